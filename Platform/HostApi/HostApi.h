@@ -1,0 +1,7 @@
+#pragma once
+// Everything of the host's API in one include.
+#include "PF_Basics.h"
+#include "PF_Params.h"
+#include "PF_Effect.h"
+#include "PF_Suites.h"
+#include "AEGP_Suites.h"

@@ -1,0 +1,8 @@
+#!/usr/bin/env bash
+# Installs what is missing and builds into ./build (or $TAMREL_BUILD_DIR).
+set -euo pipefail
+root="$(cd "$(dirname "$0")/.." && pwd)"
+build="${TAMREL_BUILD_DIR:-$root/build}"
+"$root/scripts/setup.sh"
+cmake -S "$root" -B "$build" -DCMAKE_BUILD_TYPE="${TAMREL_BUILD_TYPE:-RelWithDebInfo}" ${TAMREL_CMAKE_ARGS:-} >/dev/null
+cmake --build "$build" -j"$(nproc)"
