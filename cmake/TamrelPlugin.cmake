@@ -50,10 +50,15 @@ function(tamrel_add_plugin name)
     LIBRARY_OUTPUT_DIRECTORY ${P_OUTPUT_DIR}
     CXX_VISIBILITY_PRESET hidden
     VISIBILITY_INLINES_HIDDEN ON)
-  target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL)
+  # The version script hides what visibility attributes cannot: template
+  # instantiations of the standard library that carry default visibility.
+  target_link_options(${name} PRIVATE -Wl,--no-undefined -Wl,--exclude-libs,ALL
+    -Wl,--version-script=${CMAKE_SOURCE_DIR}/cmake/plugin-exports.map)
+  set_property(TARGET ${name} APPEND PROPERTY LINK_DEPENDS ${CMAKE_SOURCE_DIR}/cmake/plugin-exports.map)
   if(NOT P_DESCRIPTION)
     set(P_DESCRIPTION ${CMAKE_CURRENT_SOURCE_DIR}/${name}.desc)
   endif()
   configure_file(${P_DESCRIPTION} ${P_OUTPUT_DIR}/${name}.desc COPYONLY)
   set_property(GLOBAL APPEND PROPERTY TAMREL_PLUGINS ${name})
 endfunction()
+include(${CMAKE_CURRENT_LIST_DIR}/TamrelPanel.cmake)

@@ -5,3 +5,5 @@
 #include "PF_Effect.h"
 #include "PF_Suites.h"
 #include "AEGP_Suites.h"
+#include "Drawbot.h"
+#include "PF_CustomUI.h"

@@ -8,6 +8,7 @@
 
 #include <iostream>
 
+#include "GL/GLContextKey.h"
 #include "GL/ScopedAutoreleasePool.h"
 #include "GLPlatform/EglPlatform.h"
 #include "HostApi.h"
@@ -21,7 +22,9 @@ AEOpenGLContext::AEOpenGLContext(const AEOpenGLContext* share)
     mNSContext = createNSContext(share ? share->mNSContext : EGL_NO_CONTEXT, mCGLContext);
     if (mNSContext == EGL_NO_CONTEXT)
         throw static_cast<int>(PF_Err_BAD_CALLBACK_PARAM);
+    RegisterGLContext(mNSContext);
     if (!TamrelPlatform::makeCurrent(mNSContext)) {
+        UnregisterGLContext(mNSContext);
         TamrelPlatform::destroyContext(mNSContext);
         throw static_cast<int>(PF_Err_BAD_CALLBACK_PARAM);
     }
@@ -30,6 +33,7 @@ AEOpenGLContext::AEOpenGLContext(const AEOpenGLContext* share)
 
 AEOpenGLContext::~AEOpenGLContext()
 {
+    UnregisterGLContext(mNSContext);
     TamrelPlatform::destroyContext(mNSContext);
 }
 

@@ -1,16 +1,28 @@
-// The shared frame with an empty renderer: lets the frame be tested before
-// any effect exists.
-#include "GL/AEOpenGLContextManager.h"
+// The shared frame around the identity renderer on the classic road, newer
+// frame-buffer form: the picture passes through unchanged, the parameters
+// are read through the readers each frame.
+#include "Common/IdentityRender.h"
 #include "GL/PluginFrame.h"
-#include "GL/SaveRestoreGLContextMac.h"
+#include "GL/RenderRoad.h"
 #include "Helper/ParamDeclarer.h"
+#include "Helper/ParamHelper.h"
 
 TAMREL_BEGIN_NAMESPACE
 
 namespace {
 
 struct ProbeRender {
-    int draws = 0;
+    IdentityRender identity;
+    double amount = 50.0;
+    Color tint = Color(1.0, 128.0 / 255.0, 0.0, 1.0);
+    int mode = 1;
+
+    void prepare(PF_InData* in_data, PF_OutData* out_data)
+    {
+        ParamHelper::ReadFloat(in_data, out_data, 1, amount);
+        ParamHelper::ReadColor(in_data, out_data, 2, tint);
+        ParamHelper::ReadPopUp(in_data, out_data, 3, mode);
+    }
 };
 
 ProbeRender* kRender = new ProbeRender();
@@ -25,12 +37,11 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
     return params.error();
 }
 
-PF_Err Render(PF_InData*, PF_OutData*, PF_ParamDef**, PF_LayerDef*)
+PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF_LayerDef* output)
 {
-    SaveRestoreGLContextMac saver;
-    AEOpenGLContextManager::getCurrentRenderContext()->makeContextCurrent();
-    ++kRender->draws;
-    return PF_Err_NONE;
+    return RenderRoad::Render(RenderOptions(), in_data, out_data, params, output,
+                              [](RenderFrame& f) { kRender->prepare(f.in_data, f.out_data); },
+                              [](RenderFrame& f) { kRender->identity.draw(f.texture, f.multiplier16bit); });
 }
 
 const PluginDescription kDescription = [] {

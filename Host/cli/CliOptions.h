@@ -1,0 +1,44 @@
+#pragma once
+// The command line of tamrel-host render.
+
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "TamrelHost/HostError.h"
+#include "TamrelHost/World.h"
+
+namespace TamrelCli {
+
+// A mistake in the command line: reported with exit code 2.
+class UsageError : public TamrelHost::HostError {
+public:
+    using HostError::HostError;
+};
+
+struct RenderOptions {
+    std::string plugin;
+    std::string input;                 // empty: the sample frame
+    std::string output;                // empty: <Deliverable>.png
+    TamrelHost::Depth depth = TamrelHost::Depth::Eight;
+    int width = 640;
+    int height = 360;
+    bool sizeGiven = false;
+    std::vector<std::pair<std::string, std::string>> params;   // NAME=VALUE
+    std::vector<std::pair<std::string, std::string>> layers;   // NAME=FILE|self|none
+    double time = 0.0;
+    int downsample = 1;
+    int padding = 16;                  // row padding in bytes
+    bool verbose = false;
+};
+
+// Throws UsageError naming the bad option.
+RenderOptions parseRenderOptions(const std::vector<std::string>& args);
+
+// "WxH" -> width, height (both 1..16384); throws UsageError.
+void parseSize(const std::string& text, int& width, int& height);
+
+// Splits "NAME=VALUE" at the first '='; throws UsageError for `option`.
+std::pair<std::string, std::string> splitAssignment(const std::string& text, const std::string& option);
+
+} // namespace TamrelCli

@@ -1,0 +1,101 @@
+// render: one frame through the plug-in, from a PNG or the sample frame to a PNG.
+#include <iostream>
+
+#include "Commands.h"
+#include "ResultOutput.h"
+#include "PluginSession.h"
+#include "TamrelHost/PngIO.h"
+#include "TamrelHost/SampleFrame.h"
+
+namespace TamrelCli {
+
+namespace {
+
+using TamrelHost::Depth;
+using TamrelHost::World;
+
+void applyParams(TamrelHost::EffectInstance& instance, const RenderOptions& options)
+{
+    for (const auto& assignment : options.params) {
+        std::string error;
+        if (!instance.setParam(assignment.first, assignment.second, error))
+            throw UsageError(error);
+    }
+}
+
+void applyLayers(TamrelHost::EffectInstance& instance, const RenderOptions& options)
+{
+    for (const auto& assignment : options.layers) {
+        std::string error;
+        const int index = instance.findParam(assignment.first, error);
+        if (index < 0)
+            throw UsageError(error);
+        const auto& record = instance.params()[static_cast<size_t>(index)];
+        if (index == 0 || record.def.param_type != PF_Param_LAYER)
+            throw UsageError("--layer sets layer parameters; \"" + assignment.first
+                             + "\" is not one (use -p for other parameters, -i for the input)");
+        TamrelHost::LayerChoice choice;
+        if (assignment.second == "self") {
+            choice.kind = TamrelHost::LayerChoice::Self;
+        } else if (assignment.second == "none") {
+            choice.kind = TamrelHost::LayerChoice::None;
+        } else if (assignment.second.empty()) {
+            throw UsageError("--layer takes NAME=FILE, NAME=self or NAME=none");
+        } else {
+            World image = TamrelHost::readPng(assignment.second, options.depth, options.padding);
+            choice.kind = TamrelHost::LayerChoice::Image;
+            choice.image = std::make_shared<World>(image.downsampled(options.downsample, options.padding));
+            choice.source = assignment.second;
+        }
+        instance.setLayer(index, choice);
+    }
+}
+
+void warnAboutDepth(const std::string& deliverable, const PF_OutData& out, Depth depth)
+{
+    if (depth == Depth::Sixteen && !(out.out_flags & PF_OutFlag_DEEP_COLOR_AWARE))
+        std::cerr << "warning: " << deliverable
+                  << " does not declare deep colour (PF_OutFlag_DEEP_COLOR_AWARE); rendering at 16 bits anyway\n";
+    if (depth == Depth::Float && !(out.out_flags2 & PF_OutFlag2_FLOAT_COLOR_AWARE))
+        std::cerr << "warning: " << deliverable
+                  << " does not declare float colour (PF_OutFlag2_FLOAT_COLOR_AWARE); rendering at 32 bits anyway\n";
+}
+
+} // namespace
+
+int runRender(const RenderOptions& options)
+{
+    // The input first: a bad file is reported before the plug-in is loaded.
+    World full = options.input.empty()
+                     ? TamrelHost::makeSampleFrame(options.width, options.height, options.depth, options.padding)
+                     : TamrelHost::readPng(options.input, options.depth, options.padding);
+
+    PluginSession session(options.plugin);
+    TamrelHost::EffectInstance& instance = session.instance();
+    const std::string output = options.output.empty() ? session.deliverable() + ".png" : options.output;
+
+    session.setUp();
+    warnAboutDepth(session.deliverable(), instance.outData(), options.depth);
+    session.setUpParams();
+    applyParams(instance, options);
+    applyLayers(instance, options);
+
+    instance.setTime(options.time);
+    instance.setDownsample(options.downsample);
+    instance.setLayerSize(full.width(), full.height());
+    World input = full.downsampled(options.downsample, options.padding);
+    World result(input.width(), input.height(), options.depth, options.padding);
+
+    session.clearMessage();
+    const PF_Err err = instance.renderFrame(input, result);
+    if (options.verbose)
+        for (const std::string& line : instance.callLog())
+            std::cerr << "  " << line << "\n";
+    session.check(err, instance.usesSmartRender() ? "SMART_RENDER" : "RENDER");
+    session.setDown();
+    TamrelHost::writePng(output, result);
+    printResult(output + "\n");
+    return 0;
+}
+
+} // namespace TamrelCli

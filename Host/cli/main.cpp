@@ -1,0 +1,76 @@
+// tamrel-host: the stand-in host on the command line.
+#include <iostream>
+#include <string>
+#include <vector>
+
+#include "Commands.h"
+#include "ResultOutput.h"
+#include "PluginSession.h"
+
+namespace {
+
+const char* kUsage =
+    "usage: tamrel-host list\n"
+    "       tamrel-host about PLUGIN\n"
+    "       tamrel-host params PLUGIN\n"
+    "       tamrel-host render PLUGIN [options]\n"
+    "PLUGIN is a deliverable name (searched in $TAMREL_PLUGIN_PATH, then the build's plug-in folder)\n"
+    "or a path to a .so.\n"
+    "render options:\n"
+    "  -i, --input FILE         PNG input (8 or 16 bit); default: the built-in sample frame\n"
+    "  -o, --output FILE        PNG output (16-bit for --depth 16 and 32); default: <Deliverable>.png\n"
+    "      --depth 8|16|32      bits per channel of the worlds (default 8)\n"
+    "      --size WxH           size of the sample frame (default 640x360)\n"
+    "  -p, --param NAME=VALUE   parameter by name, Group/Name or #index; values as shown to the user:\n"
+    "                           numbers, percent, degrees, #RRGGBB, x,y in pixels, popup number or text, on/off\n"
+    "      --layer NAME=FILE|self|none   what a layer parameter shows\n"
+    "      --time SECONDS       current time (default 0)\n"
+    "      --downsample N       render at 1/N resolution (default 1)\n"
+    "      --padding BYTES      row padding of the worlds (default 16)\n"
+    "  -v, --verbose            print the host's call log to stderr\n";
+
+int usageError(const std::string& message)
+{
+    std::cerr << "tamrel-host: " << message << "\n";
+    return 2;
+}
+
+int run(const std::vector<std::string>& args)
+{
+    if (args.empty())
+        return usageError("missing verb; try tamrel-host --help");
+    const std::string& verb = args[0];
+    if (verb == "-h" || verb == "--help" || verb == "help") {
+        TamrelCli::printResult(kUsage);
+        return 0;
+    }
+    if (verb == "list") {
+        if (args.size() != 1)
+            return usageError("list takes no arguments");
+        return TamrelCli::runList();
+    }
+    if (verb == "about" || verb == "params") {
+        if (args.size() != 2)
+            return usageError(verb + " takes one PLUGIN (a deliverable name or a path to a .so)");
+        return verb == "about" ? TamrelCli::runAbout(args[1]) : TamrelCli::runParams(args[1]);
+    }
+    if (verb == "render")
+        return TamrelCli::runRender(TamrelCli::parseRenderOptions({args.begin() + 1, args.end()}));
+    return usageError("unknown verb \"" + verb + "\"; accepted: list, about, params, render");
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    std::vector<std::string> args(argv + 1, argv + argc);
+    TamrelCli::separatePlugInOutput();
+    try {
+        return run(args);
+    } catch (const TamrelCli::UsageError& error) {
+        return usageError(error.what());
+    } catch (const std::exception& error) {
+        std::cerr << "tamrel-host: " << error.what() << "\n";
+        return 1;
+    }
+}

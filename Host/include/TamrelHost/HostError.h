@@ -1,0 +1,16 @@
+#pragma once
+// The one exception type of the host library: a failure of the host itself
+// (a plug-in that cannot be loaded, a bad image file, a bad user value), with
+// a one-line message meant for the user.
+
+#include <stdexcept>
+#include <string>
+
+namespace TamrelHost {
+
+class HostError : public std::runtime_error {
+public:
+    explicit HostError(const std::string& message) : std::runtime_error(message) {}
+};
+
+} // namespace TamrelHost

@@ -1,0 +1,79 @@
+#include "AegpObjects.h"
+
+#include <map>
+#include <memory>
+#include <mutex>
+
+#include "HostInternals.h"
+
+namespace TamrelHost {
+namespace detail {
+
+namespace {
+
+std::mutex& objectMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<const void*, std::unique_ptr<AegpObject>>& objects()
+{
+    static std::map<const void*, std::unique_ptr<AegpObject>> live;
+    return live;
+}
+
+} // namespace
+
+AegpObject* makeAegpObject(AegpObject::Kind kind, EffectInstance* instance, int index)
+{
+    std::unique_ptr<AegpObject> object(new AegpObject{kind, instance, index});
+    AegpObject* pointer = object.get();
+    std::lock_guard<std::mutex> lock(objectMutex());
+    objects()[pointer] = std::move(object);
+    return pointer;
+}
+
+AegpObject* instanceAegpObject(AegpObject::Kind kind, EffectInstance* instance)
+{
+    {
+        std::lock_guard<std::mutex> lock(objectMutex());
+        for (auto& entry : objects())
+            if (entry.second->kind == kind && entry.second->instance == instance)
+                return entry.second.get();
+    }
+    return makeAegpObject(kind, instance);
+}
+
+AegpObject* findAegpObject(const void* handle, AegpObject::Kind kind)
+{
+    std::lock_guard<std::mutex> lock(objectMutex());
+    auto found = objects().find(handle);
+    if (found == objects().end() || found->second->kind != kind)
+        return nullptr;
+    return found->second.get();
+}
+
+bool disposeAegpObject(const void* handle, AegpObject::Kind kind)
+{
+    std::lock_guard<std::mutex> lock(objectMutex());
+    auto found = objects().find(handle);
+    if (found == objects().end() || found->second->kind != kind)
+        return false;
+    objects().erase(found);
+    return true;
+}
+
+void forgetAegpObjects(EffectInstance* instance)
+{
+    std::lock_guard<std::mutex> lock(objectMutex());
+    for (auto it = objects().begin(); it != objects().end();) {
+        if (it->second->instance == instance)
+            it = objects().erase(it);
+        else
+            ++it;
+    }
+}
+
+} // namespace detail
+} // namespace TamrelHost

@@ -1,0 +1,68 @@
+#include "TamrelHost/PluginLibrary.h"
+
+#include <dlfcn.h>
+#include <sys/stat.h>
+
+#include <iostream>
+
+#include "TamrelHost/HostError.h"
+
+namespace TamrelHost {
+
+namespace {
+
+std::string baseName(const std::string& path)
+{
+    size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string suffix = ".so";
+    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        name.resize(name.size() - suffix.size());
+    return name;
+}
+
+} // namespace
+
+std::shared_ptr<PluginLibrary> PluginLibrary::open(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) != 0)
+        throw HostError("plug-in " + path + " does not exist");
+
+    std::shared_ptr<PluginLibrary> library(new PluginLibrary());
+    library->mPath = path;
+    library->mDeliverable = baseName(path);
+
+    const std::string descriptionPath = descriptionPathFor(path);
+    struct stat descriptionInfo {};
+    if (::stat(descriptionPath.c_str(), &descriptionInfo) == 0) {
+        library->mDescription = readPluginDescription(descriptionPath);
+        library->mHasDescription = true;
+    } else {
+        std::cerr << "warning: no resource description " << descriptionPath << "\n";
+    }
+
+    // dlopen wants a path with a slash to skip the library search.
+    const std::string loadPath = path.find('/') == std::string::npos ? "./" + path : path;
+    dlerror();
+    library->mHandle = dlopen(loadPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    if (!library->mHandle) {
+        const char* reason = dlerror();
+        throw HostError("cannot load plug-in " + path + ": " + (reason ? reason : "unknown error"));
+    }
+    const std::string& symbol = library->mDescription.entryPoint;
+    dlerror();
+    void* entry = dlsym(library->mHandle, symbol.c_str());
+    if (!entry)
+        throw HostError("plug-in " + path + " has no " + symbol);
+    library->mEntry = reinterpret_cast<PF_EntryPointFunc>(entry);
+    return library;
+}
+
+PluginLibrary::~PluginLibrary()
+{
+    if (mHandle)
+        dlclose(mHandle);
+}
+
+} // namespace TamrelHost

@@ -1,0 +1,292 @@
+#include "TamrelHost/PngIO.h"
+
+#include <png.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include "TamrelHost/HostError.h"
+
+namespace TamrelHost {
+
+namespace {
+
+// Decoded RGBA samples, 8 or 16 bits each (16-bit in host byte order).
+struct RawImage {
+    int width = 0;
+    int height = 0;
+    int bits = 8;
+    std::vector<uint8_t> samples;
+    std::vector<png_bytep> rows;
+};
+
+struct PngErrorText {
+    char text[256] = {0};
+};
+
+void onPngError(png_structp png, png_const_charp message)
+{
+    auto* error = static_cast<PngErrorText*>(png_get_error_ptr(png));
+    if (error)
+        std::snprintf(error->text, sizeof(error->text), "%s", message ? message : "libpng error");
+    png_longjmp(png, 1);
+}
+
+void onPngWarning(png_structp, png_const_charp) {}
+
+// libpng reports errors by longjmp; nothing with a destructor lives in this
+// frame, the buffers belong to the caller's RawImage.
+bool decodePng(FILE* file, RawImage* image, PngErrorText* error)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, error, onPngError, onPngWarning);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_read_struct(&png, nullptr, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    png_init_io(png, file);
+    png_read_info(png, info);
+    png_uint_32 width = png_get_image_width(png, info);
+    png_uint_32 height = png_get_image_height(png, info);
+    int bitDepth = png_get_bit_depth(png, info);
+    int colourType = png_get_color_type(png, info);
+    if (width > 65536 || height > 65536) {
+        std::snprintf(error->text, sizeof(error->text), "image %ux%u is too large", width, height);
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    if (colourType == PNG_COLOR_TYPE_PALETTE)
+        png_set_palette_to_rgb(png);
+    if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
+        png_set_expand_gray_1_2_4_to_8(png);
+    if (png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_tRNS_to_alpha(png);
+    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
+        png_set_gray_to_rgb(png);
+    if (!(colourType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
+        png_set_add_alpha(png, bitDepth == 16 ? 0xffff : 0xff, PNG_FILLER_AFTER);
+    if (bitDepth == 16)
+        png_set_swap(png);
+    png_set_interlace_handling(png);
+    png_read_update_info(png, info);
+
+    image->width = static_cast<int>(width);
+    image->height = static_cast<int>(height);
+    image->bits = png_get_bit_depth(png, info) == 16 ? 16 : 8;
+    const size_t rowBytes = png_get_rowbytes(png, info);
+    if (rowBytes != static_cast<size_t>(width) * 4 * (image->bits / 8)) {
+        std::snprintf(error->text, sizeof(error->text), "unexpected row layout");
+        png_destroy_read_struct(&png, &info, nullptr);
+        return false;
+    }
+    image->samples.resize(rowBytes * height);
+    image->rows.resize(height);
+    for (png_uint_32 y = 0; y < height; ++y)
+        image->rows[y] = image->samples.data() + y * rowBytes;
+    png_read_image(png, image->rows.data());
+    png_read_end(png, nullptr);
+    png_destroy_read_struct(&png, &info, nullptr);
+    return true;
+}
+
+bool encodePng(FILE* file, RawImage* image, PngErrorText* error)
+{
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, onPngError, onPngWarning);
+    if (!png)
+        return false;
+    png_infop info = png_create_info_struct(png);
+    if (!info) {
+        png_destroy_write_struct(&png, nullptr);
+        return false;
+    }
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(image->width), static_cast<png_uint_32>(image->height),
+                 image->bits, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    if (image->bits == 16)
+        png_set_swap(png);
+    png_write_image(png, image->rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    return true;
+}
+
+uint16_t sample16(const RawImage& image, int x, int y, int channel)
+{
+    uint16_t value;
+    std::memcpy(&value, image.rows[y] + (x * 4 + channel) * 2, 2);
+    return value;
+}
+
+void putSample16(RawImage& image, int x, int y, int channel, uint16_t value)
+{
+    std::memcpy(image.rows[y] + (x * 4 + channel) * 2, &value, 2);
+}
+
+// One RGBA sample of the file into the world's channel type.
+template <typename T> T convertSample(unsigned value, int fileBits);
+
+template <> A_u_char convertSample<A_u_char>(unsigned value, int fileBits)
+{
+    return fileBits == 8 ? static_cast<A_u_char>(value) : static_cast<A_u_char>((value * 255u + 32767u) / 65535u);
+}
+
+template <> A_u_short convertSample<A_u_short>(unsigned value, int fileBits)
+{
+    const unsigned full = fileBits == 8 ? 255u : 65535u;
+    return static_cast<A_u_short>((value * unsigned(PF_MAX_CHAN16) + full / 2) / full);
+}
+
+template <> PF_FpShort convertSample<PF_FpShort>(unsigned value, int fileBits)
+{
+    return static_cast<PF_FpShort>(value / (fileBits == 8 ? 255.0 : 65535.0));
+}
+
+template <typename Pixel, typename Channel> void fillWorld(const RawImage& image, World& world)
+{
+    for (int y = 0; y < image.height; ++y) {
+        Pixel* out = reinterpret_cast<Pixel*>(world.row(y));
+        for (int x = 0; x < image.width; ++x) {
+            unsigned rgba[4];
+            for (int c = 0; c < 4; ++c)
+                rgba[c] = image.bits == 8 ? image.rows[y][x * 4 + c] : sample16(image, x, y, c);
+            out[x].red = convertSample<Channel>(rgba[0], image.bits);
+            out[x].green = convertSample<Channel>(rgba[1], image.bits);
+            out[x].blue = convertSample<Channel>(rgba[2], image.bits);
+            out[x].alpha = convertSample<Channel>(rgba[3], image.bits);
+        }
+    }
+}
+
+uint16_t to16BitFile(double value01)
+{
+    value01 = std::min(1.0, std::max(0.0, value01));
+    return static_cast<uint16_t>(std::lround(value01 * 65535.0));
+}
+
+std::string folderOf(const std::string& path)
+{
+    size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+} // namespace
+
+World readPng(const std::string& path, Depth depth, int paddingBytes)
+{
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (!file)
+        throw HostError("cannot open " + path + ": " + std::strerror(errno));
+    unsigned char signature[8] = {0};
+    const bool isPng = std::fread(signature, 1, 8, file) == 8 && png_sig_cmp(signature, 0, 8) == 0;
+    if (!isPng) {
+        std::fclose(file);
+        throw HostError(path + " is not a PNG file");
+    }
+    std::rewind(file);
+    RawImage image;
+    PngErrorText error;
+    const bool ok = decodePng(file, &image, &error);
+    std::fclose(file);
+    if (!ok)
+        throw HostError("cannot read " + path + ": " + (error.text[0] ? error.text : "libpng failed"));
+
+    World world(image.width, image.height, depth, paddingBytes);
+    switch (depth) {
+    case Depth::Eight: fillWorld<PF_Pixel8, A_u_char>(image, world); break;
+    case Depth::Sixteen: fillWorld<PF_Pixel16, A_u_short>(image, world); break;
+    case Depth::Float: fillWorld<PF_PixelFloat, PF_FpShort>(image, world); break;
+    }
+    return world;
+}
+
+void writePng(const std::string& path, const World& world)
+{
+    if (world.empty())
+        throw HostError("cannot write " + path + ": the picture is empty");
+    RawImage image;
+    image.width = world.width();
+    image.height = world.height();
+    image.bits = world.depth() == Depth::Eight ? 8 : 16;
+    const size_t rowBytes = static_cast<size_t>(image.width) * 4 * (image.bits / 8);
+    image.samples.resize(rowBytes * static_cast<size_t>(image.height));
+    image.rows.resize(static_cast<size_t>(image.height));
+    for (int y = 0; y < image.height; ++y)
+        image.rows[y] = image.samples.data() + static_cast<size_t>(y) * rowBytes;
+
+    for (int y = 0; y < image.height; ++y) {
+        for (int x = 0; x < image.width; ++x) {
+            switch (world.depth()) {
+            case Depth::Eight: {
+                const PF_Pixel8& p = *world.pixel8(x, y);
+                png_bytep out = image.rows[y] + x * 4;
+                out[0] = p.red; out[1] = p.green; out[2] = p.blue; out[3] = p.alpha;
+                break;
+            }
+            case Depth::Sixteen: {
+                const PF_Pixel16& p = *world.pixel16(x, y);
+                const A_u_short channels[4] = {p.red, p.green, p.blue, p.alpha};
+                for (int c = 0; c < 4; ++c)
+                    putSample16(image, x, y, c, to16BitFile(channels[c] / double(PF_MAX_CHAN16)));
+                break;
+            }
+            case Depth::Float: {
+                const PF_PixelFloat& p = *world.pixelFloat(x, y);
+                const float channels[4] = {p.red, p.green, p.blue, p.alpha};
+                for (int c = 0; c < 4; ++c)
+                    putSample16(image, x, y, c, to16BitFile(std::isnan(channels[c]) ? 0.0 : channels[c]));
+                break;
+            }
+            }
+        }
+    }
+
+    std::string temporary = folderOf(path) + "/.tamrel-png-XXXXXX";
+    std::vector<char> name(temporary.begin(), temporary.end());
+    name.push_back('\0');
+    int descriptor = ::mkstemp(name.data());
+    if (descriptor < 0)
+        throw HostError("cannot write " + path + ": " + std::strerror(errno));
+    temporary = name.data();
+    FILE* file = ::fdopen(descriptor, "wb");
+    if (!file) {
+        ::close(descriptor);
+        ::unlink(temporary.c_str());
+        throw HostError("cannot write " + path + ": " + std::strerror(errno));
+    }
+    PngErrorText error;
+    bool ok = encodePng(file, &image, &error);
+    ok = (std::fflush(file) == 0) && ok;
+    ok = (std::fclose(file) == 0) && ok;
+    if (ok) {
+        ::chmod(temporary.c_str(), 0644);
+        ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+        if (!ok)
+            std::snprintf(error.text, sizeof(error.text), "%s", std::strerror(errno));
+    }
+    if (!ok) {
+        ::unlink(temporary.c_str());
+        throw HostError("cannot write " + path + ": " + (error.text[0] ? error.text : "write failed"));
+    }
+}
+
+} // namespace TamrelHost

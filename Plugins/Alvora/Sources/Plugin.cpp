@@ -1,0 +1,72 @@
+// The chroma key plug-in: parameters, the render command and the renderer
+// singleton.
+#include "FinalRender.h"
+#include "GL/PluginFrame.h"
+#include "GL/RenderRoad.h"
+#include "Helper/ParamDeclarer.h"
+
+TAMREL_BEGIN_NAMESPACE
+
+namespace {
+
+FinalRender* kRender = new FinalRender();
+
+const int kNumParams = 5; // the input layer and four controls
+
+PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef*)
+{
+    out_data->num_params = kNumParams;
+    ParamDeclarer params(in_data);
+    params.addColor("Key Color", 1, 0, 255, 0);
+    params.addFloatSlider("Similarity", 2, 0, 1000, 0, 1000, FinalRender::kDefaultSimilarity, 0);
+    params.addFloatSlider("Smoothness", 3, 0, 1000, 0, 1000, FinalRender::kDefaultSmoothness, 0);
+    params.addFloatSlider("Spill", 4, 0, 1000, 0, 1000, FinalRender::kDefaultSpill, 0);
+    return params.error();
+}
+
+PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF_LayerDef* output)
+{
+    RenderOptions options; // 8-bit input, parameters read after the upload
+    return RenderRoad::Render(
+        options, in_data, out_data, params, output,
+        [](RenderFrame& frame) {
+            // A value that could not be read keeps its last one; the frame is
+            // still drawn, but the host hears that it was not all read.
+            if (!kRender->prepare(frame.in_data, frame.out_data))
+                frame.checkouts.noteError(PF_Err_BAD_CALLBACK_PARAM);
+        },
+        [](RenderFrame& frame) { kRender->draw(frame.texture, frame.multiplier16bit, frame.size); });
+}
+
+const PluginDescription kDescription = [] {
+    PluginDescription d;
+    d.displayName = "Olm Chroma Key";
+    d.majorVersion = 1;
+    d.minorVersion = 0;
+    d.myVersion = PackVersion(1, 0);
+    d.outFlags = 0;
+    d.outFlags2 = 0;
+    d.commands = kClassicCommands;
+    return d;
+}();
+
+const PluginHandlers kHandlers = [] {
+    PluginHandlers h;
+    h.paramsSetup = ParamsSetup;
+    h.render = Render;
+    h.createRenderer = [] {
+        if (!kRender)
+            kRender = new FinalRender();
+    };
+    h.deleteRenderer = [] {
+        delete kRender;
+        kRender = nullptr;
+    };
+    return h;
+}();
+
+} // namespace
+
+TAMREL_END_NAMESPACE
+
+TAMREL_DEFINE_ENTRY_POINT(kDescription, kHandlers)

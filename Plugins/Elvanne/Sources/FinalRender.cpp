@@ -1,0 +1,86 @@
+#include "FinalRender.h"
+
+#include <cmath>
+
+#include "GL/AEOpenglMainFrameBuffer.h"
+#include "GL/GLObjects.h"
+#include "Helper/ParamHelper.h"
+
+using namespace gl33core;
+
+TAMREL_BEGIN_NAMESPACE
+
+namespace {
+
+// Parameter indices (0 is the input layer).
+const int kThresholdParam = 1;
+const int kSizeParam = 2;
+const int kIntensityParam = 3;
+const int kBlendModeParam = 4;
+
+// The pyramid the bloom asks for: ten levels at most, five layers.
+const int kPyramidMaxLevel = 10;
+const int kPyramidMaxLayers = 5;
+
+} // namespace
+
+FinalRender::FinalRender() : mMergeRender(new MergeRender()), mBlendRender(new BlendRender())
+{
+}
+
+FinalRender::~FinalRender()
+{
+    mBlendRender.reset();
+    mMergeRender.reset();
+    mPyramids.clear();
+}
+
+void FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data)
+{
+    ParamHelper::ReadPercent(in_data, out_data, kThresholdParam, mThreshold);
+    ParamHelper::ReadPercent(in_data, out_data, kIntensityParam, mIntensity);
+    ParamHelper::ReadPercent(in_data, out_data, kSizeParam, mSize);
+    ParamHelper::ReadPopUp(in_data, out_data, kBlendModeParam, mBlendMode);
+}
+
+GaussianBlurPyramid* FinalRender::getPyramid(int width, int height)
+{
+    if (mPyramids.size() >= kMaxCachedPyramids) {
+        mPyramids.clear();
+    } else {
+        for (const std::unique_ptr<GaussianBlurPyramid>& pyramid : mPyramids) {
+            if (pyramid->width() == width && pyramid->height() == height)
+                return pyramid.get();
+        }
+    }
+    std::unique_ptr<GaussianBlurPyramid> pyramid(
+        new GaussianBlurPyramid(width, height, kPyramidMaxLevel, kPyramidMaxLayers));
+    mPyramids.push_back(std::move(pyramid));
+    return mPyramids.back().get();
+}
+
+void FinalRender::draw(GLuint texture, float /*multiplier16bit: the input is always 8-bit*/, const Vec2& size)
+{
+    AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
+
+    GaussianBlurPyramid* pyramid = getPyramid(int(std::round(size.x)), int(std::round(size.y)));
+    // The blend pass of the previous frame leaves blending on.
+    glDisable(GL_BLEND);
+    pyramid->createPyramid(texture, mBaseScale, mThreshold);
+
+    std::vector<double> weights;
+    ComputeWeights(weights, pyramid->numLayer(), mIntensity, mSize);
+
+    glDisable(GL_BLEND);
+    GLTexture merged(frameBuffer->createRenderTexture(size, false));
+    frameBuffer->pushNormalRenderContext(merged.get(), size, 0);
+    mMergeRender->draw(pyramid->blurTexs(), weights);
+    frameBuffer->popNormalRenderContext();
+
+    // A popup value outside the five modes would build a program without a
+    // blend function, failing to compile on every frame: use the default.
+    mBlendRender->draw(texture, merged.get(), ValidBlendMode(mBlendMode), 1.0f, 1.0f);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+TAMREL_END_NAMESPACE

@@ -1,0 +1,53 @@
+#include "GaussianBlurPyramid.h"
+
+#include "GL/AEOpenglMainFrameBuffer.h"
+
+TAMREL_BEGIN_NAMESPACE
+
+GaussianBlurPyramid::GaussianBlurPyramid(int width, int height, int maxLevel, int maxLayers)
+    : mWidth(width), mHeight(height), mMaxLevel(DeepestLevel(width, height, maxLevel))
+{
+    const std::vector<Vec2> sizes = LayerSizes(width, height, maxLevel, maxLayers);
+    mBlurRenders.reserve(sizes.size());
+    mBlurTexs.reserve(sizes.size());
+    mLayerSizes.reserve(sizes.size());
+
+    AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
+    for (size_t i = 0; i < sizes.size(); ++i) {
+        std::unique_ptr<GaussianBlurRender> render(new GaussianBlurRender(i == 0));
+        mBlurRenders.push_back(std::move(render));
+        mLayerSizes.push_back(sizes[i]);
+        GLTexture texture(frameBuffer->createRenderTexture(sizes[i], false));
+        mBlurTexs.push_back(std::move(texture));
+    }
+    mNumLayer = int(sizes.size());
+}
+
+GaussianBlurPyramid::~GaussianBlurPyramid()
+{
+    // Renderers first, then the layer textures.
+    mBlurRenders.clear();
+    mBlurTexs.clear();
+}
+
+std::vector<gl::GLuint> GaussianBlurPyramid::blurTexs() const
+{
+    std::vector<gl::GLuint> names;
+    names.reserve(mBlurTexs.size());
+    for (const GLTexture& texture : mBlurTexs)
+        names.push_back(texture.get());
+    return names;
+}
+
+void GaussianBlurPyramid::createPyramid(gl::GLuint source, int baseScale, double threshold)
+{
+    gl::GLuint previous = source;
+    for (int i = 0; i < mNumLayer; ++i) {
+        GaussianBlurRender& render = *mBlurRenders[size_t(i)];
+        render.setBlurScale(double(baseScale + i + 1));
+        render.draw(mLayerSizes[size_t(i)], previous, mBlurTexs[size_t(i)].get(), threshold);
+        previous = mBlurTexs[size_t(i)].get();
+    }
+}
+
+TAMREL_END_NAMESPACE

@@ -1,0 +1,70 @@
+#pragma once
+
+#include <glbinding/gl33core/gl.h>
+
+#include "GL/FullFrameQuad.h"
+#include "HostApi.h"
+#include "Math/Vec2.h"
+#include "TamrelNamespace.h"
+
+TAMREL_BEGIN_NAMESPACE
+
+class GaussianBlurRender;
+class OpenglShader;
+class ResizeRender;
+
+// The fast blur: the layer is reduced by a whole factor (the "Blur
+// Strength"), blurred there with the shared Gaussian blur at the "Blur
+// Amount" in reduced pixels, and enlarged again with a smoothed bilinear
+// filter. An amount of 0 copies the layer.
+class FinalRender {
+public:
+    // Parameter defaults: "2x" (0-based 1) and amount 8.
+    static constexpr int kDefaultStrength = 1;
+    static constexpr int kDefaultAmount = 8;
+    static constexpr int kStrengthChoices = 4;
+    static constexpr int kMaxAmount = 60;
+
+    FinalRender();
+    ~FinalRender();
+
+    FinalRender(const FinalRender&) = delete;
+    FinalRender& operator=(const FinalRender&) = delete;
+
+    // Reads "Blur Strength" and "Blur Amount" and derives the level and
+    // radius. A value that cannot be read keeps the last one read (the
+    // default at first). Returns whether both were read.
+    bool prepare(PF_InData* in_data, PF_OutData* out_data);
+
+    // The whole effect into the current render target; deletes `texture`.
+    void draw(gl::GLuint texture, float multiplier16bit, Vec2 size);
+
+    // The reduction factor and the blur scale in reduced pixels for a
+    // 0-based strength, an amount and the host's horizontal downsample
+    // factor: the amount follows the downsampling, and where that truncates
+    // it to 0 a strength above "1x" halves the factor and blurs at scale 1.
+    static void DeriveLevelAndRadius(int strength, int amount, float downsample, int& level, int& radius);
+
+    // The size a layer of `size` is blurred at: at least 1 x 1.
+    static Vec2 ReducedSize(const Vec2& size, int level);
+
+    int level() const { return mLevel; }
+    int radius() const { return mRadius; }
+
+private:
+    void drawCopy(gl::GLuint texture, float multiplier16bit);
+    void drawBlur(gl::GLuint texture, float multiplier16bit, const Vec2& size);
+
+    FullFrameQuad mQuad;
+    OpenglShader* mCopyShader;
+    ResizeRender* mResizeRender;
+    GaussianBlurRender* mBlurRender;
+    // The values read from the host, kept apart from what is derived from
+    // them so that a failed read derives the same again.
+    int mStrength = kDefaultStrength;
+    int mAmount = kDefaultAmount;
+    int mLevel = kDefaultStrength + 1;
+    int mRadius = kDefaultAmount;
+};
+
+TAMREL_END_NAMESPACE

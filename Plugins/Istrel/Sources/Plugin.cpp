@@ -1,0 +1,74 @@
+// The fast blur plug-in: parameters, the render command and the renderer
+// singleton.
+#include "FinalRender.h"
+#include "GL/PluginFrame.h"
+#include "GL/RenderRoad.h"
+#include "Helper/ParamDeclarer.h"
+
+TAMREL_BEGIN_NAMESPACE
+
+namespace {
+
+FinalRender* kRender = new FinalRender();
+
+const int kNumParams = 3;   // the input layer and two controls
+
+PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef*)
+{
+    out_data->num_params = kNumParams;
+    ParamDeclarer params(in_data);
+    // Four of the eight choices are offered.
+    params.addPopup("Blur Strength", 1, FinalRender::kStrengthChoices, FinalRender::kDefaultStrength + 1,
+                    "1x|2x|3x|4x|5x|6x|7x|8x");
+    params.addSlider("Blur Amount", 2, 0, FinalRender::kMaxAmount, 0, FinalRender::kMaxAmount,
+                     FinalRender::kDefaultAmount);
+    return params.error();
+}
+
+PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF_LayerDef* output)
+{
+    RenderOptions options;   // 8-bit input, parameters read after the upload
+    options.rendererDeletesInput = true;
+    return RenderRoad::Render(
+        options, in_data, out_data, params, output,
+        [](RenderFrame& frame) {
+            // A value that could not be read keeps its last one; the frame is
+            // still drawn, but the host hears that it was not all read.
+            if (!kRender->prepare(frame.in_data, frame.out_data))
+                frame.checkouts.noteError(PF_Err_BAD_CALLBACK_PARAM);
+        },
+        [](RenderFrame& frame) { kRender->draw(frame.texture, frame.multiplier16bit, frame.size); });
+}
+
+const PluginDescription kDescription = [] {
+    PluginDescription d;
+    d.displayName = "Olm Glow";
+    d.majorVersion = 1;
+    d.minorVersion = 1;
+    d.myVersion = PackVersion(1, 1);
+    d.outFlags = 0;
+    d.outFlags2 = PF_OutFlag2_PARAM_GROUP_START_COLLAPSED_FLAG;
+    d.commands = kClassicCommands;
+    return d;
+}();
+
+const PluginHandlers kHandlers = [] {
+    PluginHandlers h;
+    h.paramsSetup = ParamsSetup;
+    h.render = Render;
+    h.createRenderer = [] {
+        if (!kRender)
+            kRender = new FinalRender();
+    };
+    h.deleteRenderer = [] {
+        delete kRender;
+        kRender = nullptr;
+    };
+    return h;
+}();
+
+} // namespace
+
+TAMREL_END_NAMESPACE
+
+TAMREL_DEFINE_ENTRY_POINT(kDescription, kHandlers)

@@ -1,0 +1,77 @@
+#pragma once
+
+#include <glbinding/gl33core/gl.h>
+
+#include <string>
+
+#include "HostApi.h"
+#include "TamrelNamespace.h"
+
+TAMREL_BEGIN_NAMESPACE
+
+// How one host pixel format travels to and from OpenGL.
+struct PixelFormatInfo {
+    int format = PF_PixelFormat_ARGB32;
+    unsigned long bytesPerPixel = 4;
+    gl::GLenum pixelType = gl::GL_UNSIGNED_BYTE;
+    float multiplier16bit = 1.0f;   // 65535/32768 for 16-bit: host 16-bit channels end at 32768
+};
+
+// Moves pixels between host worlds and OpenGL. Host pixels go up unswizzled
+// (texture red = host alpha) and rows are never flipped: host row 0 is
+// texture row 0 and is read back into output row 0.
+class AEOpenGLUtilities {
+public:
+    AEOpenGLUtilities() = delete;
+
+    // A new RGBA32F texture (linear, clamped to edge) holding `world`; the
+    // caller owns it. The three references are outputs. `output` is not used.
+    // Throws 516 for an unhandled format or a world that cannot be read (null
+    // data, rows shorter than the width, larger than GL allows) before any GL
+    // work; 13 for a missing suite; the host's error of a failed float copy.
+    // An empty world gives a 1 x 1 transparent texture.
+    static gl::GLuint UploadTexture(int format, PF_LayerDef* world, PF_LayerDef* output, PF_InData* in_data,
+                                    unsigned long& bytesPerPixel, gl::GLenum& pixelType, float& multiplier16bit,
+                                    bool mipmap);
+
+    // Reads width x height pixels of colour attachment 0 of the bound read
+    // framebuffer into `output`: the overlap of both sizes is copied, the
+    // rest of `output` is cleared to 0; 16-bit channels are clamped to the
+    // host's 32768. `input` serves the float iteration only.
+    static void DownloadTexture(unsigned width, unsigned height, PF_LayerDef* input, PF_LayerDef* output,
+                                PF_InData* in_data, int format, unsigned long bytesPerPixel,
+                                gl::GLenum pixelType);
+
+    // Iteration callbacks of the float paths; `refcon` is a FloatCopyContext.
+    static PF_Err CopyPixelFloatIn(void* refcon, A_long x, A_long y, PF_PixelFloat* in, PF_PixelFloat* out);
+    static PF_Err CopyPixelFloatOut(void* refcon, A_long x, A_long y, PF_PixelFloat* in, PF_PixelFloat* out);
+
+    // A text for the status of the bound GL_FRAMEBUFFER.
+    static std::string CheckFramebufferStatus();
+
+    // The layout of a format; false for formats the transfer does not handle.
+    static bool DescribeFormat(int format, PixelFormatInfo& info);
+
+    // Whether `world` can be read or written with this pixel size: data
+    // present, rows at least a row long. An empty world (0 wide or high) is
+    // usable and holds nothing.
+    static bool IsUsableWorld(const PF_LayerDef* world, unsigned long bytesPerPixel);
+
+    // Whether a texture and render target of this size fit the current
+    // context's limits.
+    static bool FitsGLLimits(long width, long height);
+
+    // Clears every pixel of a usable world to 0.
+    static void ClearWorld(PF_LayerDef* world, unsigned long bytesPerPixel);
+};
+
+// The packed float buffer of the float paths: four floats per pixel,
+// `width` pixels a row, `height` rows. Pixels outside it are not read or
+// written (reads give 0).
+struct FloatCopyContext {
+    float* buffer = nullptr;
+    long width = 0;
+    long height = 0;
+};
+
+TAMREL_END_NAMESPACE

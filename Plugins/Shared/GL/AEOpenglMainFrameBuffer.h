@@ -1,0 +1,155 @@
+#pragma once
+
+#include <glbinding/gl33core/gl.h>
+
+#include <memory>
+#include <vector>
+
+#include "GL/GLObjects.h"
+#include "GL/PerContext.h"
+#include "GL/ScreenRender.h"
+#include "Math/Vec2.h"
+#include "TamrelNamespace.h"
+
+TAMREL_BEGIN_NAMESPACE
+
+// The two forms of the frame buffer. They differ in four points:
+//
+//                         Older                         Newer
+//   opening a frame       beginDrawing(depth, stencil)  beginDrawing()
+//   depth request         24-bit depth renderbuffer     ignored
+//   after each push       prints "framebuffer incomplete:%d" when the
+//                         multisampled framebuffer is incomplete   (nothing)
+//   clears                colour and depth              colour only
+//
+// A plug-in chooses its form at build time: the older form with the compile
+// definition TAMREL_OLDER_FRAMEBUFFER, e.g.
+//     tamrel_add_plugin(Alvora EFFECT ChromaKey SOURCES ... DEFINITIONS TAMREL_OLDER_FRAMEBUFFER)
+// and the newer form without it. mainFrameBuffer() is made in that form.
+// Both overloads of beginDrawing exist in both forms; the newer form ignores
+// the depth request, as its plug-ins never ask for one.
+enum class FrameBufferForm { Older, Newer };
+
+#if defined(TAMREL_OLDER_FRAMEBUFFER)
+constexpr FrameBufferForm kPluginFrameBufferForm = FrameBufferForm::Older;
+#else
+constexpr FrameBufferForm kPluginFrameBufferForm = FrameBufferForm::Newer;
+#endif
+
+// The plug-in's off-screen frame buffer: sized to the input once per size,
+// it gives each frame a multisampled 8-bit RGBA render target (premultiplied
+// colour), lets renderers draw into textures in between, hands out
+// zero-filled scratch textures of the frame size, and at the end of the frame
+// resolves the render target and runs the output pass into the output
+// renderbuffer, which the read-back reads.
+//
+// Renderbuffers and textures are shared by the plug-in's contexts; the
+// framebuffer objects are kept per context, so frames may come on any host
+// thread's render context. Multisampling uses min(8, GL_MAX_SAMPLES) samples.
+class AEOpenglMainFrameBuffer {
+public:
+    explicit AEOpenglMainFrameBuffer(FrameBufferForm form = kPluginFrameBufferForm);
+    // Frees the GL objects when a context is current (tests make their own
+    // frame buffers; the plug-in's singleton is never deleted).
+    ~AEOpenglMainFrameBuffer();
+
+    AEOpenglMainFrameBuffer(const AEOpenglMainFrameBuffer&) = delete;
+    AEOpenglMainFrameBuffer& operator=(const AEOpenglMainFrameBuffer&) = delete;
+
+    // The process-wide frame buffer, in the plug-in's form.
+    static AEOpenglMainFrameBuffer* mainFrameBuffer();
+
+    // Sizes the frame; the same size again changes nothing.
+    void prepare(long width, long height, bool multisample);
+
+    // Opens a frame: pushes the render target, viewport the frame size,
+    // blending off, multisampling on.
+    void beginDrawing(bool depth, bool stencil);
+    void beginDrawing();
+
+    void pushRenderContext(bool depth, bool stencil);
+    // Resolves the top render target into a new RGBA8 texture (the caller's)
+    // and pops it; 0 when the stack is empty.
+    gl::GLuint popRenderContext();
+
+    // Renders into a texture level until popNormalRenderContext; targets do
+    // not nest. The viewport becomes `size`.
+    void pushNormalRenderContext(gl::GLuint texture, const Vec2& size, int level);
+    void pushNormalRenderContext(gl::GLuint texture);
+    // Back to the render target, viewport the frame size.
+    void popNormalRenderContext();
+
+    // Closes the frame with the output pass into the output renderbuffer,
+    // whose framebuffer stays bound for the read-back.
+    void endDrawing(float multiplier16bit);
+
+    // Zero-filled textures of the frame size or of `size`, owned by the caller.
+    gl::GLuint createRenderTexture(bool mipmap);
+    gl::GLuint createRenderTexture(const Vec2& size, bool mipmap);
+    gl::GLuint createFloatRenderTexture(bool linear, bool mipmap);
+    gl::GLuint createFloatRenderTexture(const Vec2& size, bool linear, bool mipmap);
+
+    // Frees the size-dependent objects and the stack.
+    void unprepare();
+    void clearStack();
+    // Frees everything at set-down. A later prepare builds afresh.
+    void destory();
+
+    // Drops a frame that failed between beginDrawing and endDrawing: frees
+    // its render targets and any texture target, so that the next frame
+    // starts clean.
+    void abandonDrawing();
+
+    unsigned short width() const { return static_cast<unsigned short>(mWidth); }
+    unsigned short height() const { return static_cast<unsigned short>(mHeight); }
+
+    FrameBufferForm form() const { return mForm; }
+    bool isOlderForm() const { return mForm == FrameBufferForm::Older; }
+    int samples() const { return mSamples; }
+    size_t stackDepth() const { return mRenderbufferStack.size(); }
+    gl::GLuint outputRenderbuffer() const { return mOutputRenderbuffer.get(); }
+
+private:
+    struct RenderTarget {
+        GLRenderbuffer colour;
+        GLRenderbuffer depth;
+        GLRenderbuffer stencil;
+    };
+
+    // The framebuffer objects of one context, rebuilt when the frame size
+    // changed since they were made.
+    struct ContextFramebuffers {
+        GLFramebuffer resolve;
+        GLFramebuffer single;
+        GLFramebuffer multisample;
+        unsigned generation = 0;
+        void abandon()
+        {
+            resolve.abandon();
+            single.abandon();
+            multisample.abandon();
+        }
+    };
+
+    ContextFramebuffers& framebuffers();
+    gl::GLuint targetFramebuffer();
+    void allocateRenderbuffer(gl::GLenum format);
+    void attachTarget(const RenderTarget& target);
+    gl::GLuint createTexture(int width, int height, gl::GLenum internalFormat, gl::GLenum filter, bool mipmap);
+    gl::ClearBufferMask clearMask() const;
+    ScreenRender* screenRender();
+
+    FrameBufferForm mForm;
+    bool mMultisample = true;
+    int mSamples = 0;
+    long mWidth = 0;
+    long mHeight = 0;
+    unsigned mGeneration = 0;   // changes with every build of the size-dependent objects
+    GLRenderbuffer mOutputRenderbuffer;
+    std::vector<RenderTarget> mRenderbufferStack;
+    GLFramebuffer mNormalFramebuffer;   // the texture target between push and pop
+    PerContext<ContextFramebuffers> mFramebuffers;
+    std::unique_ptr<ScreenRender> mScreenRender;
+};
+
+TAMREL_END_NAMESPACE

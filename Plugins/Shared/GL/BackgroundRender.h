@@ -1,0 +1,29 @@
+#pragma once
+
+#include <glbinding/gl33core/gl.h>
+
+#include "GL/FullFrameQuad.h"
+#include "GL/OpenglShader.h"
+#include "TamrelNamespace.h"
+
+TAMREL_BEGIN_NAMESPACE
+
+// The inverse of the output pass: brings an uploaded host picture (ARGB,
+// straight colour) into the range 0 to 1 with `multiplier16bit`, swaps it
+// to RGBA and premultiplies it, into the bound framebuffer.
+class BackgroundRender {
+public:
+    BackgroundRender();
+    ~BackgroundRender();
+
+    BackgroundRender(const BackgroundRender&) = delete;
+    BackgroundRender& operator=(const BackgroundRender&) = delete;
+
+    void draw(gl::GLuint texture, float multiplier16bit);
+
+private:
+    OpenglShader mShader;
+    FullFrameQuad mQuad;
+};
+
+TAMREL_END_NAMESPACE

@@ -1,0 +1,69 @@
+#include "GL/FullFrameQuad.h"
+
+#include <cstdint>
+
+using namespace gl33core;
+
+TAMREL_BEGIN_NAMESPACE
+
+namespace {
+const void* OpenglShaderOffset(int bytes)
+{
+    return reinterpret_cast<const void*>(static_cast<uintptr_t>(bytes));
+}
+} // namespace
+
+const float FullFrameQuad::kPositions[30] = {
+    1.0f,  -1.0f, 0.0f, 1.0f, 0.0f,
+    1.0f,  1.0f,  0.0f, 1.0f, 1.0f,
+    -1.0f, 1.0f,  0.0f, 0.0f, 1.0f,
+    -1.0f, 1.0f,  0.0f, 0.0f, 1.0f,
+    -1.0f, -1.0f, 0.0f, 0.0f, 0.0f,
+    1.0f,  -1.0f, 0.0f, 1.0f, 0.0f,
+};
+
+void FullFrameQuad::bind()
+{
+    if (!mVertexBuffer) {
+        mVertexBuffer = MakeGLBuffer();
+        glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer.get());
+        glBufferData(GL_ARRAY_BUFFER, sizeof(kPositions), kPositions, GL_STATIC_DRAW);
+    }
+    GLVertexArray* vertexArray = mVertexArrays.current();
+    if (!vertexArray)
+        return;   // no context
+    if (!*vertexArray) {
+        *vertexArray = MakeGLVertexArray();
+        glBindVertexArray(vertexArray->get());
+        glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer.get());
+        glEnableVertexAttribArray(0);
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride, nullptr);
+        glEnableVertexAttribArray(1);
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride, OpenglShaderOffset(kUVOffset));
+    }
+    glBindVertexArray(vertexArray->get());
+    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer.get());
+}
+
+void FullFrameQuad::draw()
+{
+    bind();
+    glDrawArrays(GL_TRIANGLES, 0, 6);
+    unbind();
+}
+
+void FullFrameQuad::unbind()
+{
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void FullFrameQuad::release()
+{
+    mVertexArrays.releaseAll();
+    if (mVertexBuffer && CurrentGLContextKey().isNone())
+        mVertexBuffer.abandon();   // no context to delete it in
+    mVertexBuffer.reset();
+}
+
+TAMREL_END_NAMESPACE

@@ -1,0 +1,189 @@
+#include "GL/RenderRoad.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+
+#include "GL/AEOpenGLContextManager.h"
+#include "GL/AEOpenGLUtilities.h"
+#include "GL/AEOpenglMainFrameBuffer.h"
+#include "GL/SaveRestoreGLContextMac.h"
+#include "Helper/SmartRenderRects.h"
+#include "Helper/SuiteScoper.h"
+
+TAMREL_BEGIN_NAMESPACE
+
+namespace {
+
+// The suites a plug-in holds for the whole command without calling them.
+struct HeldAegpSuites {
+    explicit HeldAegpSuites(PF_InData* in_data)
+        : pfInterface(in_data, kAEGPPFInterfaceSuite, kAEGPPFInterfaceSuiteVersion1),
+          layers(in_data, kAEGPLayerSuite, kAEGPLayerSuiteVersion5),
+          items(in_data, kAEGPItemSuite, kAEGPItemSuiteVersion6)
+    {
+    }
+    SuiteScoper<AEGP_PFInterfaceSuite1> pfInterface;
+    SuiteScoper<AEGP_LayerSuite5> layers;
+    SuiteScoper<AEGP_ItemSuite6> items;
+};
+
+// One open frame of the frame buffer; a frame left without endDrawing (an
+// error) is dropped, so the next frame starts with an empty stack.
+class DrawingSession {
+public:
+    DrawingSession(AEOpenglMainFrameBuffer* frameBuffer, bool depth) : mFrameBuffer(frameBuffer)
+    {
+        if (mFrameBuffer->isOlderForm())
+            mFrameBuffer->beginDrawing(depth, false);
+        else
+            mFrameBuffer->beginDrawing();
+    }
+    ~DrawingSession()
+    {
+        if (!mEnded)
+            mFrameBuffer->abandonDrawing();
+    }
+    DrawingSession(const DrawingSession&) = delete;
+    DrawingSession& operator=(const DrawingSession&) = delete;
+
+    void end(float multiplier16bit)
+    {
+        mFrameBuffer->endDrawing(multiplier16bit);
+        mEnded = true;
+    }
+
+private:
+    AEOpenglMainFrameBuffer* mFrameBuffer;
+    bool mEnded = false;
+};
+
+PF_Err RunRoad(const RenderOptions& options, RenderFrame& frame, const RenderStep& prepare, const RenderStep& draw)
+{
+    PF_InData* in_data = frame.in_data;
+
+    std::unique_ptr<SuiteScoper<PF_WorldSuite2>> worldSuite;
+    if (options.askPixelFormat) {
+        worldSuite.reset(new SuiteScoper<PF_WorldSuite2>(in_data, kPFWorldSuite, kPFWorldSuiteVersion2));
+        PF_PixelFormat format = PF_PixelFormat_ARGB32;
+        (*worldSuite)->PF_GetPixelFormat(frame.input, &format);
+        frame.format = format;
+    }
+    std::unique_ptr<HeldAegpSuites> aegpSuites;
+    if (options.holdAegpSuites)
+        aegpSuites.reset(new HeldAegpSuites(in_data));
+
+    // Everything that can be checked without GL is checked before any GL work.
+    PixelFormatInfo info;
+    if (!AEOpenGLUtilities::DescribeFormat(frame.format, info))
+        return PF_Err_BAD_CALLBACK_PARAM;
+    frame.bytesPerPixel = info.bytesPerPixel;
+    frame.pixelType = info.pixelType;
+    frame.multiplier16bit = info.multiplier16bit;
+    if (!AEOpenGLUtilities::IsUsableWorld(frame.input, info.bytesPerPixel) ||
+        !AEOpenGLUtilities::IsUsableWorld(frame.output, info.bytesPerPixel))
+        return PF_Err_BAD_CALLBACK_PARAM;
+    const long width = frame.input->width;
+    const long height = frame.input->height;
+    if (width == 0 || height == 0) {
+        AEOpenGLUtilities::ClearWorld(frame.output, info.bytesPerPixel);
+        return PF_Err_NONE;
+    }
+    if (static_cast<uint64_t>(info.bytesPerPixel) * static_cast<uint64_t>(width) * static_cast<uint64_t>(height) >
+        UINT32_MAX)
+        return PF_Err_BAD_CALLBACK_PARAM;   // larger than one host handle can hold for the read-back
+    frame.size.set(static_cast<double>(width), static_cast<double>(height));
+
+    SaveRestoreGLContextMac saver;
+    AEOpenGLContextManager::getCurrentRenderContext()->makeContextCurrent();
+    if (!AEOpenGLUtilities::FitsGLLimits(width, height))
+        return PF_Err_BAD_CALLBACK_PARAM;
+
+    AEOpenglMainFrameBuffer* frameBuffer =
+        options.frameBuffer ? options.frameBuffer : AEOpenglMainFrameBuffer::mainFrameBuffer();
+    frame.frameBuffer = frameBuffer;
+    frameBuffer->prepare(width, height, true);
+    {
+        DrawingSession session(frameBuffer, options.depth);
+        if (options.prepareBeforeUpload && prepare)
+            prepare(frame);
+        GLTexture inputTexture(AEOpenGLUtilities::UploadTexture(frame.format, frame.input, frame.output, in_data,
+                                                                frame.bytesPerPixel, frame.pixelType,
+                                                                frame.multiplier16bit, false));
+        frame.texture = inputTexture.get();
+        if (!options.prepareBeforeUpload && prepare)
+            prepare(frame);
+        if (options.rendererDeletesInput)
+            inputTexture.release();
+        if (draw)
+            draw(frame);
+        inputTexture.reset();
+        frame.texture = 0;
+        frame.deleteAdoptedTextures();
+        session.end(frame.multiplier16bit);
+    }
+    AEOpenGLUtilities::DownloadTexture(static_cast<unsigned>(width), static_cast<unsigned>(height), frame.input,
+                                       frame.output, in_data, frame.format, frame.bytesPerPixel, frame.pixelType);
+    saver.restore();
+    return frame.checkouts.error();
+}
+
+} // namespace
+
+PF_Err RenderRoad::RenderWorlds(const RenderOptions& options, PF_InData* in_data, PF_OutData* out_data,
+                                PF_ParamDef** params, void* extra, PF_LayerDef* input, PF_LayerDef* output,
+                                const RenderStep& prepare, const RenderStep& draw)
+{
+    if (!in_data || !input || !output)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    RenderFrame frame(in_data, out_data, params, extra, input, output);
+    try {
+        return RunRoad(options, frame, prepare, draw);
+    } catch (int) {
+        // Everything of the frame is undone by now; the host hears 516.
+        return PF_Err_BAD_CALLBACK_PARAM;
+    }
+}
+
+PF_Err RenderRoad::Render(const RenderOptions& options, PF_InData* in_data, PF_OutData* out_data,
+                          PF_ParamDef** params, PF_LayerDef* output, const RenderStep& prepare,
+                          const RenderStep& draw)
+{
+    if (!params || !params[0])
+        return PF_Err_BAD_CALLBACK_PARAM;
+    return RenderWorlds(options, in_data, out_data, params, nullptr, &params[0]->u.ld, output, prepare, draw);
+}
+
+PF_Err RenderRoad::SmartPreRender(PF_InData* in_data, PF_OutData*, PF_PreRenderExtra* extra)
+{
+    if (!in_data || !extra || !extra->input || !extra->output || !extra->cb || !extra->cb->checkout_layer)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    PF_RenderRequest request = extra->input->output_request;
+    PF_CheckoutResult result;
+    std::memset(&result, 0, sizeof(result));
+    const PF_Err err = extra->cb->checkout_layer(in_data->effect_ref, 0, 0, &request, in_data->current_time,
+                                                 in_data->time_step, in_data->time_scale, &result);
+    if (err != PF_Err_NONE)
+        return err;
+    UnionRect(&result.result_rect, &extra->output->result_rect);
+    UnionRect(&result.max_result_rect, &extra->output->max_result_rect);
+    return PF_Err_NONE;
+}
+
+PF_Err RenderRoad::SmartRender(const RenderOptions& options, PF_InData* in_data, PF_OutData* out_data,
+                               PF_SmartRenderExtra* extra, const RenderStep& prepare, const RenderStep& draw)
+{
+    if (!in_data || !extra || !extra->cb || !extra->cb->checkout_layer_pixels || !extra->cb->checkout_output)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    PF_EffectWorld* input = nullptr;
+    PF_Err err = extra->cb->checkout_layer_pixels(in_data->effect_ref, 0, &input);
+    if (err != PF_Err_NONE)
+        return err;
+    PF_EffectWorld* output = nullptr;
+    err = extra->cb->checkout_output(in_data->effect_ref, &output);
+    if (err != PF_Err_NONE)
+        return err;
+    return RenderWorlds(options, in_data, out_data, nullptr, extra, input, output, prepare, draw);
+}
+
+TAMREL_END_NAMESPACE

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <glbinding/gl33core/gl.h>
+
+#include "GL/FullFrameQuad.h"
+#include "GL/OpenglShader.h"
+#include "TamrelNamespace.h"
+
+TAMREL_BEGIN_NAMESPACE
+
+// The output pass: takes the premultiplied RGBA picture an effect left and
+// writes straight colour in the host's alpha-first order, divided by
+// `multiplier16bit`, into the bound framebuffer. A pixel with alpha 0
+// becomes (0, 0, 0, 0).
+class ScreenRender {
+public:
+    ScreenRender();
+    ~ScreenRender();
+
+    ScreenRender(const ScreenRender&) = delete;
+    ScreenRender& operator=(const ScreenRender&) = delete;
+
+    void draw(gl::GLuint texture, float multiplier16bit);
+
+private:
+    FullFrameQuad mQuad;
+    OpenglShader mShader;
+};
+
+TAMREL_END_NAMESPACE

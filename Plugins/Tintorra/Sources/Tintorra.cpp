@@ -1,0 +1,84 @@
+// The hue and saturation plug-in: parameters, the smart pre-render and smart
+// render commands (parameters checked out directly before the input upload
+// and handed to the renderer's setters) and the renderer singleton.
+#include "GL/PluginFrame.h"
+#include "GL/RenderRoad.h"
+#include "Helper/ParamDeclarer.h"
+#include "TintorraRender.h"
+
+TAMREL_BEGIN_NAMESPACE
+
+namespace {
+
+TintorraRender* mWarpRender = new TintorraRender();
+
+const int kNumParams = 3; // the input layer and two sliders
+
+enum { kHueValue = 1, kSaturation = 2 };
+
+PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef*)
+{
+    out_data->num_params = kNumParams;
+    ParamDeclarer params(in_data);
+    params.addFloatSlider("Hue Value", kHueValue, 0, 360, 0, 360, 0, 1);
+    params.addFloatSlider("Saturation", kSaturation, 0, 2, 0, 2, 1, 2);
+    return params.error();
+}
+
+PF_Err SmartPreRender(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef*, void* extra)
+{
+    return RenderRoad::SmartPreRender(in_data, out_data, static_cast<PF_PreRenderExtra*>(extra));
+}
+
+// In this order, before the input upload; after the first failure the rest
+// read 0 (a failed hue leaves no rotation, and saturation 0 draws grey).
+void CheckOutValues(ParamCheckouts& checkouts)
+{
+    mWarpRender->setHue(static_cast<float>(checkouts.number(kHueValue)));
+    mWarpRender->setSaturation(static_cast<float>(checkouts.number(kSaturation)));
+}
+
+PF_Err SmartRender(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef*, void* extra)
+{
+    RenderOptions options;
+    options.holdAegpSuites = true;
+    options.prepareBeforeUpload = true;
+    return RenderRoad::SmartRender(
+        options, in_data, out_data, static_cast<PF_SmartRenderExtra*>(extra),
+        [](RenderFrame& frame) { CheckOutValues(frame.checkouts); },
+        [](RenderFrame& frame) { mWarpRender->draw(frame.texture, frame.multiplier16bit); });
+}
+
+const PluginDescription kDescription = [] {
+    PluginDescription d;
+    d.displayName = "Olm Tintorra";
+    d.majorVersion = 1;
+    d.minorVersion = 0;
+    d.myVersion = PackVersion(1, 0);
+    d.outFlags = 0;
+    d.outFlags2 = PF_OutFlag2_SUPPORTS_SMART_RENDER;
+    d.commands = kSmartCommands;
+    return d;
+}();
+
+const PluginHandlers kHandlers = [] {
+    PluginHandlers h;
+    h.paramsSetup = ParamsSetup;
+    h.smartPreRender = SmartPreRender;
+    h.smartRender = SmartRender;
+    h.createRenderer = [] {
+        if (!mWarpRender)
+            mWarpRender = new TintorraRender();
+    };
+    h.deleteRenderer = [] {
+        delete mWarpRender;
+        mWarpRender = nullptr;
+    };
+    return h;
+}();
+
+} // namespace
+
+TAMREL_END_NAMESPACE
+
+TAMREL_DEFINE_ENTRY_POINT(kDescription, kHandlers)

@@ -1,0 +1,422 @@
+// The bloom plug-in end to end through the stand-in host: rendered pixels
+// against the bloom worked out on the CPU (BloomReference) and, for flat
+// colours, against the closed-form merged value.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "BloomReference.h"
+#include "TamrelHost/TamrelHost.h"
+
+using namespace TamrelHost;
+using BloomReference::Image;
+using BloomReference::Mode;
+using BloomReference::Settings;
+
+namespace {
+
+const char* const kModeNames[] = {"Multiply", "Add", "Lighten", "Screen", "Overlay"};
+
+// Largest and mean channel difference of premultiplied colour and alpha, in
+// 8-bit steps: premultiplied, so pixels of little alpha, whose straight
+// colour the 8-bit targets cannot carry exactly, count by what they show.
+struct Difference {
+    double max = 0;
+    double mean = 0;
+    int worstX = 0, worstY = 0;
+};
+
+struct Straight8 {
+    int r, g, b, a;
+};
+
+Image ImageFromWorld(const World& world)
+{
+    Image image(world.width(), world.height());
+    for (int y = 0; y < world.height(); ++y)
+        for (int x = 0; x < world.width(); ++x) {
+            const PF_Pixel8& p = *world.pixel8(x, y);
+            image.at(x, y) = {p.red / 255.0, p.green / 255.0, p.blue / 255.0, p.alpha / 255.0};
+        }
+    return image;
+}
+
+World FlatWorld(int width, int height, Straight8 colour)
+{
+    World world(width, height, Depth::Eight, 12);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            *world.pixel8(x, y) = {A_u_char(colour.a), A_u_char(colour.r), A_u_char(colour.g), A_u_char(colour.b)};
+    return world;
+}
+
+// Bright shapes on a dark ground, with a soft semi-transparent band: glow
+// with edges in both directions and alpha below 1.
+World PatternWorld(int width, int height)
+{
+    World world(width, height, Depth::Eight, 4);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            int r = 20 + (x * 3) % 40, g = 30, b = 50 + (y * 5) % 30, a = 255;
+            const bool square = x >= width / 5 && x < width / 5 + 9 && y >= height / 4 && y < height / 4 + 7;
+            const bool bar = y >= (2 * height) / 3 && y < (2 * height) / 3 + 3;
+            if (square) {
+                r = 250, g = 240, b = 200;
+            } else if (bar) {
+                r = 90 + x % 160, g = 255, b = 120;
+            }
+            if (x >= (3 * width) / 4)
+                a = 255 - ((x - (3 * width) / 4) * 230) / std::max(1, width / 4);
+            if (x == width - 1 && y % 2 == 0) {
+                r = 255, g = 255, b = 255, a = 0;   // invisible white: must not glow
+            }
+            *world.pixel8(x, y) = {A_u_char(a), A_u_char(r), A_u_char(g), A_u_char(b)};
+        }
+    }
+    return world;
+}
+
+Difference Compare(const World& output, const Image& expected)
+{
+    Difference d;
+    double sum = 0;
+    for (int y = 0; y < expected.height; ++y) {
+        for (int x = 0; x < expected.width; ++x) {
+            const PF_Pixel8& p = *output.pixel8(x, y);
+            const BloomReference::Rgba& e = expected.at(x, y);
+            const double a = p.alpha / 255.0;
+            const double got[4] = {p.red / 255.0 * a, p.green / 255.0 * a, p.blue / 255.0 * a, a};
+            const double want[4] = {e.r * e.a, e.g * e.a, e.b * e.a, e.a};
+            for (int c = 0; c < 4; ++c) {
+                const double diff = std::fabs(got[c] - want[c]) * 255.0;
+                sum += diff;
+                if (diff > d.max) {
+                    d.max = diff;
+                    d.worstX = x;
+                    d.worstY = y;
+                }
+            }
+        }
+    }
+    d.mean = sum / (4.0 * expected.width * expected.height);
+    return d;
+}
+
+std::string Describe(const Difference& d, const World& output, const Image& expected)
+{
+    std::ostringstream text;
+    const PF_Pixel8& p = *output.pixel8(d.worstX, d.worstY);
+    const BloomReference::Rgba& e = expected.at(d.worstX, d.worstY);
+    text << "max " << d.max << " mean " << d.mean << " at (" << d.worstX << ", " << d.worstY << "): got rgba("
+         << int(p.red) << ", " << int(p.green) << ", " << int(p.blue) << ", " << int(p.alpha) << ") want ("
+         << e.r * 255 << ", " << e.g * 255 << ", " << e.b * 255 << ", " << e.a * 255 << ")";
+    return text.str();
+}
+
+// The closed form for a flat straight colour: every layer of a flat frame
+// is the colour itself (premultiplied), so the merged glow is the sum of the
+// weights times it, clamped to 1 by the 8-bit merge target; the blend pass
+// then lays it over the colour.
+Image ClosedFormFlat(int width, int height, Straight8 c, const Settings& s, int layers)
+{
+    const BloomReference::Rgba base{c.r / 255.0, c.g / 255.0, c.b / 255.0, c.a / 255.0};
+    const double luma = 0.299 * base.r + 0.587 * base.g + 0.114 * base.b;
+    const bool passes = luma > 1.0 - s.threshold + 0.01;
+    double total = 0;
+    for (double w : BloomReference::layerWeights(layers, s.intensity, s.size))
+        total += w;
+    if (!passes)
+        total = 0;
+    const BloomReference::Rgba glow{std::min(1.0, total * base.r * base.a), std::min(1.0, total * base.g * base.a),
+                                    std::min(1.0, total * base.b * base.a), std::min(1.0, total * base.a)};
+    const BloomReference::Rgba out = BloomReference::blendTexel(s.mode, base, glow);
+    Image image(width, height);
+    for (BloomReference::Rgba& p : image.pixels)
+        p = out.a > 0 ? BloomReference::Rgba{out.r / out.a, out.g / out.a, out.b / out.a, out.a}
+                      : BloomReference::Rgba{};
+    return image;
+}
+
+class ElvanneRender : public ::testing::Test {
+protected:
+    static void SetUpTestSuite()
+    {
+        sLibrary = PluginLibrary::open(std::string(TAMREL_PLUGIN_DIR) + "/Elvanne.so");
+    }
+    static void TearDownTestSuite() { sLibrary.reset(); }
+
+    void SetUp() override { start(); }
+    void TearDown() override { stop(); }
+
+    // A fresh instance: set-up makes a new renderer, its fields at the
+    // parameter defaults.
+    void start()
+    {
+        mEffect.reset(new EffectInstance(sLibrary));
+        ASSERT_EQ(mEffect->globalSetup(), PF_Err_NONE);
+        ASSERT_EQ(mEffect->paramsSetup(), PF_Err_NONE);
+    }
+    void stop()
+    {
+        if (mEffect) {
+            EXPECT_EQ(mEffect->globalSetdown(), PF_Err_NONE);
+            mEffect.reset();
+        }
+    }
+
+    void set(const std::string& name, const std::string& value)
+    {
+        std::string error;
+        ASSERT_TRUE(mEffect->setParam(name, value, error)) << name << ": " << error;
+    }
+
+    void apply(const Settings& s)
+    {
+        set("Threshold", std::to_string(s.threshold * 100.0));
+        set("Size", std::to_string(s.size * 100.0));
+        set("Intensity", std::to_string(s.intensity * 100.0));
+        set("Blend Mode", kModeNames[s.mode]);
+    }
+
+    World render(World& input)
+    {
+        World output(input.width(), input.height(), Depth::Eight, 8);
+        EXPECT_EQ(mEffect->render(input, output), PF_Err_NONE);
+        return output;
+    }
+
+    World render(World& input, const Settings& s)
+    {
+        apply(s);
+        return render(input);
+    }
+
+    static std::shared_ptr<PluginLibrary> sLibrary;
+    std::unique_ptr<EffectInstance> mEffect;
+};
+
+std::shared_ptr<PluginLibrary> ElvanneRender::sLibrary;
+
+} // namespace
+
+TEST_F(ElvanneRender, DeclaresItsParameters)
+{
+    const auto& params = mEffect->params();
+    ASSERT_EQ(params.size(), 5u);
+    EXPECT_EQ(mEffect->outData().num_params, 5);
+    const char* names[] = {"Threshold", "Size", "Intensity"};
+    const double defaults[] = {80, 50, 50};
+    const float maxima[] = {100, 100, 300};
+    for (int i = 0; i < 3; ++i) {
+        const PF_ParamDef& def = params[size_t(i + 1)].def;
+        EXPECT_EQ(params[size_t(i + 1)].name(), names[i]);
+        EXPECT_EQ(def.param_type, PF_Param_FLOAT_SLIDER);
+        EXPECT_EQ(def.uu.id, i + 1);
+        EXPECT_EQ(def.u.fs_d.valid_min, 0.0f);
+        EXPECT_EQ(def.u.fs_d.valid_max, maxima[i]);
+        EXPECT_EQ(def.u.fs_d.slider_max, maxima[i]);
+        EXPECT_EQ(def.u.fs_d.value, defaults[i]);
+        EXPECT_EQ(def.u.fs_d.precision, 1);
+        EXPECT_EQ(def.u.fs_d.display_flags, PF_ValueDisplayFlag_PERCENT);
+        EXPECT_FLOAT_EQ(def.u.fs_d.curve_tolerance, 0.05f);
+    }
+    const ParamRecord& popup = params[4];
+    EXPECT_EQ(popup.name(), "Blend Mode");
+    EXPECT_EQ(popup.def.param_type, PF_Param_POPUP);
+    EXPECT_EQ(popup.def.uu.id, 4);
+    EXPECT_EQ(popup.def.u.pd.num_choices, 5);
+    EXPECT_EQ(popup.def.u.pd.dephault, 2);
+    EXPECT_EQ(popup.text, "Multiply|Add|Lighten|Screen|Overlay");
+
+    std::string about;
+    EXPECT_EQ(mEffect->about(&about), PF_Err_NONE);
+    EXPECT_EQ(about, "Olm Glow v1.1\rOlm Glow");
+    EXPECT_EQ(mEffect->outData().my_version, 0x88001u);
+    EXPECT_EQ(mEffect->outData().out_flags2, 8);
+    EXPECT_TRUE(mEffect->warnings().empty());
+}
+
+TEST_F(ElvanneRender, NoGlowGivesTheInput)
+{
+    World input = makeSampleFrame(96, 64, Depth::Eight);
+    const Image expected = ImageFromWorld(input);
+    struct Case {
+        const char* what;
+        Settings settings;
+    };
+    const Case cases[] = {
+        {"intensity 0", {0.8, 0.5, 0.0, BloomReference::Add}},
+        {"intensity 0, screen", {1.0, 1.0, 0.0, BloomReference::Screen}},
+        {"threshold that nothing passes", {0.0, 0.5, 3.0, BloomReference::Add}},
+        {"threshold that nothing passes, lighten", {0.0, 0.2, 1.0, BloomReference::Lighten}},
+    };
+    for (const Case& c : cases) {
+        const World output = render(input, c.settings);
+        const Difference d = Compare(output, expected);
+        EXPECT_LE(d.max, 1.0) << c.what << ": " << Describe(d, output, expected);
+        EXPECT_LE(d.mean, 0.05) << c.what << ": " << Describe(d, output, expected);
+    }
+}
+
+TEST_F(ElvanneRender, FlatColourGivesTheClosedFormThroughEveryMode)
+{
+    const Straight8 colour{230, 153, 77, 255};   // luma 0.655: above an 80 % threshold
+    World input = FlatWorld(64, 48, colour);
+    for (double intensity : {0.2, 0.5}) {   // merged sum below 1, and clamped at 1
+        for (int mode = 0; mode < 5; ++mode) {
+            const Settings s{0.8, 0.5, intensity, Mode(mode)};
+            const World output = render(input, s);
+            const Image expected = ClosedFormFlat(64, 48, colour, s, 5);
+            const Difference d = Compare(output, expected);
+            EXPECT_LE(d.max, 2.0) << kModeNames[mode] << " at intensity " << intensity << ": "
+                                  << Describe(d, output, expected);
+            EXPECT_LE(d.mean, 0.8) << kModeNames[mode] << " at intensity " << intensity << ": "
+                                   << Describe(d, output, expected);
+        }
+    }
+}
+
+TEST_F(ElvanneRender, FullHdFlatColourUsesFiveLayers)
+{
+    const Straight8 colour{40, 200, 240, 255};
+    World input = FlatWorld(1920, 1080, colour);
+    const Settings s{0.5, 0.3, 0.4, BloomReference::Screen};
+    const World output = render(input, s);
+    const Image expected = ClosedFormFlat(1920, 1080, colour, s, 5);
+    const Difference d = Compare(output, expected);
+    EXPECT_LE(d.max, 2.0) << Describe(d, output, expected);
+    EXPECT_LE(d.mean, 0.8) << Describe(d, output, expected);
+}
+
+TEST_F(ElvanneRender, SemiTransparentInputIsNotBrightened)
+{
+    const Straight8 colour{200, 120, 60, 128};
+    World input = FlatWorld(40, 30, colour);
+    for (int mode = 0; mode < 5; ++mode) {
+        for (double intensity : {0.0, 0.2, 0.6}) {
+            const Settings s{0.8, 0.5, intensity, Mode(mode)};
+            const World output = render(input, s);
+            const Image expected = ClosedFormFlat(40, 30, colour, s, 5);
+            const Difference d = Compare(output, expected);
+            EXPECT_LE(d.max, 2.0) << kModeNames[mode] << " at intensity " << intensity << ": "
+                                  << Describe(d, output, expected);
+            EXPECT_LE(d.mean, 0.8) << kModeNames[mode] << " at intensity " << intensity << ": "
+                                   << Describe(d, output, expected);
+        }
+    }
+    // Lighten lays the colour over itself: the colour stays, only the alpha
+    // grows; without glow the pixel comes out as it went in.
+    for (double intensity : {0.0, 0.2}) {
+        const World output = render(input, Settings{0.8, 0.5, intensity, BloomReference::Lighten});
+        const PF_Pixel8& p = *output.pixel8(20, 15);
+        EXPECT_NEAR(p.red, colour.r, 2) << intensity;
+        EXPECT_NEAR(p.green, colour.g, 2) << intensity;
+        EXPECT_NEAR(p.blue, colour.b, 2) << intensity;
+        if (intensity == 0.0)
+            EXPECT_EQ(p.alpha, colour.a);
+        else
+            EXPECT_GT(p.alpha, colour.a + 20);
+    }
+}
+
+TEST_F(ElvanneRender, PatternMatchesTheCpuBloom)
+{
+    struct Case {
+        int width, height;
+        Settings settings;
+    };
+    const Case cases[] = {
+        {75, 41, {0.8, 0.5, 0.5, BloomReference::Add}},
+        {75, 41, {0.5, 0.2, 1.5, BloomReference::Screen}},
+        {64, 64, {0.9, 0.8, 0.7, BloomReference::Overlay}},
+        {30, 12, {0.7, 0.5, 1.0, BloomReference::Multiply}},
+        {13, 9, {0.8, 0.5, 2.0, BloomReference::Lighten}},
+    };
+    for (const Case& c : cases) {
+        World input = PatternWorld(c.width, c.height);
+        const World output = render(input, c.settings);
+        const Image expected = BloomReference::render(ImageFromWorld(input), c.settings);
+        const Difference d = Compare(output, expected);
+        EXPECT_LE(d.max, 3.0) << c.width << " x " << c.height << " " << kModeNames[c.settings.mode] << ": "
+                              << Describe(d, output, expected);
+        EXPECT_LE(d.mean, 0.15) << c.width << " x " << c.height << " " << kModeNames[c.settings.mode] << ": "
+                               << Describe(d, output, expected);
+    }
+}
+
+TEST_F(ElvanneRender, TinyFramesHaveFewOrNoLayers)
+{
+    const Settings s{0.8, 0.5, 1.0, BloomReference::Add};
+    struct Case {
+        int width, height;
+        size_t layers;
+    };
+    // 21 sizes and more: the pyramid cache is flushed on the way.
+    const Case cases[] = {{1, 1, 0}, {2, 2, 0}, {2, 1, 0}, {3, 3, 1}, {5, 1, 2}, {1, 5, 2}, {4, 4, 1}, {8, 8, 2},
+                          {9, 3, 3}, {16, 2, 3}, {17, 17, 4}, {6, 7, 2}, {10, 1, 3}, {11, 2, 3}, {12, 3, 3},
+                          {13, 4, 3}, {14, 5, 3}, {15, 6, 3}, {18, 7, 4}, {19, 8, 4}, {20, 9, 4}, {21, 10, 4},
+                          {3, 3, 1}, {5, 1, 2}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(BloomReference::layerSizes(c.width, c.height).size(), c.layers);
+        World input = PatternWorld(c.width, c.height);
+        const World output = render(input, s);
+        const Image expected = BloomReference::render(ImageFromWorld(input), s);
+        const Difference d = Compare(output, expected);
+        EXPECT_LE(d.max, 3.0) << c.width << " x " << c.height << ": " << Describe(d, output, expected);
+        EXPECT_LE(d.mean, 0.15) << c.width << " x " << c.height << ": " << Describe(d, output, expected);
+        if (c.layers == 0) {
+            const Difference same = Compare(output, ImageFromWorld(input));
+            EXPECT_LE(same.max, 1.0) << c.width << " x " << c.height << " has no layers: the input comes out";
+        }
+    }
+}
+
+TEST_F(ElvanneRender, FailedCheckoutsKeepTheParameterDefaults)
+{
+    // The host holds values that differ from the defaults; the checkout of
+    // one parameter fails on the first frame, so that one stays at its default.
+    const Settings host{0.3, 0.9, 1.2, BloomReference::Multiply};
+    const Settings defaults{0.8, 0.5, 0.5, BloomReference::Add};
+    World input = PatternWorld(48, 32);
+    for (int index = 1; index <= 4; ++index) {
+        stop();
+        start();
+        apply(host);
+        mEffect->failures().failCheckoutParamIndex = index;
+        const World output = render(input);
+        Settings expectedSettings = host;
+        switch (index) {
+        case 1: expectedSettings.threshold = defaults.threshold; break;
+        case 2: expectedSettings.size = defaults.size; break;
+        case 3: expectedSettings.intensity = defaults.intensity; break;
+        default: expectedSettings.mode = defaults.mode; break;
+        }
+        const Image expected = BloomReference::render(ImageFromWorld(input), expectedSettings);
+        const Difference d = Compare(output, expected);
+        EXPECT_LE(d.max, 3.0) << "checkout of " << index << " failed: " << Describe(d, output, expected);
+        EXPECT_LE(d.mean, 0.15) << "checkout of " << index << " failed: " << Describe(d, output, expected);
+        EXPECT_EQ(mEffect->counters().outstandingParams(), 0);
+    }
+}
+
+TEST_F(ElvanneRender, UnknownBlendModeDrawsTheDefaultModeWithoutShaderErrors)
+{
+    World input = PatternWorld(40, 24);
+    const Settings add{0.8, 0.5, 0.8, BloomReference::Add};
+    apply(add);
+    for (int hostValue : {0, 6, 99, -3}) {
+        mEffect->param(4).value.u.pd.value = hostValue;
+        testing::internal::CaptureStdout();
+        const World output = render(input);
+        const std::string printed = testing::internal::GetCapturedStdout();
+        EXPECT_EQ(printed.find("error"), std::string::npos) << printed;
+        const Image expected = BloomReference::render(ImageFromWorld(input), add);
+        const Difference d = Compare(output, expected);
+        EXPECT_LE(d.max, 3.0) << "popup value " << hostValue << ": " << Describe(d, output, expected);
+        EXPECT_LE(d.mean, 0.15) << "popup value " << hostValue << ": " << Describe(d, output, expected);
+    }
+}

@@ -1,0 +1,198 @@
+// Layer transfer: uploads at every depth, layer parameters, bad input.
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "GL/AEOpenGLUtilities.h"
+#include "Helper/ParamHelper.h"
+#include "RoadTestSupport.h"
+
+using namespace TamrelTest;
+using namespace gl33core;
+using Tamrel::UnitTest::AEOpenGLUtilities;
+using Tamrel::UnitTest::ParamHelper;
+using Tamrel::UnitTest::Vec2;
+
+namespace {
+
+std::vector<float> Texels(GLuint texture, int& width, int& height)
+{
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+    std::vector<float> texels(static_cast<size_t>(width * height * 4));
+    glGetTexImage(GL_TEXTURE_2D, 0, GL_RGBA, GL_FLOAT, texels.data());
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return texels;
+}
+
+struct Upload {
+    GLuint texture = 0;
+    unsigned long bytesPerPixel = 0;
+    GLenum pixelType = GL_NONE;
+    float multiplier = 0.0f;
+};
+
+Upload UploadOf(FakeHost& host, TestWorld& world)
+{
+    Upload u;
+    u.texture = AEOpenGLUtilities::UploadTexture(world.format(), world.def(), nullptr, host.inData(), u.bytesPerPixel,
+                                                 u.pixelType, u.multiplier, false);
+    return u;
+}
+
+TEST_F(GLTest, UploadsKeepTheHostsChannelOrderAtEveryDepth)
+{
+    FakeHost host;
+    TestWorld world8(PF_PixelFormat_ARGB32, 3, 2, 5);
+    world8.pixel8(2, 1) = PF_Pixel8{255, 51, 102, 204};
+    TestWorld world16(PF_PixelFormat_ARGB64, 3, 2, 6);
+    world16.pixel16(2, 1) = PF_Pixel16{32768, 16384, 0, 8192};
+    TestWorld worldFloat(PF_PixelFormat_ARGB128, 3, 2, 8);
+    worldFloat.pixelFloat(2, 1) = PF_PixelFloat{0.5f, 0.25f, 2.0f, -1.0f};
+
+    struct Case {
+        TestWorld* world;
+        unsigned long bytesPerPixel;
+        GLenum pixelType;
+        float multiplier;
+        float expected[4];   // texture red, green, blue, alpha = host alpha, red, green, blue
+    } cases[] = {
+        {&world8, 4, GL_UNSIGNED_BYTE, 1.0f, {1.0f, 0.2f, 0.4f, 0.8f}},
+        {&world16, 8, GL_UNSIGNED_SHORT, 65535.0f / 32768.0f,
+         {32768 / 65535.0f, 16384 / 65535.0f, 0.0f, 8192 / 65535.0f}},
+        {&worldFloat, 16, GL_FLOAT, 1.0f, {0.5f, 0.25f, 2.0f, -1.0f}},
+    };
+    for (const Case& c : cases) {
+        const Upload u = UploadOf(host, *c.world);
+        EXPECT_EQ(u.bytesPerPixel, c.bytesPerPixel);
+        EXPECT_EQ(u.pixelType, c.pixelType);
+        EXPECT_EQ(u.multiplier, c.multiplier);
+        int width = 0, height = 0;
+        const std::vector<float> texels = Texels(u.texture, width, height);
+        ASSERT_EQ(width, 3);
+        ASSERT_EQ(height, 2);
+        const float* texel = &texels[(1 * 3 + 2) * 4];   // row 1 stays row 1
+        for (int i = 0; i < 4; ++i)
+            EXPECT_NEAR(texel[i], c.expected[i], 1e-6) << "depth " << c.bytesPerPixel << " channel " << i;
+        EXPECT_EQ(texels[0], 0.0f);
+        glDeleteTextures(1, &u.texture);
+    }
+    EXPECT_EQ(host.liveHandles, 0);
+    EXPECT_TRUE(host.allSuitesReleased());
+}
+
+TEST_F(GLTest, AnUnhandledFormatThrowsBeforeAnyGLWork)
+{
+    FakeHost host;
+    TestWorld world(PF_PixelFormat_ARGB32, 4, 4, 0);
+    unsigned long bytesPerPixel = 0;
+    GLenum pixelType = GL_NONE;
+    float multiplier = 0.0f;
+    GLCallCounter calls;
+    try {
+        AEOpenGLUtilities::UploadTexture(0, world.def(), nullptr, host.inData(), bytesPerPixel, pixelType,
+                                         multiplier, false);
+        ADD_FAILURE() << "no throw";
+    } catch (int err) {
+        EXPECT_EQ(err, PF_Err_BAD_CALLBACK_PARAM);
+    }
+    EXPECT_EQ(calls.count("glGenTextures"), 0);
+}
+
+TEST_F(GLTest, AFailedFloatCopyThrowsTheHostsError)
+{
+    FakeHost host;
+    host.iterateError = 1234;
+    TestWorld world(PF_PixelFormat_ARGB128, 4, 4, 0);
+    GLCallCounter calls;
+    try {
+        UploadOf(host, world);
+        ADD_FAILURE() << "no throw";
+    } catch (int err) {
+        EXPECT_EQ(err, 1234);
+    }
+    EXPECT_EQ(calls.count("glGenTextures"), 0);
+    EXPECT_TRUE(host.allSuitesReleased());
+}
+
+TEST_F(GLTest, ALayerParameterIsUploadedWithItsSize)
+{
+    FakeHost host;
+    TestWorld layer(PF_PixelFormat_ARGB32, 5, 3, 4);
+    layer.pixel8(4, 2) = PF_Pixel8{255, 0, 255, 0};
+    host.setParams({LayerParam(nullptr), LayerParam(layer.def())});
+    unsigned texture = 0;
+    Vec2 size;
+    float multiplier = 0.0f;
+
+    ASSERT_TRUE(ParamHelper::ReadLayer(host.inData(), host.outData(), 1, texture, size, multiplier));
+
+    EXPECT_EQ(size.x, 5.0);
+    EXPECT_EQ(size.y, 3.0);
+    EXPECT_EQ(multiplier, 1.0f);
+    int width = 0, height = 0;
+    const std::vector<float> texels = Texels(texture, width, height);
+    EXPECT_EQ(width, 5);
+    EXPECT_EQ(texels[(2 * 5 + 4) * 4 + 2], 1.0f);   // host green in texture blue
+    glDeleteTextures(1, &texture);
+    EXPECT_EQ(host.checkedIn, std::vector<int>({1}));
+}
+
+TEST_F(GLTest, ALayerParameterWithoutALayerReadsAsTransparent)
+{
+    FakeHost host;
+    host.setParams({LayerParam(nullptr), LayerParam(nullptr)});
+    unsigned texture = 0;
+    Vec2 size(7, 7);
+    float multiplier = 0.0f;
+
+    ASSERT_TRUE(ParamHelper::ReadLayer(host.inData(), host.outData(), 1, texture, size, multiplier));
+
+    EXPECT_NE(texture, 0u);
+    EXPECT_EQ(size.x, 0.0);
+    EXPECT_EQ(size.y, 0.0);
+    EXPECT_EQ(multiplier, 1.0f);
+    int width = 0, height = 0;
+    const std::vector<float> texels = Texels(texture, width, height);
+    EXPECT_EQ(width, 1);
+    EXPECT_EQ(texels, std::vector<float>({0, 0, 0, 0}));
+    glDeleteTextures(1, &texture);
+}
+
+TEST_F(GLTest, ANonLayerParameterOrAFailedCheckoutLeavesTheOutputs)
+{
+    FakeHost host;
+    host.setParams({LayerParam(nullptr), SliderParam(3), LayerParam(nullptr)});
+    host.checkoutErrors[2] = 9;
+    unsigned texture = 77;
+    Vec2 size(1, 2);
+    float multiplier = 3.0f;
+    GLCallCounter calls;
+    EXPECT_FALSE(ParamHelper::ReadLayer(host.inData(), host.outData(), 1, texture, size, multiplier));
+    EXPECT_FALSE(ParamHelper::ReadLayer(host.inData(), host.outData(), 2, texture, size, multiplier));
+    EXPECT_EQ(texture, 77u);
+    EXPECT_EQ(size.x, 1.0);
+    EXPECT_EQ(multiplier, 3.0f);
+    EXPECT_EQ(calls.total(), 0);
+    EXPECT_EQ(host.checkedIn, std::vector<int>({1}));   // only what was checked out
+}
+
+TEST_F(GLTest, FramebufferStatusIsNamed)
+{
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    EXPECT_EQ(AEOpenGLUtilities::CheckFramebufferStatus(), "Framebuffer incomplete, missing attachment!");
+    GLuint renderbuffer = 0;
+    glGenRenderbuffers(1, &renderbuffer);
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 4, 4);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
+    EXPECT_EQ(AEOpenGLUtilities::CheckFramebufferStatus(), "OK");
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    glDeleteRenderbuffers(1, &renderbuffer);
+}
+
+} // namespace

@@ -1,0 +1,152 @@
+// Every way a frame can fail: the command returns its code, the host gets its
+// context back, nothing of the frame is left (textures, handles, render
+// targets, suites) and the next frame renders normally.
+#include <gtest/gtest.h>
+
+#include <climits>
+#include <memory>
+
+#include "RoadTestSupport.h"
+
+using namespace TamrelTest;
+using namespace gl33core;
+
+namespace {
+
+// The GL objects a frame makes.
+int ObjectsMade(const GLCallCounter& calls)
+{
+    return calls.count("glGenTextures") + calls.count("glGenRenderbuffers") + calls.count("glGenFramebuffers") +
+           calls.count("glDrawArrays");
+}
+
+struct FailureCase {
+    const char* name;
+    int format;
+    // Spoils the frame; may replace the worlds.
+    std::function<void(FakeHost&, std::unique_ptr<TestWorld>& input, std::unique_ptr<TestWorld>& output,
+                       RenderOptions&)>
+        spoil;
+    std::function<void(RenderFrame&)> prepare;
+    std::function<void(RenderFrame&)> draw;
+    PF_Err expected;
+    bool beforeAnyGLWork;
+};
+
+class FailingFrame : public GLTest, public ::testing::WithParamInterface<FailureCase> {};
+
+TEST_P(FailingFrame, ReturnsItsCodeCleansUpAndTheNextFrameIsRight)
+{
+    const FailureCase& c = GetParam();
+    AEOpenglMainFrameBuffer frameBuffer;
+    RenderOptions options;
+    options.frameBuffer = &frameBuffer;
+    std::unique_ptr<TestWorld> input(new TestWorld(c.format, 24, 16, 8));
+    std::unique_ptr<TestWorld> output(new TestWorld(c.format, 24, 16, 0));
+    FillPattern(*input);
+    {
+        FakeHost warmUp;   // the frame size is made once, so the failing frame makes only its own objects
+        ASSERT_EQ(RenderIdentity(warmUp, *input, *output, options), PF_Err_NONE);
+    }
+
+    {
+        FakeHost host;
+        c.spoil(host, input, output, options);
+        HostContext hostContext;
+        GLCallCounter calls;
+        const PF_Err err = RenderIdentity(host, *input, *output, options, c.prepare, c.draw ? c.draw : IdentityDraw);
+        EXPECT_EQ(err, c.expected);
+        EXPECT_TRUE(hostContext.isCurrent());
+        if (c.beforeAnyGLWork) {
+            EXPECT_EQ(ObjectsMade(calls), 0);
+        }
+        EXPECT_EQ(calls.count("glGenTextures"), calls.count("glDeleteTextures"));
+        EXPECT_EQ(calls.count("glGenRenderbuffers"), calls.count("glDeleteRenderbuffers"));
+        EXPECT_EQ(calls.count("glGenFramebuffers"), calls.count("glDeleteFramebuffers"));
+        EXPECT_EQ(frameBuffer.stackDepth(), 0u);
+        EXPECT_EQ(host.liveHandles, 0);
+        EXPECT_TRUE(host.allSuitesReleased());
+    }
+
+    FakeHost host;
+    std::unique_ptr<TestWorld> goodInput(new TestWorld(c.format, 24, 16, 8));
+    TestWorld goodOutput(c.format, 24, 16, 0);
+    FillPattern(*goodInput);
+    ASSERT_EQ(RenderIdentity(host, *goodInput, goodOutput, options), PF_Err_NONE);
+    EXPECT_LE(CompareWithIdentity(*goodInput, goodOutput).maxSteps, 1.0);
+}
+
+typedef std::unique_ptr<TestWorld> WorldPtr;
+
+void NoSpoil(FakeHost&, WorldPtr&, WorldPtr&, RenderOptions&) {}
+
+int MaxTextureSize()
+{
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
+    return size;
+}
+
+const FailureCase kFailures[] = {
+    {"NullInputData", PF_PixelFormat_ARGB32,
+     [](FakeHost&, WorldPtr& in, WorldPtr&, RenderOptions&) { in->def()->data = nullptr; }, nullptr, nullptr,
+     PF_Err_BAD_CALLBACK_PARAM, true},
+    {"InputRowsShorterThanARow", PF_PixelFormat_ARGB32,
+     [](FakeHost&, WorldPtr& in, WorldPtr&, RenderOptions&) { in->def()->rowbytes = in->width() * 4 - 4; },
+     nullptr, nullptr, PF_Err_BAD_CALLBACK_PARAM, true},
+    {"OutputRowsShorterThanARow", PF_PixelFormat_ARGB64,
+     [](FakeHost&, WorldPtr&, WorldPtr& out, RenderOptions&) { out->def()->rowbytes = 8; }, nullptr, nullptr,
+     PF_Err_BAD_CALLBACK_PARAM, true},
+    {"NullOutputData", PF_PixelFormat_ARGB128,
+     [](FakeHost&, WorldPtr&, WorldPtr& out, RenderOptions&) { out->def()->data = nullptr; }, nullptr, nullptr,
+     PF_Err_BAD_CALLBACK_PARAM, true},
+    {"InputWiderThanGLAllows", PF_PixelFormat_ARGB32,
+     [](FakeHost&, WorldPtr& in, WorldPtr& out, RenderOptions&) {
+         in.reset(new TestWorld(PF_PixelFormat_ARGB32, MaxTextureSize() + 1, 2, 0));
+         out.reset(new TestWorld(PF_PixelFormat_ARGB32, MaxTextureSize() + 1, 2, 0));
+     },
+     nullptr, nullptr, PF_Err_BAD_CALLBACK_PARAM, true},
+    {"UnhandledPixelFormat", PF_PixelFormat_ARGB32,
+     [](FakeHost& host, WorldPtr& in, WorldPtr&, RenderOptions&) { host.worldFormats[in->def()] = 0; }, nullptr,
+     nullptr, PF_Err_BAD_CALLBACK_PARAM, true},
+    {"MissingWorldSuite", PF_PixelFormat_ARGB32,
+     [](FakeHost& host, WorldPtr&, WorldPtr&, RenderOptions&) { host.missingSuites.insert(kPFWorldSuite); },
+     nullptr, nullptr, PF_Err_BAD_CALLBACK_PARAM, true},
+    {"MissingHeldAegpSuite", PF_PixelFormat_ARGB32,
+     [](FakeHost& host, WorldPtr&, WorldPtr&, RenderOptions& options) {
+         options.holdAegpSuites = true;
+         host.missingSuites.insert(kAEGPItemSuite);
+     },
+     nullptr, nullptr, PF_Err_BAD_CALLBACK_PARAM, true},
+    {"MissingHandleSuiteAtReadBack", PF_PixelFormat_ARGB32,
+     [](FakeHost& host, WorldPtr&, WorldPtr&, RenderOptions&) { host.missingSuites.insert(kPFHandleSuite); },
+     nullptr, nullptr, PF_Err_BAD_CALLBACK_PARAM, false},
+    {"HandleAllocationFails", PF_PixelFormat_ARGB64,
+     [](FakeHost& host, WorldPtr&, WorldPtr&, RenderOptions&) { host.failNewHandle = true; }, nullptr, nullptr,
+     PF_Err_BAD_CALLBACK_PARAM, false},
+    {"FloatCopyFailsOnUpload", PF_PixelFormat_ARGB128,
+     [](FakeHost& host, WorldPtr&, WorldPtr&, RenderOptions&) { host.iterateError = 7; }, nullptr, nullptr,
+     PF_Err_BAD_CALLBACK_PARAM, false},
+    {"MissingIterateSuite", PF_PixelFormat_ARGB128,
+     [](FakeHost& host, WorldPtr&, WorldPtr&, RenderOptions&) { host.missingSuites.insert(kPFIterateFloatSuite); },
+     nullptr, nullptr, PF_Err_BAD_CALLBACK_PARAM, false},
+    {"PrepareThrowsAfterTheUpload", PF_PixelFormat_ARGB32, NoSpoil, [](RenderFrame&) { throw 13; }, nullptr,
+     PF_Err_BAD_CALLBACK_PARAM, false},
+    {"PrepareThrowsBeforeTheUpload", PF_PixelFormat_ARGB32,
+     [](FakeHost&, WorldPtr&, WorldPtr&, RenderOptions& options) { options.prepareBeforeUpload = true; },
+     [](RenderFrame&) { throw 4; }, nullptr, PF_Err_BAD_CALLBACK_PARAM, false},
+    {"DrawThrowsInsideATextureTarget", PF_PixelFormat_ARGB32, NoSpoil, nullptr,
+     [](RenderFrame& f) {
+         const gl::GLuint scratch = f.frameBuffer->createRenderTexture(false);
+         f.adoptTexture(scratch);
+         f.frameBuffer->pushNormalRenderContext(scratch, f.size, 0);
+         Identity().draw(f.texture, f.multiplier16bit);
+         throw 516;
+     },
+     PF_Err_BAD_CALLBACK_PARAM, false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Failures, FailingFrame, ::testing::ValuesIn(kFailures),
+                         [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+} // namespace

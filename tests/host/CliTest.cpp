@@ -1,0 +1,126 @@
+// tamrel-host on the command line: results, one-line errors, exit codes,
+// and no half-written output.
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+
+#include <gtest/gtest.h>
+
+#include "HostTestSupport.h"
+
+namespace {
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+};
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Runs the tool in `dir` with `args` (already quoted for the shell).
+ToolRun runTool(const HostTest::TempDir& dir, const std::string& args)
+{
+    const std::string command = "cd '" + dir.path() + "' && '" + TAMREL_BINARY_DIR + "/tamrel-host' " + args
+                                + " > .out 2> .err";
+    const int status = std::system(command.c_str());
+    ToolRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.out = slurp(dir.file(".out"));
+    run.err = slurp(dir.file(".err"));
+    unlink(dir.file(".out").c_str());
+    unlink(dir.file(".err").c_str());
+    return run;
+}
+
+int lines(const std::string& text)
+{
+    int count = 0;
+    for (char c : text)
+        count += c == '\n';
+    return count;
+}
+
+bool exists(const std::string& path)
+{
+    struct stat info {};
+    return stat(path.c_str(), &info) == 0;
+}
+
+const std::string kFake = "'" + HostTest::fakeEffectPath() + "'";
+
+} // namespace
+
+TEST(Cli, AboutAndParamsPrintToStandardOutput)
+{
+    HostTest::TempDir dir;
+    ToolRun about = runTool(dir, "about " + kFake);
+    EXPECT_EQ(about.exitCode, 0) << about.err;
+    EXPECT_EQ(about.out, "Fake Effect v1.0\nFake Effect\n");
+    ToolRun params = runTool(dir, "params " + kFake);
+    EXPECT_EQ(params.exitCode, 0) << params.err;
+    EXPECT_EQ(lines(params.out), kFakeParamCount);
+    EXPECT_NE(params.out.find("8  id=8  POPUP  \"Mode\"  default=2 \"Screen\""), std::string::npos) << params.out;
+}
+
+TEST(Cli, RenderWritesTheOutputAtTheChosenDepth)
+{
+    HostTest::TempDir dir;
+    ToolRun run = runTool(dir, "render " + kFake + " --size 32x16 --depth 16 -p Count=7 -p 'Second/Amount=30' "
+                                               "-p Mode=Add -p 'Key Color=#FF8800' -p Center=3,4 -o out.png");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(run.out, "out.png\n");
+    const std::string png = slurp(dir.file("out.png"));
+    ASSERT_GT(png.size(), 26u);
+    EXPECT_EQ(static_cast<unsigned char>(png[24]), 16);   // IHDR bit depth
+    // The default name is the deliverable's.
+    ToolRun named = runTool(dir, "render " + kFake + " --size 8x8");
+    EXPECT_EQ(named.exitCode, 0) << named.err;
+    EXPECT_TRUE(exists(dir.file("FakeEffect.png")));
+}
+
+TEST(Cli, WrongNamesAndValuesAreOneLineErrors)
+{
+    HostTest::TempDir dir;
+    struct Case { std::string args; int exitCode; std::string mentions; };
+    const Case cases[] = {
+        {"render " + kFake + " -p Nope=1", 2, "\"Key Color\""},
+        {"render " + kFake + " -p Count=700", 2, "from 0 to 100"},
+        {"render " + kFake + " -p Mode=Loud", 2, "Normal, Screen, Add"},
+        {"render " + kFake + " -p Amount=1", 2, "First/Amount"},
+        {"render " + kFake + " --layer Count=self", 2, "not one"},
+        {"render " + kFake + " --depth 12", 2, "8, 16 or 32"},
+        {"render " + kFake + " --size 10", 2, "WxH"},
+        {"render " + kFake + " --frobnicate", 2, "-p/--param"},
+        {"render /nonexistent/X.so", 1, "/nonexistent/X.so"},
+        {"about '" + HostTest::noEntryPath() + "'", 1, "EntryPointFunc"},
+        {"render " + kFake + " -i missing.png", 1, "missing.png"},
+        {"render " + kFake + " -p Count=99 -o refused.png", 1, "512"},
+        {"launch", 2, "list, about, params, render"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        ToolRun run = runTool(dir, c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode);
+        // Exactly one line of our own (the description warning aside).
+        std::string own;
+        std::istringstream errLines(run.err);
+        for (std::string line; std::getline(errLines, line);)
+            if (line.rfind("tamrel-host: ", 0) == 0)
+                own += line + "\n";
+        EXPECT_EQ(lines(own), 1) << run.err;
+        EXPECT_NE(own.find(c.mentions), std::string::npos) << own;
+    }
+    // The refused render names the plug-in's message and writes nothing.
+    EXPECT_FALSE(exists(dir.file("refused.png")));
+    EXPECT_TRUE(dir.files().empty());
+}

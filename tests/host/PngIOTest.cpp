@@ -1,0 +1,162 @@
+// PNG reading and writing at 8 and 16 bits, and the host's 16-bit range.
+#include <png.h>
+
+#include <cstdio>
+#include <cstring>
+#include <sys/stat.h>
+#include <fstream>
+
+#include <gtest/gtest.h>
+
+#include "HostTestSupport.h"
+#include "TamrelHost/HostError.h"
+#include "TamrelHost/PngIO.h"
+
+using namespace TamrelHost;
+
+namespace {
+
+// Writes a PNG of any colour type from samples in file order (big-endian
+// conversion done here), without going through the host's writer.
+bool writeRawPng(const std::string& path, int width, int height, int bits, int colourType,
+                 const std::vector<unsigned>& samples)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    const int channels = colourType == PNG_COLOR_TYPE_GRAY ? 1 : colourType == PNG_COLOR_TYPE_GRAY_ALPHA ? 2
+                         : colourType == PNG_COLOR_TYPE_RGB ? 3 : 4;
+    const size_t rowBytes = static_cast<size_t>(width) * channels * (bits / 8);
+    std::vector<unsigned char> data(rowBytes * height);
+    for (size_t i = 0; i < samples.size(); ++i) {
+        if (bits == 8) {
+            data[i] = static_cast<unsigned char>(samples[i]);
+        } else {
+            data[i * 2] = static_cast<unsigned char>(samples[i] >> 8);
+            data[i * 2 + 1] = static_cast<unsigned char>(samples[i] & 0xff);
+        }
+    }
+    std::vector<png_bytep> rows(height);
+    for (int y = 0; y < height; ++y)
+        rows[y] = data.data() + y * rowBytes;
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, bits, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+                 PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_write_image(png, rows.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return true;
+}
+
+} // namespace
+
+TEST(PngIO, EightBitRoundTripIsExactWithPaddedRows)
+{
+    HostTest::TempDir dir;
+    World world(7, 5, Depth::Eight, 12);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 7; ++x)
+            *world.pixel8(x, y) = {A_u_char(x * 30 + y), A_u_char(255 - x * 9), A_u_char(y * 50), A_u_char(x * y * 7)};
+    writePng(dir.file("a.png"), world);
+    World back = readPng(dir.file("a.png"), Depth::Eight, 4);
+    ASSERT_EQ(back.width(), 7);
+    ASSERT_EQ(back.height(), 5);
+    for (int y = 0; y < 5; ++y) {
+        for (int x = 0; x < 7; ++x) {
+            const PF_Pixel8 a = *world.pixel8(x, y), b = *back.pixel8(x, y);
+            EXPECT_EQ(a.alpha, b.alpha);
+            EXPECT_EQ(a.red, b.red);
+            EXPECT_EQ(a.green, b.green);
+            EXPECT_EQ(a.blue, b.blue);
+        }
+    }
+}
+
+TEST(PngIO, SixteenBitRoundTripKeepsEveryHostValue)
+{
+    HostTest::TempDir dir;
+    // Every host value 0..32768 once, through a 16-bit file and back.
+    const int width = 257, height = 128;
+    World world(width, height, Depth::Sixteen, 8);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const int v = std::min(32768, y * width + x);
+            *world.pixel16(x, y) = {A_u_short(32768 - v), A_u_short(v), A_u_short(v / 2), A_u_short(32768)};
+        }
+    }
+    writePng(dir.file("b.png"), world);
+    World back = readPng(dir.file("b.png"), Depth::Sixteen);
+    int mismatches = 0;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            mismatches += std::memcmp(world.pixel16(x, y), back.pixel16(x, y), sizeof(PF_Pixel16)) != 0;
+    EXPECT_EQ(mismatches, 0);
+}
+
+TEST(PngIO, FileSamplesMapToTheHostRange)
+{
+    HostTest::TempDir dir;
+    // 16-bit RGB without alpha: 0, 65535 and a middle value; alpha becomes full.
+    ASSERT_TRUE(writeRawPng(dir.file("rgb16.png"), 1, 1, 16, PNG_COLOR_TYPE_RGB, {0, 65535, 32767}));
+    World deep = readPng(dir.file("rgb16.png"), Depth::Sixteen);
+    EXPECT_EQ(deep.pixel16(0, 0)->red, 0);
+    EXPECT_EQ(deep.pixel16(0, 0)->green, 32768);
+    EXPECT_EQ(deep.pixel16(0, 0)->blue, 16384);   // round(32767 * 32768 / 65535)
+    EXPECT_EQ(deep.pixel16(0, 0)->alpha, 32768);
+    World eight = readPng(dir.file("rgb16.png"), Depth::Eight);
+    EXPECT_EQ(eight.pixel8(0, 0)->green, 255);
+    EXPECT_EQ(eight.pixel8(0, 0)->blue, 127);   // round(32767 * 255 / 65535)
+    World floats = readPng(dir.file("rgb16.png"), Depth::Float);
+    EXPECT_FLOAT_EQ(floats.pixelFloat(0, 0)->green, 1.0f);
+
+    // 8-bit grey with alpha: grey spreads to red, green and blue.
+    ASSERT_TRUE(writeRawPng(dir.file("ga8.png"), 2, 1, 8, PNG_COLOR_TYPE_GRAY_ALPHA, {255, 128, 10, 0}));
+    World grey = readPng(dir.file("ga8.png"), Depth::Sixteen);
+    EXPECT_EQ(grey.pixel16(0, 0)->red, 32768);
+    EXPECT_EQ(grey.pixel16(0, 0)->alpha, 16448);   // round(128 * 32768 / 255)
+    EXPECT_EQ(grey.pixel16(1, 0)->green, 1285);    // round(10 * 32768 / 255)
+    EXPECT_EQ(grey.pixel16(1, 0)->alpha, 0);
+}
+
+TEST(PngIO, FloatWorldsWriteSixteenBitClamped)
+{
+    HostTest::TempDir dir;
+    World world(2, 1, Depth::Float);
+    *world.pixelFloat(0, 0) = {1.0f, 2.0f, -1.0f, 0.5f};
+    *world.pixelFloat(1, 0) = {0.0f, 0.25f, 0.75f, 1.0f};
+    writePng(dir.file("f.png"), world);
+    World back = readPng(dir.file("f.png"), Depth::Float);
+    EXPECT_FLOAT_EQ(back.pixelFloat(0, 0)->red, 1.0f);
+    EXPECT_FLOAT_EQ(back.pixelFloat(0, 0)->green, 0.0f);
+    EXPECT_NEAR(back.pixelFloat(0, 0)->blue, 0.5f, 1.0 / 65535);
+    EXPECT_NEAR(back.pixelFloat(1, 0)->green, 0.75f, 1.0 / 65535);
+}
+
+TEST(PngIO, FailuresLeaveNothingBehind)
+{
+    HostTest::TempDir dir;
+    World world(4, 4, Depth::Eight);
+    EXPECT_THROW(writePng(dir.file("missing/out.png"), world), HostError);
+    EXPECT_THROW(writePng(dir.file("empty.png"), World()), HostError);
+    // Writing over a folder fails at the rename; the temporary goes too.
+    ASSERT_EQ(mkdir(dir.file("taken.png").c_str(), 0755), 0);
+    EXPECT_THROW(writePng(dir.file("taken.png"), world), HostError);
+    rmdir(dir.file("taken.png").c_str());
+    EXPECT_TRUE(dir.files().empty());
+
+    writePng(dir.file("ok.png"), world);
+    EXPECT_EQ(dir.files(), std::vector<std::string>{"ok.png"});
+
+    std::ofstream(dir.file("bad.png")) << "not a png";
+    EXPECT_THROW(readPng(dir.file("bad.png"), Depth::Eight), HostError);
+    EXPECT_THROW(readPng(dir.file("none.png"), Depth::Eight), HostError);
+}

@@ -1,0 +1,65 @@
+// Acquiring and releasing the four drawing suites together.
+#include <gtest/gtest.h>
+
+#include "FakePanelHost.h"
+#include "Helper/DrawbotSuites.h"
+
+using Tamrel::UnitTest::AcquireDrawbotSuites;
+using Tamrel::UnitTest::ReleaseDrawbotSuites;
+
+namespace {
+
+TEST(DrawbotSuitesTest, AcquiresAllFourInOrderAndReleasesThemInOrder)
+{
+    FakePanelHost host;
+    DRAWBOT_Suites suites{};
+    ASSERT_EQ(AcquireDrawbotSuites(host.in(), host.out(), &suites), 0);
+    EXPECT_NE(suites.drawbot_suiteP, nullptr);
+    EXPECT_NE(suites.supplier_suiteP, nullptr);
+    EXPECT_NE(suites.surface_suiteP, nullptr);
+    EXPECT_NE(suites.path_suiteP, nullptr);
+    EXPECT_EQ(ReleaseDrawbotSuites(host.in(), host.out()), 0);
+    const std::vector<std::string> expected = {
+        "+DRAWBOT Draw Suite/1", "+DRAWBOT Supplier Suite/1", "+DRAWBOT Surface Suite/2", "+DRAWBOT Path Suite/1",
+        "-DRAWBOT Draw Suite/1", "-DRAWBOT Supplier Suite/1", "-DRAWBOT Surface Suite/2", "-DRAWBOT Path Suite/1"};
+    EXPECT_EQ(host.suiteLog(), expected);
+    EXPECT_EQ(host.outstandingSuites(), 0);
+    EXPECT_EQ(host.out()->out_flags, 0);
+}
+
+TEST(DrawbotSuitesTest, NullRecordIsRefusedWith514)
+{
+    FakePanelHost host;
+    EXPECT_EQ(AcquireDrawbotSuites(host.in(), host.out(), nullptr), 514);
+    EXPECT_STREQ(host.out()->return_msg, "NULL suite pointer passed to AEFX_AcquireDrawbotSuites");
+    EXPECT_TRUE(host.out()->out_flags & PF_OutFlag_DISPLAY_ERROR_MESSAGE);
+    EXPECT_TRUE(host.suiteLog().empty());
+}
+
+TEST(DrawbotSuitesTest, MissingSurfaceSuiteStopsThereAndKeepsTheEarlierOnes)
+{
+    FakePanelHost host;
+    host.setMissing(kDRAWBOT_SurfaceSuite, 2);
+    const DRAWBOT_PathSuite1* untouched = reinterpret_cast<const DRAWBOT_PathSuite1*>(0x1234);
+    DRAWBOT_Suites suites{};
+    suites.path_suiteP = untouched;
+    EXPECT_EQ(AcquireDrawbotSuites(host.in(), host.out(), &suites), 516);
+    EXPECT_NE(suites.drawbot_suiteP, nullptr);
+    EXPECT_NE(suites.supplier_suiteP, nullptr);
+    EXPECT_EQ(suites.surface_suiteP, nullptr);
+    EXPECT_EQ(suites.path_suiteP, untouched);
+    EXPECT_STREQ(host.out()->return_msg, "Not able to acquire AEFX Suite-DRAWBOT Surface Suite-2");
+    EXPECT_EQ(host.drawbot().outstanding(kDRAWBOT_DrawSuite, 1), 1);
+    EXPECT_EQ(host.drawbot().outstanding(kDRAWBOT_SupplierSuite, 1), 1);
+}
+
+TEST(DrawbotSuitesTest, ReleaseWithoutBasicSuiteStillReturnsZeroAndSaysSo)
+{
+    FakePanelHost host;
+    host.removeBasicSuite();
+    EXPECT_EQ(ReleaseDrawbotSuites(host.in(), host.out()), 0);
+    EXPECT_TRUE(host.out()->out_flags & PF_OutFlag_DISPLAY_ERROR_MESSAGE);
+    EXPECT_STREQ(host.out()->return_msg, "Not able to release AEFX Suite.");
+}
+
+} // namespace
