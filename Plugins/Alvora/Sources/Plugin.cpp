@@ -38,30 +38,13 @@ PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF
         [](RenderFrame& frame) { kRender->draw(frame.texture, frame.multiplier16bit, frame.size); });
 }
 
-const PluginDescription kDescription = [] {
-    PluginDescription d;
-    d.displayName = "Olm Chroma Key";
-    d.majorVersion = 1;
-    d.minorVersion = 0;
-    d.myVersion = PackVersion(1, 0);
-    d.outFlags = 0;
-    d.outFlags2 = 0;
-    d.commands = kClassicCommands;
-    return d;
-}();
+const PluginDescription kDescription =
+    MakeDescription("Olm Chroma Key", 1, 0, 0, 0, kClassicCommands);
 
 const PluginHandlers kHandlers = [] {
-    PluginHandlers h;
+    PluginHandlers h = SingletonHandlers<FinalRender, kRender>();
     h.paramsSetup = ParamsSetup;
     h.render = Render;
-    h.createRenderer = [] {
-        if (!kRender)
-            kRender = new FinalRender();
-    };
-    h.deleteRenderer = [] {
-        delete kRender;
-        kRender = nullptr;
-    };
     return h;
 }();
 

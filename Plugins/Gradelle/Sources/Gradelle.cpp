@@ -95,30 +95,13 @@ PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF
         });
 }
 
-const PluginDescription kDescription = [] {
-    PluginDescription d;
-    d.displayName = "Olm Gradelle";
-    d.majorVersion = 1;
-    d.minorVersion = 0;
-    d.myVersion = PackVersion(1, 0);
-    d.outFlags = 0;
-    d.outFlags2 = 0;
-    d.commands = kClassicCommands;
-    return d;
-}();
+const PluginDescription kDescription =
+    MakeDescription("Olm Gradelle", 1, 0, 0, 0, kClassicCommands);
 
 const PluginHandlers kHandlers = [] {
-    PluginHandlers h;
+    PluginHandlers h = SingletonHandlers<GradelleRender, mWarpRender>();
     h.paramsSetup = ParamsSetup;
     h.render = Render;
-    h.createRenderer = [] {
-        if (!mWarpRender)
-            mWarpRender = new GradelleRender();
-    };
-    h.deleteRenderer = [] {
-        delete mWarpRender;
-        mWarpRender = nullptr;
-    };
     return h;
 }();
 

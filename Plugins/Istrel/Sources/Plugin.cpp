@@ -40,30 +40,13 @@ PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF
         [](RenderFrame& frame) { kRender->draw(frame.texture, frame.multiplier16bit, frame.size); });
 }
 
-const PluginDescription kDescription = [] {
-    PluginDescription d;
-    d.displayName = "Olm Glow";
-    d.majorVersion = 1;
-    d.minorVersion = 1;
-    d.myVersion = PackVersion(1, 1);
-    d.outFlags = 0;
-    d.outFlags2 = PF_OutFlag2_PARAM_GROUP_START_COLLAPSED_FLAG;
-    d.commands = kClassicCommands;
-    return d;
-}();
+const PluginDescription kDescription =
+    MakeDescription("Olm Glow", 1, 1, 0, PF_OutFlag2_PARAM_GROUP_START_COLLAPSED_FLAG, kClassicCommands);
 
 const PluginHandlers kHandlers = [] {
-    PluginHandlers h;
+    PluginHandlers h = SingletonHandlers<FinalRender, kRender>();
     h.paramsSetup = ParamsSetup;
     h.render = Render;
-    h.createRenderer = [] {
-        if (!kRender)
-            kRender = new FinalRender();
-    };
-    h.deleteRenderer = [] {
-        delete kRender;
-        kRender = nullptr;
-    };
     return h;
 }();
 

@@ -57,6 +57,43 @@ struct PluginHandlers {
     bool disposeHandlesAtSetdown = false;  // dispose the host's sequence and global data
 };
 
+// A description record in one expression; the version is packed from
+// major and minor with bug level 0, stage 0 and build 1.
+inline PluginDescription MakeDescription(const char* displayName, int major, int minor, A_long outFlags,
+                                         A_long outFlags2, uint32_t commands, bool orOutFlags = false,
+                                         const char* registrationName = nullptr)
+{
+    PluginDescription d;
+    d.displayName = displayName;
+    d.majorVersion = major;
+    d.minorVersion = minor;
+    d.myVersion = PackVersion(major, minor);
+    d.outFlags = outFlags;
+    d.orOutFlags = orOutFlags;
+    d.outFlags2 = outFlags2;
+    d.commands = commands;
+    d.registrationName = registrationName;
+    return d;
+}
+
+// Handlers whose renderer singleton is `Instance` (a pointer of the entry
+// source, made by its static initialiser): set-up re-makes it after a
+// set-down, set-down deletes it.
+template <typename T, T*& Instance>
+PluginHandlers SingletonHandlers()
+{
+    PluginHandlers h;
+    h.createRenderer = [] {
+        if (!Instance)
+            Instance = new T();
+    };
+    h.deleteRenderer = [] {
+        delete Instance;
+        Instance = nullptr;
+    };
+    return h;
+}
+
 // The whole body of EntryPointFunc: dispatch, About, set-up, set-down,
 // parameter set-up and hand-over of the other commands. Nothing thrown
 // below it crosses back into the host: any exception becomes 516.

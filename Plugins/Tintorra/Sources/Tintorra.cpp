@@ -49,31 +49,14 @@ PF_Err SmartRender(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
         [](RenderFrame& frame) { mWarpRender->draw(frame.texture, frame.multiplier16bit); });
 }
 
-const PluginDescription kDescription = [] {
-    PluginDescription d;
-    d.displayName = "Olm Tintorra";
-    d.majorVersion = 1;
-    d.minorVersion = 0;
-    d.myVersion = PackVersion(1, 0);
-    d.outFlags = 0;
-    d.outFlags2 = PF_OutFlag2_SUPPORTS_SMART_RENDER;
-    d.commands = kSmartCommands;
-    return d;
-}();
+const PluginDescription kDescription =
+    MakeDescription("Olm Tintorra", 1, 0, 0, PF_OutFlag2_SUPPORTS_SMART_RENDER, kSmartCommands);
 
 const PluginHandlers kHandlers = [] {
-    PluginHandlers h;
+    PluginHandlers h = SingletonHandlers<TintorraRender, mWarpRender>();
     h.paramsSetup = ParamsSetup;
     h.smartPreRender = SmartPreRender;
     h.smartRender = SmartRender;
-    h.createRenderer = [] {
-        if (!mWarpRender)
-            mWarpRender = new TintorraRender();
-    };
-    h.deleteRenderer = [] {
-        delete mWarpRender;
-        mWarpRender = nullptr;
-    };
     return h;
 }();
 
