@@ -10,8 +10,12 @@
 #include <cstring>
 #include <thread>
 
+#include <glbinding/Binding.h>
+
+#include "GLPlatform/EglPlatform.h"
 #include "TamrelHost/EffectInstance.h"
 #include "gl/IdentityReference.h"
+#include "support/GLErrorHook.h"
 
 using namespace TamrelHost;
 using TamrelTest::Expected8;
@@ -89,6 +93,14 @@ public:
             return;
         instance.reset(new EffectInstance(mLibrary));
         guarded = instance->keepHostContext(true);
+        // The plug-ins share this process's GL binding: every GL call they
+        // make is checked for errors (the hook follows each context in use).
+        if (guarded) {
+            TamrelPlatform::makeCurrent(instance->hostContext());
+            glbinding::Binding::initialize(false);
+            TamrelTest::InstallGLErrorHook();
+            TamrelPlatform::releaseCurrent();   // the host makes it current for each command
+        }
         EXPECT_EQ(instance->globalSetup(), PF_Err_NONE);
         EXPECT_EQ(instance->paramsSetup(), PF_Err_NONE);
         EXPECT_TRUE(instance->warnings().empty());

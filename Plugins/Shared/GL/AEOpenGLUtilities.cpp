@@ -136,10 +136,13 @@ void CopyRowsOut(const unsigned char* readBack, long readWidth, long readHeight,
             copied = static_cast<size_t>(copyWidth) * bytesPerPixel;
             if (clampTo16bitWhite) {
                 // 8-bit white reads back as 32896; the host's channels end at 32768.
-                const uint16_t* in = reinterpret_cast<const uint16_t*>(src);
-                uint16_t* out = reinterpret_cast<uint16_t*>(dst);
-                for (size_t i = 0; i < copied / 2; ++i)
-                    out[i] = std::min<uint16_t>(in[i], PF_MAX_CHAN16);
+                // Copied value by value: host rows need not be 2-byte aligned.
+                for (size_t i = 0; i < copied; i += 2) {
+                    uint16_t value;
+                    std::memcpy(&value, src + i, 2);
+                    value = std::min<uint16_t>(value, PF_MAX_CHAN16);
+                    std::memcpy(dst + i, &value, 2);
+                }
             } else {
                 std::memcpy(dst, src, copied);
             }

@@ -31,25 +31,27 @@ AEOpenglMainFrameBuffer::AEOpenglMainFrameBuffer(FrameBufferForm form)
 
 AEOpenglMainFrameBuffer::~AEOpenglMainFrameBuffer()
 {
-    if (CurrentGLContextKey().isNone()) {
-        // No context to free anything in; the objects go with the contexts.
-        mOutputRenderbuffer.abandon();
-        for (RenderTarget& target : mRenderbufferStack) {
-            target.colour.abandon();
-            target.depth.abandon();
-            target.stencil.abandon();
-        }
-        mNormalFramebuffer.abandon();
-        (void)mScreenRender.release();   // its program cannot be deleted without a context
+    if (IsPluginContextCurrent()) {
+        destory();
         return;
     }
-    destory();
+    // No context of the plug-in (unloaded without set-down): nothing is
+    // deleted in another context; the objects go with the plug-in's contexts.
+    mOutputRenderbuffer.abandon();
+    for (RenderTarget& target : mRenderbufferStack) {
+        target.colour.abandon();
+        target.depth.abandon();
+        target.stencil.abandon();
+    }
+    mNormalFramebuffer.abandon();
 }
 
 AEOpenglMainFrameBuffer* AEOpenglMainFrameBuffer::mainFrameBuffer()
 {
-    static AEOpenglMainFrameBuffer* kSharedMainFrameBuffer = new AEOpenglMainFrameBuffer(kPluginFrameBufferForm);
-    return kSharedMainFrameBuffer;
+    // Made on first use and kept for the life of the plug-in; destroyed only
+    // when the plug-in is unloaded (after set-down has freed its GL objects).
+    static AEOpenglMainFrameBuffer kSharedMainFrameBuffer(kPluginFrameBufferForm);
+    return &kSharedMainFrameBuffer;
 }
 
 void AEOpenglMainFrameBuffer::prepare(long width, long height, bool multisample)
@@ -211,18 +213,21 @@ GLuint AEOpenglMainFrameBuffer::popRenderContext()
 
 void AEOpenglMainFrameBuffer::pushNormalRenderContext(GLuint texture, const Vec2& size, int level)
 {
-    pushNormalRenderContext(texture);
-    if (level != 0)
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, level);
+    openTextureTarget(texture, level);
     glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
 }
 
 void AEOpenglMainFrameBuffer::pushNormalRenderContext(GLuint texture)
 {
+    openTextureTarget(texture, 0);
+}
+
+void AEOpenglMainFrameBuffer::openTextureTarget(GLuint texture, int level)
+{
     mNormalFramebuffer = MakeGLFramebuffer();
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, mNormalFramebuffer.get());
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, level);
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(clearMask());

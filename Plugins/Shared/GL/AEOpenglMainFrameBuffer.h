@@ -132,6 +132,7 @@ private:
     };
 
     ContextFramebuffers& framebuffers();
+    void openTextureTarget(gl::GLuint texture, int level);
     gl::GLuint targetFramebuffer();
     void allocateRenderbuffer(gl::GLenum format);
     void attachTarget(const RenderTarget& target);

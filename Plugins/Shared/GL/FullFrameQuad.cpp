@@ -61,8 +61,8 @@ void FullFrameQuad::unbind()
 void FullFrameQuad::release()
 {
     mVertexArrays.releaseAll();
-    if (mVertexBuffer && CurrentGLContextKey().isNone())
-        mVertexBuffer.abandon();   // no context to delete it in
+    if (!IsPluginContextCurrent())
+        mVertexBuffer.abandon();   // not deleted in a context of the host's
     mVertexBuffer.reset();
 }
 

@@ -1,6 +1,5 @@
 #include "GL/GLContextKey.h"
 
-#include <map>
 #include <mutex>
 
 #include "GLPlatform/EglPlatform.h"
@@ -9,16 +8,25 @@ TAMREL_BEGIN_NAMESPACE
 
 namespace {
 
-struct ContextRegistry {
-    std::mutex mutex;
-    std::map<EGLContext, uint64_t> serials;
-    uint64_t nextSerial = 1;
+// The plug-in's live contexts with their serials. Plain static storage with
+// nothing to destroy, so it outlives every holder that asks it, also while a
+// plug-in is unloaded. A plug-in has a context per rendering host thread plus
+// one; past the table's size a context is treated as the host's (serial 0).
+struct ContextEntry {
+    EGLContext handle;
+    uint64_t serial;
 };
+const int kMaxContexts = 256;
+ContextEntry gContexts[kMaxContexts];
+uint64_t gNextSerial = 1;
+std::mutex gMutex;
 
-ContextRegistry& Registry()
+uint64_t SerialOfLocked(EGLContext handle)
 {
-    static ContextRegistry* registry = new ContextRegistry();   // outlives every static holder
-    return *registry;
+    for (const ContextEntry& entry : gContexts)
+        if (entry.handle == handle && entry.serial != 0)
+            return entry.serial;
+    return 0;
 }
 
 } // namespace
@@ -29,12 +37,14 @@ GLContextKey CurrentGLContextKey()
     key.handle = TamrelPlatform::currentContext().context;
     if (key.isNone())
         return key;
-    ContextRegistry& registry = Registry();
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    auto found = registry.serials.find(key.handle);
-    if (found != registry.serials.end())
-        key.serial = found->second;
+    std::lock_guard<std::mutex> lock(gMutex);
+    key.serial = SerialOfLocked(key.handle);
     return key;
+}
+
+bool IsPluginContextCurrent()
+{
+    return CurrentGLContextKey().serial != 0;
 }
 
 bool IsLiveGLContext(const GLContextKey& key)
@@ -43,26 +53,33 @@ bool IsLiveGLContext(const GLContextKey& key)
         return false;
     if (key.serial == 0)
         return true;
-    ContextRegistry& registry = Registry();
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    auto found = registry.serials.find(key.handle);
-    return found != registry.serials.end() && found->second == key.serial;
+    std::lock_guard<std::mutex> lock(gMutex);
+    return SerialOfLocked(key.handle) == key.serial;
 }
 
 void RegisterGLContext(EGLContext context)
 {
     if (context == EGL_NO_CONTEXT)
         return;
-    ContextRegistry& registry = Registry();
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    registry.serials[context] = registry.nextSerial++;
+    std::lock_guard<std::mutex> lock(gMutex);
+    for (ContextEntry& entry : gContexts) {
+        if (entry.serial == 0) {
+            entry.handle = context;
+            entry.serial = gNextSerial++;
+            return;
+        }
+    }
 }
 
 void UnregisterGLContext(EGLContext context)
 {
-    ContextRegistry& registry = Registry();
-    std::lock_guard<std::mutex> lock(registry.mutex);
-    registry.serials.erase(context);
+    std::lock_guard<std::mutex> lock(gMutex);
+    for (ContextEntry& entry : gContexts) {
+        if (entry.handle == context && entry.serial != 0) {
+            entry.handle = EGL_NO_CONTEXT;
+            entry.serial = 0;
+        }
+    }
 }
 
 TAMREL_END_NAMESPACE

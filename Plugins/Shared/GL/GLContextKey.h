@@ -31,6 +31,10 @@ struct GLContextKey {
 // The key of the calling thread's current context (isNone() without one).
 GLContextKey CurrentGLContextKey();
 
+// Whether one of the plug-in's own contexts is current: GL objects are
+// deleted only then, never in a context of the host's.
+bool IsPluginContextCurrent();
+
 // Whether the context a key names still exists (keys of contexts the plug-in
 // did not make are taken to exist).
 bool IsLiveGLContext(const GLContextKey& key);

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "GL/GLContextKey.h"
 #include "GL/GLObjects.h"
 
 using namespace gl33core;
@@ -72,7 +73,9 @@ OpenglShader::OpenglShader(const std::string& vertexSource, const std::string& f
 
 OpenglShader::~OpenglShader()
 {
-    if (mProgram != 0)
+    // Without a context of the plug-in (a plug-in unloaded without set-down)
+    // the program is left to its share group rather than deleted elsewhere.
+    if (mProgram != 0 && IsPluginContextCurrent())
         glDeleteProgram(mProgram);
 }
 

@@ -67,6 +67,8 @@ public:
     void releaseAll()
     {
         const GLContextKey key = CurrentGLContextKey();
+        // Values are made only in the plug-in's contexts; a key of the
+        // host's (serial 0) matches none of them.
         std::lock_guard<std::mutex> lock(mMutex);
         for (auto& entry : mValues) {
             if (key.isNone() || !(entry.first == key))
