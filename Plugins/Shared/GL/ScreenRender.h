@@ -2,8 +2,7 @@
 
 #include <glbinding/gl33core/gl.h>
 
-#include "GL/FullFrameQuad.h"
-#include "GL/OpenglShader.h"
+#include "GL/FullFramePass.h"
 #include "TamrelNamespace.h"
 
 TAMREL_BEGIN_NAMESPACE
@@ -23,8 +22,7 @@ public:
     void draw(gl::GLuint texture, float multiplier16bit);
 
 private:
-    FullFrameQuad mQuad;
-    OpenglShader mShader;
+    FullFramePass mPass;
 };
 
 TAMREL_END_NAMESPACE

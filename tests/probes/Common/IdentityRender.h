@@ -2,8 +2,7 @@
 
 #include <glbinding/gl33core/gl.h>
 
-#include "GL/FullFrameQuad.h"
-#include "GL/OpenglShader.h"
+#include "GL/BackgroundRender.h"
 #include "TamrelNamespace.h"
 
 TAMREL_BEGIN_NAMESPACE
@@ -28,8 +27,7 @@ public:
     int draws() const { return mDraws; }
 
 private:
-    OpenglShader mShader;
-    FullFrameQuad mQuad;
+    BackgroundRender mPass;
     int mDraws = 0;
 };
 
