@@ -44,8 +44,11 @@ std::shared_ptr<PluginLibrary> PluginLibrary::open(const std::string& path)
 
     // dlopen wants a path with a slash to skip the library search.
     const std::string loadPath = path.find('/') == std::string::npos ? "./" + path : path;
+    // Like a real host, a plug-in once loaded stays loaded until the process
+    // ends: its process-wide singletons (renderer, frame buffer, context
+    // registry) are made by its static initialisers and live for the process.
     dlerror();
-    library->mHandle = dlopen(loadPath.c_str(), RTLD_NOW | RTLD_LOCAL);
+    library->mHandle = dlopen(loadPath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!library->mHandle) {
         const char* reason = dlerror();
         throw HostError("cannot load plug-in " + path + ": " + (reason ? reason : "unknown error"));
