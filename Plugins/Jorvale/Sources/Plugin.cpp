@@ -1,0 +1,105 @@
+// The fill plug-in: parameters, the render command, the show/hide handlers
+// and the renderer singleton.
+#include <string>
+
+#include "FillParams.h"
+#include "FillVisibility.h"
+#include "FinalRender.h"
+#include "GL/PluginFrame.h"
+#include "GL/RenderRoad.h"
+#include "Helper/ParamDeclarer.h"
+
+TAMREL_BEGIN_NAMESPACE
+
+namespace {
+
+FinalRender* kRender = new FinalRender();
+
+const A_u_char kRed[3] = {255, 0, 0};
+
+void AddStopGroup(ParamDeclarer& params, int k)
+{
+    using namespace FillParams;
+    const int first = StopGroupIndex(k);
+    const std::string number = std::to_string(k);
+    params.addGroupStart(("Color " + number).c_str(), first + kStopGroupStart, 0, PF_PUI_INVISIBLE);
+    params.addColor(("Color " + number).c_str(), first + kStopColor, kRed[0], kRed[1], kRed[2], 0,
+                    PF_PUI_INVISIBLE);
+    params.addFloatSlider(("Opacity " + number).c_str(), first + kStopOpacity, 0, 100, 0, 100, 100, 1,
+                          PF_ValueDisplayFlag_PERCENT, 0, PF_PUI_INVISIBLE);
+    params.addFloatSlider(("Stop " + number).c_str(), first + kStopPosition, 0, 100, 0, 100, 10.0 * (k - 1), 1,
+                          PF_ValueDisplayFlag_PERCENT, 0, PF_PUI_INVISIBLE);
+    params.addGroupEnd(first + kStopGroupEnd, 0, PF_PUI_INVISIBLE);
+}
+
+PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef*)
+{
+    using namespace FillParams;
+    out_data->num_params = kNumParams;
+    ParamDeclarer params(in_data);
+    params.addPopup("Fill Type", kFillType, kFillTypeCount, 1, kFillTypes, PF_ParamFlag_SUPERVISE);
+    params.addColor("Solid Color", kSolidColor, kRed[0], kRed[1], kRed[2]);
+    params.addPoint("Gradient Start", kGradientStart, 0, 50, false, 0, PF_PUI_INVISIBLE);
+    params.addPoint("Gradient End", kGradientEnd, 100, 50, false, 0, PF_PUI_INVISIBLE);
+    params.addFloatSlider("Radial Radius", kRadialRadius, 0, 30000, 0, 3000, kDefaultRadius, 0);
+    params.addPoint("Radial Center", kRadialCenter, 50, 50, false, 0, PF_PUI_INVISIBLE);
+    params.addAngle("Focal Offset Angle", kFocalOffsetAngle, 0, PF_ParamFlag_COLLAPSE_TWIRLY, PF_PUI_INVISIBLE);
+    params.addFloatSlider("Focal Offset Distance", kFocalOffsetDistance, 0, 100, 0, 100, 0, 1,
+                          PF_ValueDisplayFlag_PERCENT);
+    params.addPoint("Sweep Center", kSweepCenter, 50, 50, false, 0, PF_PUI_INVISIBLE);
+    params.addPopup("Blend Mode", kBlendMode, kBlendModeCount, 1, kBlendModes);
+    params.addPopup("Color Stop Amount", kColorStopAmount, kMaxStops - 1, 1, kColorSteps, PF_ParamFlag_SUPERVISE,
+                    PF_PUI_INVISIBLE);
+    for (int k = 1; k <= kMaxStops; ++k)
+        AddStopGroup(params, k);
+    return params.error();
+}
+
+PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF_LayerDef* output)
+{
+    RenderOptions options;   // 8-bit input, parameters read after the upload
+    return RenderRoad::Render(
+        options, in_data, out_data, params, output,
+        [](RenderFrame& frame) {
+            // What could not be read keeps its fallback; the frame is still
+            // drawn, but the host hears that it was not all read.
+            if (!kRender->prepare(frame.in_data, frame.out_data))
+                frame.checkouts.noteError(PF_Err_BAD_CALLBACK_PARAM);
+        },
+        [](RenderFrame& frame) { kRender->draw(frame.texture, frame.multiplier16bit, frame.size); });
+}
+
+const PluginDescription kDescription = [] {
+    PluginDescription d;
+    d.displayName = "Olm Fill";
+    d.majorVersion = 1;
+    d.minorVersion = 0;
+    d.myVersion = PackVersion(1, 0);
+    d.outFlags = 0;
+    d.outFlags2 = PF_OutFlag2_PARAM_GROUP_START_COLLAPSED_FLAG;
+    d.commands = kClassicCommands | kShowHideCommands;
+    return d;
+}();
+
+const PluginHandlers kHandlers = [] {
+    PluginHandlers h;
+    h.paramsSetup = ParamsSetup;
+    h.render = Render;
+    h.userChangedParam = FillVisibility::UserChangedParam;
+    h.updateParamsUI = FillVisibility::UpdateParamsUI;
+    h.createRenderer = [] {
+        if (!kRender)
+            kRender = new FinalRender();
+    };
+    h.deleteRenderer = [] {
+        delete kRender;
+        kRender = nullptr;
+    };
+    return h;
+}();
+
+} // namespace
+
+TAMREL_END_NAMESPACE
+
+TAMREL_DEFINE_ENTRY_POINT(kDescription, kHandlers)

@@ -1,0 +1,484 @@
+// The pattern grid rendered through the stand-in host at 8 bits, checked
+// against the grid's maths worked out on the CPU.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <functional>
+#include <memory>
+#include <sstream>
+
+#include "GridReference.h"
+#include "LoadedKelderin.h"
+
+using namespace KelderinTest;
+using TamrelHost::World;
+
+namespace {
+
+struct Rgba {
+    double r = 0, g = 0, b = 0, a = 0;
+};
+
+const Rgba kContent{200 / 255.0, 200 / 255.0, 0, 1};
+
+World Grey(int width, int height)
+{
+    World world(width, height, TamrelHost::Depth::Eight, 12);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            *world.pixel8(x, y) = PF_Pixel8{255, 90, 90, 90};
+    return world;
+}
+
+// An opaque picture whose every pixel differs from its neighbours.
+std::shared_ptr<World> Pattern(int width, int height)
+{
+    auto world = std::make_shared<World>(width, height, TamrelHost::Depth::Eight, 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            *world->pixel8(x, y) = PF_Pixel8{255, A_u_char((3 * x) & 255), A_u_char((5 * y + 40) & 255),
+                                             A_u_char((7 * x + 11 * y) & 255)};
+    return world;
+}
+
+// Two colours split at the middle: left and right, or top and bottom.
+std::shared_ptr<World> Halves(int size, bool vertical)
+{
+    auto world = std::make_shared<World>(size, size, TamrelHost::Depth::Eight, 0);
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            const bool first = vertical ? y < size / 2 : x < size / 2;
+            *world->pixel8(x, y) = first ? PF_Pixel8{255, 255, 0, 0} : PF_Pixel8{255, 0, 0, 255};
+        }
+    return world;
+}
+
+struct Difference {
+    double max = 0;
+    double mean = 0;
+    int worstX = 0, worstY = 0;
+    std::string describe() const
+    {
+        std::ostringstream text;
+        text << "max " << max << " mean " << mean << " worst at (" << worstX << ", " << worstY << ")";
+        return text.str();
+    }
+};
+
+// Premultiplied channels and alpha against `want`, in 8-bit levels.
+Difference Compare(const World& output, const std::function<Rgba(int, int)>& want)
+{
+    Difference d;
+    int count = 0;
+    for (int y = 0; y < output.height(); ++y)
+        for (int x = 0; x < output.width(); ++x) {
+            const Rgba w = want(x, y);
+            const PF_Pixel8 p = *output.pixel8(x, y);
+            const double a = p.alpha / 255.0;
+            const double diffs[4] = {p.red / 255.0 * a - w.r * w.a, p.green / 255.0 * a - w.g * w.a,
+                                     p.blue / 255.0 * a - w.b * w.a, a - w.a};
+            for (double diff : diffs) {
+                const double levels = std::fabs(diff) * 255;
+                if (levels > d.max) {
+                    d.max = levels;
+                    d.worstX = x;
+                    d.worstY = y;
+                }
+                d.mean += levels;
+                ++count;
+            }
+        }
+    d.mean /= count;
+    return d;
+}
+
+bool Transparent(const PF_Pixel8& p)
+{
+    return p.alpha == 0 && p.red == 0 && p.green == 0 && p.blue == 0;
+}
+
+class GridRender : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { sKelderin = new LoadedKelderin(); }
+    static void TearDownTestSuite()
+    {
+        delete sKelderin;
+        sKelderin = nullptr;
+    }
+    void SetUp() override { kelderin().reset(); }
+
+    LoadedKelderin& kelderin() { return *sKelderin; }
+
+    World render(World& input, PF_Err expected = PF_Err_NONE)
+    {
+        World output(input.width(), input.height(), TamrelHost::Depth::Eight, 8);
+        EXPECT_EQ(kelderin().effect().render(input, output), expected);
+        return output;
+    }
+
+    void grid(int columns, int rows)
+    {
+        kelderin().setSlider(kColumnCount, columns);
+        kelderin().setSlider(kRowCount, rows);
+    }
+
+    // Every cell fully affected: Random with the whole range.
+    void affectAll()
+    {
+        kelderin().setPopup(kAffectMode, kRandomValue);
+        kelderin().setFloat(kAffectRange, 100);
+    }
+
+    static LoadedKelderin* sKelderin;
+};
+
+LoadedKelderin* GridRender::sKelderin = nullptr;
+
+// A shape fitted small into cells of cellW x cellH, moved by (tx, ty).
+Rgba ShapePixel(int type, int x, int y, double cellW, double cellH, double tx = 0, double ty = 0)
+{
+    const double px = x + 0.5, py = y + 0.5;
+    const double originX = std::floor(px / cellW) * cellW, originY = std::floor(py / cellH) * cellH;
+    double u, v;
+    GridReference::FitSmallUV(px - tx, py - ty, originX, originY, cellW, cellH, u, v);
+    // Clipped at the fitted square and at the cell.
+    const double cu = (px - tx - originX) / cellW, cv = (py - ty - originY) / cellH;
+    if (u < 0 || u >= 1 || v < 0 || v >= 1 || cu < 0 || cu >= 1 || cv < 0 || cv >= 1)
+        return Rgba{};
+    Rgba c = kContent;
+    c.a = GridReference::ShapeAlpha(type, u, v, 1.0 / std::min(cellW, cellH));
+    return c;
+}
+
+TEST_F(GridRender, EveryShapeMatchesItsFormula)
+{
+    const char* names[] = {"Circle", "Ring", "Heart", "Cross", "Triangle", "Rectangle", "Hexagon", "Octagon",
+                           "T Shape", "Chevron"};
+    World input = Grey(400, 200);
+    grid(4, 2);
+    for (int type = 0; type < 10; ++type) {
+        SCOPED_TRACE(names[type]);
+        kelderin().setPopup(kContentType, type + 1);
+        World output = render(input);
+        const Difference d = Compare(output, [&](int x, int y) { return ShapePixel(type, x, y, 100, 100); });
+        EXPECT_LE(d.max, 4.0) << d.describe();
+        EXPECT_LE(d.mean, 0.2) << d.describe();
+    }
+}
+
+TEST_F(GridRender, FitSmallPutsASquareInTheMiddleOfAWideCell)
+{
+    // 1000 x 500 in 10 x 10: cells of 100 x 50, the shape a centred 50 x 50.
+    World input = Grey(1000, 500);
+    kelderin().setPopup(kContentType, kRectangleValue);
+    World output = render(input);
+    const Difference d = Compare(output, [&](int x, int y) {
+        return ShapePixel(GridReference::kRectangle, x, y, 100, 50);
+    });
+    EXPECT_LE(d.max, 3.0) << d.describe();
+    EXPECT_LE(d.mean, 0.1) << d.describe();
+    // Cell (3, 4) spans x 300..400, y 200..250; its square x 325..375.
+    EXPECT_EQ(output.pixel8(350, 225)->alpha, 255);
+    EXPECT_EQ(output.pixel8(327, 203)->alpha, 255);
+    EXPECT_TRUE(Transparent(*output.pixel8(310, 225)));
+    EXPECT_TRUE(Transparent(*output.pixel8(390, 225)));
+}
+
+TEST_F(GridRender, MirrorFlipsEveryOtherColumnOrRow)
+{
+    // A layer with red on the left (top) and blue on the right (bottom),
+    // stretched over cells of 100 x 100.
+    const struct {
+        int mirror;   // host value
+        bool vertical;
+        bool flipColumns, flipRows;
+    } cases[] = {{1, false, false, false}, {2, false, true, false}, {3, true, false, true}, {4, false, true, false},
+                 {4, true, false, true}};
+    World input = Grey(400, 200);
+    for (const auto& c : cases) {
+        SCOPED_TRACE("mirror " + std::to_string(c.mirror) + (c.vertical ? " on top/bottom halves" : ""));
+        kelderin().reset();
+        grid(4, 2);
+        kelderin().setPopup(kContentType, kCustomLayerValue);
+        kelderin().setPopup(kContentMode, kStretchValue);
+        kelderin().setPopup(kMirror, c.mirror);
+        kelderin().setContentLayer(Halves(64, c.vertical));
+        World output = render(input);
+        for (int row = 0; row < 2; ++row)
+            for (int column = 0; column < 4; ++column) {
+                const bool flipped = c.vertical ? (c.flipRows && row % 2 == 1) : (c.flipColumns && column % 2 == 1);
+                // The first half of the cell along the split direction.
+                const int x = column * 100 + (c.vertical ? 50 : 20), y = row * 100 + (c.vertical ? 20 : 50);
+                const PF_Pixel8 p = *output.pixel8(x, y);
+                EXPECT_EQ(p.alpha, 255) << column << ", " << row;
+                EXPECT_EQ(p.red, flipped ? 0 : 255) << column << ", " << row;
+                EXPECT_EQ(p.blue, flipped ? 255 : 0) << column << ", " << row;
+            }
+    }
+}
+
+TEST_F(GridRender, SampleMapShowsTheLayerUnderEachCell)
+{
+    World input = Grey(320, 160);
+    kelderin().setPopup(kContentType, kCustomLayerValue);
+    kelderin().setPopup(kContentMode, kSampleMapValue);
+    std::shared_ptr<World> layer = Pattern(320, 160);
+    kelderin().setContentLayer(layer);
+    for (bool clip : {true, false}) {
+        SCOPED_TRACE(clip ? "clipped" : "not clipped");
+        kelderin().setCheckbox(kClipContent, clip);
+        World output = render(input);
+        const Difference d = Compare(output, [&](int x, int y) {
+            const PF_Pixel8 p = *layer->pixel8(x, y);
+            return Rgba{p.red / 255.0, p.green / 255.0, p.blue / 255.0, 1};
+        });
+        EXPECT_LE(d.max, 1.0) << d.describe();
+        EXPECT_LE(d.mean, 0.05) << d.describe();
+    }
+}
+
+TEST_F(GridRender, CustomLayerWithoutALayerIsTransparent)
+{
+    World input = Grey(200, 100);
+    kelderin().setPopup(kContentType, kCustomLayerValue);
+    kelderin().setContentLayer(nullptr);
+    for (int mode : {kFitSmallValue, kFitBigValue, kStretchValue, kSampleMapValue}) {
+        kelderin().setPopup(kContentMode, mode);
+        World output = render(input);
+        int visible = 0;
+        for (int y = 0; y < 100; ++y)
+            for (int x = 0; x < 200; ++x)
+                visible += Transparent(*output.pixel8(x, y)) ? 0 : 1;
+        EXPECT_EQ(visible, 0) << "content mode " << mode;
+    }
+}
+
+TEST_F(GridRender, LinearSweepAffectsTheCellsItHasPassed)
+{
+    // Opacity 100 %: an affected cell disappears. Rectangles stretched over
+    // cells of 40 x 20 fill them.
+    const struct {
+        double angle, range, feather;
+    } cases[] = {{0, 0.5, 0},   {90, 0.5, 0},  {180, 0.3, 0},  {270, 0.7, 0}, {45, 0.5, 0},
+                 {135, 0.4, 0}, {-90, 0.5, 0}, {0, 0, 250},    {0, 1, 250},   {30, 0.6, 80}};
+    World input = Grey(400, 200);
+    for (const auto& c : cases) {
+        std::ostringstream name;
+        name << "angle " << c.angle << " range " << c.range << " feather " << c.feather;
+        SCOPED_TRACE(name.str());
+        kelderin().reset();
+        kelderin().setPopup(kContentType, kRectangleValue);
+        kelderin().setPopup(kContentMode, kStretchValue);
+        kelderin().set(kAffectAngle, std::to_string(c.angle));
+        kelderin().setFloat(kAffectRange, c.range * 100);
+        kelderin().setFloat(kAffectFeather, c.feather);
+        kelderin().setFloat(kOpacity, 100);
+        World output = render(input);
+        const double angle = c.angle < 0 ? c.angle + 360 : c.angle;
+        for (int row = 0; row < 10; ++row)
+            for (int column = 0; column < 10; ++column) {
+                const double cx = column * 40 + 20, cy = row * 20 + 10;
+                const double f = GridReference::LinearAffect(cx, cy, 400, 200, angle, c.range, c.feather);
+                if (f > 0.01 && f < 0.99)
+                    continue;   // on the feather: not a yes-or-no cell
+                const PF_Pixel8 p = *output.pixel8(column * 40 + 20, row * 20 + 10);
+                EXPECT_NEAR(p.alpha, 255 * (1 - f), 3) << "cell " << column << ", " << row << " f " << f;
+            }
+    }
+}
+
+TEST_F(GridRender, FeatheredSweepFadesTheCellsOnItsEdge)
+{
+    World input = Grey(400, 200);
+    kelderin().setPopup(kContentType, kRectangleValue);
+    kelderin().setPopup(kContentMode, kStretchValue);
+    kelderin().setFloat(kAffectRange, 60);
+    kelderin().setFloat(kAffectFeather, 150);
+    kelderin().setFloat(kOpacity, 100);
+    World output = render(input);
+    int fading = 0;
+    for (int column = 0; column < 10; ++column) {
+        const double f = GridReference::LinearAffect(column * 40 + 20, 10, 400, 200, 0, 0.6, 150);
+        fading += f > 0.05 && f < 0.95 ? 1 : 0;
+        EXPECT_NEAR(output.pixel8(column * 40 + 20, 10)->alpha, 255 * (1 - f), 3) << "column " << column;
+    }
+    EXPECT_GE(fading, 2);
+}
+
+int TransparentCells(const World& output, int columns, int rows, int cellW, int cellH)
+{
+    int count = 0;
+    for (int row = 0; row < rows; ++row)
+        for (int column = 0; column < columns; ++column)
+            count += output.pixel8(column * cellW + cellW / 2, row * cellH + cellH / 2)->alpha == 0 ? 1 : 0;
+    return count;
+}
+
+bool Same(const World& a, const World& b)
+{
+    for (int y = 0; y < a.height(); ++y)
+        if (std::memcmp(a.row(y), b.row(y), size_t(a.width()) * 4) != 0)
+            return false;
+    return true;
+}
+
+TEST_F(GridRender, RandomAffectPicksAboutTheRangeAndFollowsTheSeed)
+{
+    World input = Grey(400, 200);
+    kelderin().setPopup(kContentType, kRectangleValue);
+    kelderin().setPopup(kContentMode, kStretchValue);
+    kelderin().setPopup(kAffectMode, kRandomValue);
+    kelderin().setFloat(kAffectRange, 50);
+    kelderin().setFloat(kOpacity, 100);
+    World first = render(input);
+    World again = render(input);
+    EXPECT_TRUE(Same(first, again)) << "the same seed picks the same cells";
+    const int affected = TransparentCells(first, 10, 10, 40, 20);
+    EXPECT_GE(affected, 30);
+    EXPECT_LE(affected, 70);
+
+    kelderin().setSlider(kAffectRandomSeed, 2);
+    World other = render(input);
+    EXPECT_FALSE(Same(first, other)) << "another seed picks other cells";
+    const int otherAffected = TransparentCells(other, 10, 10, 40, 20);
+    EXPECT_GE(otherAffected, 30);
+    EXPECT_LE(otherAffected, 70);
+
+    kelderin().setFloat(kAffectRange, 0);
+    EXPECT_EQ(TransparentCells(render(input), 10, 10, 40, 20), 0);
+    kelderin().setFloat(kAffectRange, 100);
+    EXPECT_EQ(TransparentCells(render(input), 10, 10, 40, 20), 100);
+}
+
+TEST_F(GridRender, SeededRandomReductionsAreRepeatable)
+{
+    const struct {
+        const char* name;
+        int amount, randomAmount, seed;
+        double value;
+    } cases[] = {{"rotation", kRotation, kRotationRandom, kRotationRandomSeed, 90},
+                 {"scale", kScale, kScaleRandom, kScaleRandomSeed, -60},
+                 {"opacity", kOpacity, kOpacityRandom, kOpacityRandomSeed, 80},
+                 {"offset", kOffsetX, kOffsetRandom, kOffsetRandomSeed, 15}};
+    World input = Grey(400, 200);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        kelderin().reset();
+        kelderin().setPopup(kContentType, kTriangleValue);
+        affectAll();
+        if (c.amount == kRotation)
+            kelderin().set(kRotation, std::to_string(c.value));
+        else
+            kelderin().setFloat(c.amount, c.value);
+        kelderin().setFloat(c.randomAmount, 100);
+        World first = render(input);
+        World again = render(input);
+        EXPECT_TRUE(Same(first, again));
+        kelderin().setSlider(c.seed, 77);
+        World reseeded = render(input);
+        EXPECT_FALSE(Same(first, reseeded));
+        kelderin().setSlider(c.seed, 1);
+        EXPECT_TRUE(Same(first, render(input))) << "back to the first seed, back to the first picture";
+    }
+}
+
+TEST_F(GridRender, ScaleMinusHundredMakesAffectedCellsVanish)
+{
+    World input = Grey(200, 100);
+    affectAll();
+    kelderin().setFloat(kScale, -100);
+    World output = render(input);
+    for (int y = 0; y < 100; ++y)
+        for (int x = 0; x < 200; ++x)
+            ASSERT_TRUE(Transparent(*output.pixel8(x, y))) << x << ", " << y;
+}
+
+TEST_F(GridRender, OffsetMovesTheShapeInsideItsCell)
+{
+    World input = Grey(400, 200);
+    grid(4, 2);
+    affectAll();
+    kelderin().setFloat(kOffsetX, 10);
+    kelderin().setFloat(kOffsetY, -6);
+    World output = render(input);
+    const Difference d = Compare(output, [&](int x, int y) {
+        return ShapePixel(GridReference::kCircle, x, y, 100, 100, 10, -6);
+    });
+    EXPECT_LE(d.max, 4.0) << d.describe();
+    EXPECT_LE(d.mean, 0.2) << d.describe();
+
+    // Random Direction: per cell each axis of the offset may turn round;
+    // every cell shows the circle moved by one of the four sign choices.
+    kelderin().setCheckbox(kRandomDirection, true);
+    World turned = render(input);
+    int turnedCells = 0;
+    for (int cell = 0; cell < 8; ++cell) {
+        const int x0 = (cell % 4) * 100, y0 = (cell / 4) * 100;
+        double best = 1e9;
+        int bestChoice = 0;
+        for (int choice = 0; choice < 4; ++choice) {
+            const double tx = choice & 1 ? -10 : 10, ty = choice & 2 ? 6 : -6;
+            double worst = 0;
+            for (int y = y0; y < y0 + 100; ++y)
+                for (int x = x0; x < x0 + 100; ++x) {
+                    const Rgba w = ShapePixel(GridReference::kCircle, x, y, 100, 100, tx, ty);
+                    worst = std::max(worst, std::fabs(turned.pixel8(x, y)->alpha - 255 * w.a));
+                }
+            if (worst < best) {
+                best = worst;
+                bestChoice = choice;
+            }
+        }
+        EXPECT_LE(best, 4.0) << "cell " << cell;
+        turnedCells += bestChoice != 0 ? 1 : 0;
+    }
+    EXPECT_GT(turnedCells, 0) << "some cells turn round";
+}
+
+TEST_F(GridRender, GridOffsetStaggersOddRows)
+{
+    World input = Grey(400, 200);
+    grid(4, 2);
+    kelderin().setPopup(kContentType, kRectangleValue);
+    kelderin().setPopup(kContentMode, kStretchValue);
+    kelderin().setFloat(kGridOffset, 30);
+    World output = render(input);
+    EXPECT_EQ(output.pixel8(10, 50)->alpha, 255);
+    EXPECT_TRUE(Transparent(*output.pixel8(10, 150)));
+    EXPECT_EQ(output.pixel8(40, 150)->alpha, 255);
+    EXPECT_EQ(output.pixel8(395, 150)->alpha, 255);
+}
+
+TEST_F(GridRender, TheSideNamedOnTopCoversOverlaps)
+{
+    // Cells 100 wide, 20 apart to the left: cell 0 spans 0..100, cell 1
+    // 80..180. Sample Map shows each cell the layer shifted by its spacing,
+    // so the overlap tells which cell is on top.
+    World input = Grey(400, 200);
+    grid(4, 2);
+    kelderin().setPopup(kContentType, kCustomLayerValue);
+    kelderin().setPopup(kContentMode, kSampleMapValue);
+    std::shared_ptr<World> layer = Pattern(400, 200);
+    kelderin().setContentLayer(layer);
+    kelderin().setFloat(kGridSpaceX, -20);
+    for (int overlap : {1, 2}) {
+        kelderin().setPopup(kGridXOverlapMode, overlap);
+        World output = render(input);
+        const int sourceX = overlap == 1 ? 90 : 110;   // Left On Top: cell 0's piece
+        EXPECT_EQ(output.pixel8(90, 50)->red, layer->pixel8(sourceX, 50)->red) << "overlap " << overlap;
+        EXPECT_EQ(output.pixel8(90, 50)->blue, layer->pixel8(sourceX, 50)->blue) << "overlap " << overlap;
+    }
+}
+
+TEST_F(GridRender, FailedReadStillDrawsAndIsReported)
+{
+    World input = Grey(200, 100);
+    kelderin().effect().failures().failCheckoutParamIndex = kContentColor;
+    World output = render(input, PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_EQ(output.pixel8(10, 5)->alpha, 255) << "the cells are still drawn";
+    EXPECT_EQ(kelderin().effect().counters().outstandingParams(), 0);
+}
+
+} // namespace
