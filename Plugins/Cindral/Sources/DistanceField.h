@@ -1,0 +1,71 @@
+#pragma once
+
+#include <glbinding/gl33core/gl.h>
+
+#include "GL/FullFrameQuad.h"
+#include "Math/Vec2.h"
+#include "Math/Vec2i.h"
+#include "TamrelNamespace.h"
+
+TAMREL_BEGIN_NAMESPACE
+
+class GaussianBlurRender;
+class OpenglShader;
+
+// The neon's distance map: for every texel of a map at 1/scale of the layer
+// size, the distance to the layer's shape (alpha 0.9 and above), measured
+// by jump flooding from inside it to the nearest texel that is not opaque
+// (inner distance) or from outside it to the nearest opaque texel (outer
+// distance). The distance d, in units of the caller's distance, is stored
+// gamma-encoded and squared, (d^(1/2.2))^2, in the red channel; smoothing
+// blurs the encoded distance before it is squared.
+class DistanceField {
+public:
+    enum Type { InnerDistance = 0, OuterDistance = 1 };
+
+    DistanceField();
+    ~DistanceField();
+
+    DistanceField(const DistanceField&) = delete;
+    DistanceField& operator=(const DistanceField&) = delete;
+
+    // `source` is a layer texture of `size` pixels in the host's ARGB order.
+    // `scale` (1..4) reduces the map, `levels` (1..10) sets the largest jump
+    // (2^levels texels), `distance` is the layer distance that maps to 1.0,
+    // `blur` the smoothing sigma in map texels (none below 1). The map ends
+    // in readTexture().
+    void draw(gl::GLuint source, const Vec2& size, int scale, int levels, Type type, double distance, double blur);
+
+    gl::GLuint readTexture() const { return textures[1 - writeIndex]; }
+    gl::GLuint writeTexture() const { return textures[writeIndex]; }
+
+    const Vec2i& getMapSize() const { return mapSize; }
+    int getScale() const { return scale; }
+    int getLevels() const { return levels; }
+    double getDistLimit() const { return distLimit; }
+
+    // The smallest distance limit, in map texels: a distance of 0 still
+    // divides by a positive number (seeds stay at 0).
+    static constexpr double kMinimumDistLimit = 1e-4;
+
+private:
+    void ensureTextures(const Vec2i& size);
+    void deleteTextures();
+    // Draws one full-map pass of `shader` into `target`.
+    void runPass(OpenglShader* shader, gl::GLuint target);
+    void flip() { writeIndex = 1 - writeIndex; }
+
+    FullFrameQuad mQuad;
+    OpenglShader* mSeedShader;
+    OpenglShader* mJumpFloodShader;
+    OpenglShader* mDistanceShader;
+    GaussianBlurRender* mBlurRender;
+    int scale = 1;
+    int levels = 4;
+    Vec2i mapSize;
+    double distLimit = 1.0;
+    gl::GLuint textures[2] = {0, 0};
+    int writeIndex = 0;
+};
+
+TAMREL_END_NAMESPACE

@@ -1,0 +1,400 @@
+// The neon plug-in rendered through the stand-in host: strokes and glows
+// against the CPU reference of their maths on half-plane layers, whose
+// distances are known exactly; mirrored layers giving mirrored pictures; the
+// visibility, composite and clamping edge cases.
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "LoadedCindral.h"
+#include "NeonReference.h"
+
+using namespace CindralTest;
+using NeonReference::Rgba;
+using TamrelHost::Depth;
+using TamrelHost::EffectInstance;
+using TamrelHost::World;
+
+namespace {
+
+const int kWidth = 120;
+const int kHeight = 8;
+const int kEdge = 40;   // columns 0..39 opaque
+const PF_Pixel8 kInside{255, 204, 128, 51};
+
+// Opaque left of kEdge; right of it another colour at `rightAlpha`.
+World HalfPlane(A_u_char rightAlpha, bool mirrored = false)
+{
+    World world(kWidth, kHeight, Depth::Eight, 12);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x) {
+            const int column = mirrored ? kWidth - 1 - x : x;
+            *world.pixel8(x, y) = column < kEdge ? kInside : PF_Pixel8{rightAlpha, 40, 160, 220};
+        }
+    return world;
+}
+
+struct Difference {
+    double max = 0;
+    double mean = 0;
+    int worst = -1;
+    std::string worstText;
+};
+
+// Premultiplied differences in 8-bit levels over the columns `use` accepts.
+Difference CompareRow(const World& output, int y, const std::function<bool(int)>& use,
+                      const std::function<Rgba(int)>& expected)
+{
+    Difference d;
+    int count = 0;
+    for (int x = 0; x < output.width(); ++x) {
+        if (!use(x))
+            continue;
+        const Rgba want = expected(x);
+        const Rgba got = Premultiplied(*output.pixel8(x, y));
+        for (double diff : {got.r - want.r, got.g - want.g, got.b - want.b, got.a - want.a}) {
+            const double levels = std::fabs(diff) * 255.0;
+            d.mean += levels;
+            ++count;
+            if (levels > d.max) {
+                d.max = levels;
+                d.worst = x;
+                std::ostringstream text;
+                text << "x " << x << " want (" << want.r << ", " << want.g << ", " << want.b << ", " << want.a
+                     << ") got (" << got.r << ", " << got.g << ", " << got.b << ", " << got.a << ")";
+                d.worstText = text.str();
+            }
+        }
+    }
+    if (count)
+        d.mean /= count;
+    return d;
+}
+
+// One render of the half plane, its settings as the host holds them.
+struct Case {
+    const char* what;
+    int neonType = 2;   // host values: popups 1-based, percentages in percent
+    int strokeCount = 3;
+    int start = 8, end = 40, width = 6, glowSize = 10;
+    double glowOpacity = 30;
+    int direction = 1;
+    double visibility = 100;
+    int colorType = 1, colorCount = 3;
+    int composite = 1;
+    int smooth = 1;
+    int downsample = 1;
+    double glowRandom = 0;
+    A_u_char rightAlpha = 0;
+};
+
+NeonReference::Settings ReferenceSetup(const Case& c)
+{
+    const double ds = c.downsample;
+    NeonReference::Settings s;
+    s.strokeCount = c.strokeCount;
+    s.startPx = std::min(c.start, c.end) / ds;
+    s.endPx = std::max(c.start, c.end) / ds;
+    s.strokeWidth = c.width / ds;
+    s.glowSize = c.glowSize / ds;
+    s.direction = c.direction - 1;
+    s.visibility = c.visibility / 100.0;
+    s.colorType = c.colorType - 1;
+    s.colorCount = c.colorCount;
+    s.colors = NeonReference::DefaultColors();
+    s.glowOpacity = c.glowOpacity / 100.0;
+    s.composite = c.composite - 1;
+    return s;
+}
+
+class CindralRender : public ::testing::Test {
+protected:
+    void apply(const Case& c)
+    {
+        neon.popup(kNeonType, c.neonType);
+        neon.slider(kStrokeCount, c.strokeCount);
+        neon.slider(kStartDistance, c.start);
+        neon.slider(kEndDistance, c.end);
+        neon.slider(kStrokeWidth, c.width);
+        neon.slider(kGlowSize, c.glowSize);
+        neon.percent(kGlowOpacity, c.glowOpacity);
+        neon.popup(kDirection, c.direction);
+        neon.percent(kVisibility, c.visibility);
+        neon.popup(kColorType, c.colorType);
+        neon.slider(kColorCount, c.colorCount);
+        neon.popup(kComposite, c.composite);
+        neon.slider(kSmooth, c.smooth);
+        neon.percent(kGlowRandom, c.glowRandom);
+        neon.popup(kQuality, 1);   // Extreme: the map at full resolution
+        neon.effect().setDownsample(c.downsample);
+    }
+
+    World render(World& input)
+    {
+        World output(input.width(), input.height(), Depth::Eight, 4);
+        EXPECT_EQ(neon.effect().renderFrame(input, output), PF_Err_NONE);
+        return output;
+    }
+
+    World render(World&& input) { return render(input); }
+
+    LoadedCindral neon;
+};
+
+bool SameBytes(const World& a, const World& b)
+{
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const PF_Pixel8 &p = *a.pixel8(x, y), &q = *b.pixel8(x, y);
+            if (p.alpha != q.alpha || p.red != q.red || p.green != q.green || p.blue != q.blue)
+                return false;
+        }
+    return true;
+}
+
+} // namespace
+
+TEST_F(CindralRender, StrokesAndGlowsFollowTheFormulaAtKnownDistances)
+{
+    Case cases[] = {
+        {"outer, loop, three strokes"},
+        {"inner, gradient, five strokes"},
+        {"outer, outer->inner at 60 %"},
+        {"glow random below 1 % is none"},
+        {"one stroke, gradient: Color 1 at the start distance"},
+        {"start beyond the end swaps their roles"},
+        {"half resolution: smoothing below 1 pixel is skipped"},
+        {"neon and origin over a half-transparent layer"},
+        {"inner, neon and origin"},
+    };
+    Case& inner = cases[1];
+    inner.neonType = 1, inner.strokeCount = 5, inner.start = 4, inner.end = 30, inner.width = 5, inner.glowSize = 8,
+    inner.glowOpacity = 50, inner.colorType = 3;
+    cases[2].strokeCount = 4, cases[2].direction = 2, cases[2].visibility = 60;
+    cases[3].glowRandom = 0.5;
+    cases[4].strokeCount = 1, cases[4].colorType = 3, cases[4].start = 20, cases[4].glowOpacity = 0;
+    cases[5].start = 40, cases[5].end = 8;
+    cases[6].downsample = 2, cases[6].glowOpacity = 60;
+    cases[7].composite = 2, cases[7].rightAlpha = 128, cases[7].glowOpacity = 45;
+    cases[8] = inner, cases[8].what = "inner, neon and origin", cases[8].composite = 2, cases[8].rightAlpha = 90;
+
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        apply(c);
+        World input = HalfPlane(c.rightAlpha);
+        const World output = render(input);
+        const NeonReference::Settings setup = ReferenceSetup(c);
+        const bool outer = c.neonType == 2;
+        // Distances change only along the rows: from each pixel centre to
+        // the nearest seed's centre.
+        std::vector<double> pixels(kWidth);
+        for (int x = 0; x < kWidth; ++x) {
+            const double centre = x + 0.5;
+            pixels[size_t(x)] = outer ? std::max(0.0, centre - (kEdge - 0.5)) : std::max(0.0, (kEdge + 0.5) - centre);
+        }
+        const std::vector<double> map = NeonReference::MapRow(pixels, setup.endPx, c.smooth / double(c.downsample));
+        auto use = [](int) { return true; };
+        for (int y = 0; y < kHeight; y += 3) {
+            auto expected = [&](int x) {
+                return NeonReference::Shade(setup, map[size_t(x)], Straight(*input.pixel8(x, y)));
+            };
+            const Difference d = CompareRow(output, y, use, expected);
+            EXPECT_LE(d.max, 1.5) << d.worstText;
+            EXPECT_LE(d.mean, 0.35) << d.worstText;
+        }
+    }
+}
+
+TEST_F(CindralRender, MirroredLayersGiveMirroredPictures)
+{
+    // A rectangle off centre and its mirror images, at full and quarter
+    // resolution of the map, inside and outside.
+    const int w = 96, h = 64;
+    auto inside = [](int x, int y) { return x >= 17 && x <= 60 && y >= 11 && y <= 40; };
+    auto layer = [&](bool flipX, bool flipY) {
+        World world(w, h, Depth::Eight, 0);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const bool opaque = inside(flipX ? w - 1 - x : x, flipY ? h - 1 - y : y);
+                *world.pixel8(x, y) = opaque ? kInside : PF_Pixel8{0, 0, 0, 0};
+            }
+        return world;
+    };
+    for (int neonType : {1, 2})
+        for (int quality : {1, 4}) {
+            SCOPED_TRACE("neon type " + std::to_string(neonType) + ", quality " + std::to_string(quality));
+            neon.popup(kNeonType, neonType);
+            neon.popup(kQuality, quality);
+            neon.slider(kEndDistance, 24);
+            neon.slider(kStartDistance, 2);
+            neon.slider(kStrokeCount, 4);
+            neon.slider(kGlowSize, 8);
+            const World plain = render(layer(false, false));
+            const World flippedX = render(layer(true, false));
+            const World flippedY = render(layer(false, true));
+            int worst = 0;
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x) {
+                    const PF_Pixel8& p = *plain.pixel8(x, y);
+                    for (const PF_Pixel8* q : {flippedX.pixel8(w - 1 - x, y), flippedY.pixel8(x, h - 1 - y)})
+                        worst = std::max({worst, std::abs(p.alpha - q->alpha), std::abs(p.red - q->red),
+                                          std::abs(p.green - q->green), std::abs(p.blue - q->blue)});
+                }
+            EXPECT_LE(worst, 1);
+        }
+}
+
+TEST_F(CindralRender, VisibilityZeroHidesEveryStroke)
+{
+    World input = TamrelHost::makeSampleFrame(160, 90, Depth::Eight);
+    neon.percent(kVisibility, 0);
+    neon.popup(kQuality, 2);
+
+    // Only Neon: nothing at all.
+    const World alone = render(input);
+    int visible = 0;
+    for (int y = 0; y < alone.height(); ++y)
+        for (int x = 0; x < alone.width(); ++x)
+            visible += alone.pixel8(x, y)->alpha != 0;
+    EXPECT_EQ(visible, 0);
+
+    // Neon And Origin: the layer unchanged, soft edges included.
+    neon.popup(kComposite, 2);
+    const World over = render(input);
+    double worst = 0;
+    for (int y = 0; y < input.height(); ++y)
+        for (int x = 0; x < input.width(); ++x) {
+            const Rgba want = Premultiplied(*input.pixel8(x, y));
+            const Rgba got = Premultiplied(*over.pixel8(x, y));
+            for (double diff : {got.r - want.r, got.g - want.g, got.b - want.b, got.a - want.a})
+                worst = std::max(worst, std::fabs(diff) * 255.0);
+        }
+    EXPECT_LE(worst, 1.0);
+}
+
+TEST_F(CindralRender, DefaultsOnTheSampleFrameShowStrokesAndKeepOpaquePixelsOpaque)
+{
+    World input = TamrelHost::makeSampleFrame(320, 180, Depth::Eight);
+    const World alone = render(input);
+    int strokes = 0, glows = 0;
+    for (int y = 0; y < alone.height(); ++y)
+        for (int x = 0; x < alone.width(); ++x) {
+            const int a = alone.pixel8(x, y)->alpha;
+            strokes += a > 200;
+            glows += a > 0 && a < 128;
+        }
+    EXPECT_GT(strokes, 500);
+    EXPECT_GT(glows, 500);
+
+    neon.popup(kComposite, 2);
+    for (int type : {1, 2}) {
+        neon.popup(kNeonType, type);
+        const World over = render(input);
+        int lost = 0;
+        for (int y = 0; y < input.height(); ++y)
+            for (int x = 0; x < input.width(); ++x)
+                lost += input.pixel8(x, y)->alpha == 255 && over.pixel8(x, y)->alpha != 255;
+        EXPECT_EQ(lost, 0) << "neon type " << type;
+    }
+}
+
+TEST_F(CindralRender, CountsOutsideTheirRangesAreClamped)
+{
+    World input = HalfPlane(0);
+    neon.popup(kQuality, 1);
+    neon.popup(kColorType, 1);
+    struct Row {
+        const char* what;
+        int param;
+        A_long outside, inside;
+    } rows[] = {
+        {"stroke count 0 draws one stroke", kStrokeCount, 0, 1},
+        {"stroke count -4 draws one stroke", kStrokeCount, -4, 1},
+        {"stroke count 500 draws 100", kStrokeCount, 500, 100},
+        {"colour count 0 uses one colour", kColorCount, 0, 1},
+        {"colour count 50 uses eight", kColorCount, 50, 8},
+    };
+    for (int k = 0; k < 8; ++k)
+        neon.color(kColor1 + k, A_u_char(30 * k), A_u_char(255 - 30 * k), 128);
+    neon.slider(kEndDistance, 60);
+    for (const Row& r : rows) {
+        SCOPED_TRACE(r.what);
+        neon.slider(kStrokeCount, 12);
+        neon.slider(kColorCount, 8);
+        neon.slider(r.param, r.inside);
+        const World within = render(input);
+        neon.slider(r.param, r.outside);
+        const World beyond = render(input);
+        EXPECT_TRUE(SameBytes(within, beyond));
+    }
+}
+
+TEST_F(CindralRender, FailedParameterCheckoutIsReportedButTheFrameIsDrawn)
+{
+    World input = HalfPlane(0);
+    neon.popup(kQuality, 1);
+    const World normal = render(input);
+
+    // "Color 2" cannot be read: it keeps its default, and the host hears it.
+    neon.color(kColor1 + 1, 0, 0, 0);
+    neon.effect().failures().failCheckoutParamIndex = kColor1 + 1;
+    World output(kWidth, kHeight, Depth::Eight, 4);
+    EXPECT_NE(neon.effect().renderFrame(input, output), PF_Err_NONE);
+    EXPECT_TRUE(SameBytes(normal, output));
+    EXPECT_EQ(neon.effect().counters().outstandingParams(), 0);
+
+    neon.effect().failures().failCheckoutParamIndex = -1;
+    World again(kWidth, kHeight, Depth::Eight, 4);
+    EXPECT_EQ(neon.effect().renderFrame(input, again), PF_Err_NONE);
+    EXPECT_FALSE(SameBytes(normal, again));   // now the black "Color 2" is read
+}
+
+TEST_F(CindralRender, FramesOfAnotherSizeInBetweenChangeNothing)
+{
+    World input = HalfPlane(0);
+    neon.popup(kQuality, 2);
+    const World first = render(input);
+    render(TamrelHost::makeSampleFrame(64, 48, Depth::Eight));
+    neon.popup(kQuality, 3);
+    render(TamrelHost::makeSampleFrame(33, 17, Depth::Eight));
+    neon.popup(kQuality, 2);
+    EXPECT_TRUE(SameBytes(first, render(input)));
+}
+
+TEST_F(CindralRender, RandomColoursAreAlwaysColoursOfThePalette)
+{
+    World input = HalfPlane(0);
+    neon.popup(kQuality, 1);
+    neon.popup(kColorType, 2);   // Random
+    neon.slider(kStrokeCount, 6);
+    neon.slider(kStartDistance, 4);
+    neon.slider(kEndDistance, 60);
+    neon.percent(kGlowOpacity, 0);   // strokes exactly their colour inside
+    const PF_Pixel8 palette[3] = {{255, 250, 10, 10}, {255, 10, 250, 10}, {255, 10, 10, 250}};
+    for (int k = 0; k < 3; ++k)
+        neon.color(kColor1 + k, palette[k].red, palette[k].green, palette[k].blue);
+    for (A_long seed : {0, 17, 5000, 10000}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        neon.slider(kRandomSeed, seed);
+        const World output = render(input);
+        int inside = 0, strangers = 0;
+        for (int x = 0; x < kWidth; ++x) {
+            const PF_Pixel8& p = *output.pixel8(x, 4);
+            if (p.alpha != 255)
+                continue;
+            ++inside;
+            bool known = false;
+            for (const PF_Pixel8& c : palette)
+                known = known || (std::abs(p.red - c.red) <= 1 && std::abs(p.green - c.green) <= 1 &&
+                                  std::abs(p.blue - c.blue) <= 1);
+            strangers += !known;
+        }
+        EXPECT_GT(inside, 6 * 3);
+        EXPECT_EQ(strangers, 0);
+    }
+}
