@@ -1,0 +1,78 @@
+// The bilateral filter plug-in: its parameter, the smart pre-render and smart
+// render commands (the parameter checked out directly before the input
+// upload and handed to the renderer's setter) and the renderer singleton.
+#include "GL/PluginFrame.h"
+#include "GL/RenderRoad.h"
+#include "Helper/ParamDeclarer.h"
+#include "SmoothelRender.h"
+
+TAMREL_BEGIN_NAMESPACE
+
+namespace {
+
+SmoothelRender* mRender = new SmoothelRender();
+
+const int kNumParams = 2; // the input layer and one slider
+
+enum { kBlurScale = 1 };
+
+PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef*)
+{
+    out_data->num_params = kNumParams;
+    ParamDeclarer params(in_data);
+    params.addSlider("Blur Scale", kBlurScale, SmoothelRender::kMinBlurScale, SmoothelRender::kMaxBlurScale,
+                     SmoothelRender::kMinBlurScale, SmoothelRender::kMaxBlurScale, 0);
+    return params.error();
+}
+
+PF_Err SmartPreRender(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef*, void* extra)
+{
+    return RenderRoad::SmartPreRender(in_data, out_data, static_cast<PF_PreRenderExtra*>(extra));
+}
+
+// Before the input upload; a failed checkout reads 0, which leaves the input
+// unchanged, and its error is the command's result once the frame is written.
+PF_Err SmartRender(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef*, void* extra)
+{
+    RenderOptions options;
+    options.holdAegpSuites = true;
+    options.prepareBeforeUpload = true;
+    return RenderRoad::SmartRender(
+        options, in_data, out_data, static_cast<PF_SmartRenderExtra*>(extra),
+        [](RenderFrame& frame) { mRender->setBlurScale(static_cast<int>(frame.checkouts.number(kBlurScale))); },
+        [](RenderFrame& frame) { mRender->draw(frame.texture, frame.multiplier16bit); });
+}
+
+const PluginDescription kDescription = [] {
+    PluginDescription d;
+    d.displayName = "Smoothel";
+    d.majorVersion = 1;
+    d.minorVersion = 0;
+    d.myVersion = PackVersion(1, 0);
+    d.outFlags = 0;
+    d.outFlags2 = PF_OutFlag2_SUPPORTS_SMART_RENDER;
+    d.commands = kSmartCommands;
+    return d;
+}();
+
+const PluginHandlers kHandlers = [] {
+    PluginHandlers h;
+    h.paramsSetup = ParamsSetup;
+    h.smartPreRender = SmartPreRender;
+    h.smartRender = SmartRender;
+    h.createRenderer = [] {
+        if (!mRender)
+            mRender = new SmoothelRender();
+    };
+    h.deleteRenderer = [] {
+        delete mRender;
+        mRender = nullptr;
+    };
+    return h;
+}();
+
+} // namespace
+
+TAMREL_END_NAMESPACE
+
+TAMREL_DEFINE_ENTRY_POINT(kDescription, kHandlers)
