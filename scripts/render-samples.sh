@@ -8,7 +8,6 @@ out="${1:-$root/out}"
 "$root/scripts/build.sh"
 mkdir -p "$out"
 host="$build/tamrel-host"
-"$host" sample -o "$out/sample.png" >/dev/null 2>&1 || true
 status=0
 for so in "$build"/plugins/*.so; do
   name="$(basename "$so" .so)"

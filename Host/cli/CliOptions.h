@@ -32,8 +32,18 @@ struct RenderOptions {
     bool verbose = false;
 };
 
+// tamrel-host panel PLUGIN [-o FILE] [-v]
+struct PanelOptions {
+    std::string plugin;
+    std::string output;                // empty: <Deliverable>-panel.png
+    bool verbose = false;
+};
+
 // Throws UsageError naming the bad option.
 RenderOptions parseRenderOptions(const std::vector<std::string>& args);
+
+// Throws UsageError naming the bad option or a missing PLUGIN.
+PanelOptions parsePanelOptions(const std::vector<std::string>& args);
 
 // "WxH" -> width, height (both 1..16384); throws UsageError.
 void parseSize(const std::string& text, int& width, int& height);

@@ -12,5 +12,6 @@ int runList();
 int runAbout(const std::string& plugin);
 int runParams(const std::string& plugin);
 int runRender(const RenderOptions& options);
+int runPanel(const PanelOptions& options);
 
 } // namespace TamrelCli

@@ -14,6 +14,7 @@ const char* kUsage =
     "       tamrel-host about PLUGIN\n"
     "       tamrel-host params PLUGIN\n"
     "       tamrel-host render PLUGIN [options]\n"
+    "       tamrel-host panel PLUGIN [-o FILE] [-v]\n"
     "PLUGIN is a deliverable name (searched in $TAMREL_PLUGIN_PATH, then the build's plug-in folder)\n"
     "or a path to a .so.\n"
     "render options:\n"
@@ -27,7 +28,9 @@ const char* kUsage =
     "      --time SECONDS       current time (default 0)\n"
     "      --downsample N       render at 1/N resolution (default 1)\n"
     "      --padding BYTES      row padding of the worlds (default 16)\n"
-    "  -v, --verbose            print the host's call log to stderr\n";
+    "  -v, --verbose            print the host's call log to stderr\n"
+    "panel: draws the plug-in's custom effect-controls panel as the user sees it into a PNG\n"
+    "  -o, --output FILE        default: <Deliverable>-panel.png; -v as for render\n";
 
 int usageError(const std::string& message)
 {
@@ -56,7 +59,9 @@ int run(const std::vector<std::string>& args)
     }
     if (verb == "render")
         return TamrelCli::runRender(TamrelCli::parseRenderOptions({args.begin() + 1, args.end()}));
-    return usageError("unknown verb \"" + verb + "\"; accepted: list, about, params, render");
+    if (verb == "panel")
+        return TamrelCli::runPanel(TamrelCli::parsePanelOptions({args.begin() + 1, args.end()}));
+    return usageError("unknown verb \"" + verb + "\"; accepted: list, about, params, render, panel");
 }
 
 } // namespace

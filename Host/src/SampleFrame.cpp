@@ -83,8 +83,10 @@ Rgba greenScreen(const Panel& p, int x, int y)
 {
     const double u = p.u(x), v = p.v(y);
     const double aspect = double(p.x1 - p.x0) / std::max(1, p.y1 - p.y0);
-    const double falloff = 1.0 - 0.25 * std::hypot(u - 0.5, v - 0.5);
-    Rgba colour = opaque(0.05 * falloff, 0.69 * falloff, 0.25 * falloff);
+    // Bright enough, with little enough falloff, that a keyer's default
+    // (pure green) key takes the whole screen.
+    const double falloff = 1.0 - 0.12 * std::hypot(u - 0.5, v - 0.5);
+    Rgba colour = opaque(0.02 * falloff, 0.95 * falloff, 0.06 * falloff);
     const double headX = (u - 0.5) * aspect, headY = v - 0.42;
     const double head = std::hypot(headX / 0.16, headY / 0.2);
     if (v > 0.72 && std::fabs((u - 0.5) * aspect) < 0.2 + 0.6 * (v - 0.72))

@@ -7,19 +7,34 @@
 #include <glbinding/Binding.h>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include "GL/AEOpenGLContextManager.h"
 #include "GLPlatform/EglPlatform.h"
 #include "support/GLErrorHook.h"
 
 namespace TamrelTest {
 
+// Deletes the contexts when the test program ends, as global set-down does.
+inline void ReleaseContextsAtExit()
+{
+    using Tamrel::UnitTest::AEOpenGLContextManager;
+    if (Tamrel::UnitTest::AEOpenGLContext* data = AEOpenGLContextManager::getSharedDataContext()) {
+        data->makeContextCurrent();
+        AEOpenGLContextManager::releaseContextManager();
+        TamrelPlatform::releaseCurrent();
+    }
+}
+
 // Makes the data context once per program and the calling thread's render
 // context current.
 inline void UseRenderContext()
 {
     using Tamrel::UnitTest::AEOpenGLContextManager;
-    if (!AEOpenGLContextManager::getSharedDataContext())
+    if (!AEOpenGLContextManager::getSharedDataContext()) {
         AEOpenGLContextManager::setupContextManager();
+        std::atexit(ReleaseContextsAtExit);
+    }
     AEOpenGLContextManager::getCurrentRenderContext()->makeContextCurrent();
     InstallGLErrorHook();
 }

@@ -1,0 +1,132 @@
+// panel: the plug-in's custom effect-controls panel drawn as the user sees
+// it, into a PNG.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <iostream>
+#include <vector>
+
+#include "Commands.h"
+#include "PluginSession.h"
+#include "ResultOutput.h"
+#include "TamrelHost/DrawbotHost.h"
+#include "TamrelHost/PanelCanvas.h"
+#include "TamrelHost/PanelEvent.h"
+
+namespace TamrelCli {
+
+namespace {
+
+// The first parameter that shows a custom panel (PF_PUI_CONTROL), or -1.
+int findPanelParam(const TamrelHost::EffectInstance& instance)
+{
+    for (const TamrelHost::ParamRecord& param : instance.params())
+        if (param.index > 0 && (param.def.ui_flags & PF_PUI_CONTROL))
+            return param.index;
+    return -1;
+}
+
+// Writes the canvas beside `path` and renames it into place, so a failed
+// write leaves no half-written file.
+void writeCanvas(const TamrelHost::PanelCanvas& canvas, const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
+    std::string temporary = folder + "/.tamrel-panel-XXXXXX";
+    std::vector<char> name(temporary.begin(), temporary.end());
+    name.push_back('\0');
+    const int descriptor = ::mkstemp(name.data());
+    if (descriptor < 0)
+        throw TamrelHost::HostError("cannot write " + path + ": " + std::strerror(errno));
+    ::close(descriptor);
+    temporary = name.data();
+    errno = 0;
+    bool ok = canvas.writePng(temporary);
+    if (ok) {
+        ::chmod(temporary.c_str(), 0644);
+        ok = std::rename(temporary.c_str(), path.c_str()) == 0;
+    }
+    if (!ok) {
+        const std::string reason = errno ? std::strerror(errno) : "write failed";
+        ::unlink(temporary.c_str());
+        throw TamrelHost::HostError("cannot write " + path + ": " + reason);
+    }
+}
+
+} // namespace
+
+PanelOptions parsePanelOptions(const std::vector<std::string>& args)
+{
+    PanelOptions options;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& option = args[i];
+        if (option == "-o" || option == "--output") {
+            if (i + 1 >= args.size())
+                throw UsageError(option + " needs a value");
+            options.output = args[++i];
+        } else if (option.rfind("--output=", 0) == 0) {
+            options.output = option.substr(9);
+        } else if (option == "-v" || option == "--verbose") {
+            options.verbose = true;
+        } else if (!option.empty() && option[0] == '-') {
+            throw UsageError("unknown panel option \"" + option + "\"; accepted: -o/--output, -v/--verbose");
+        } else if (options.plugin.empty()) {
+            options.plugin = option;
+        } else {
+            throw UsageError("panel takes one PLUGIN, not also \"" + option + "\"");
+        }
+    }
+    if (options.plugin.empty())
+        throw UsageError("panel takes a PLUGIN (a deliverable name or a path to a .so)");
+    return options;
+}
+
+int runPanel(const PanelOptions& options)
+{
+    PluginSession session(options.plugin);
+    TamrelHost::EffectInstance& instance = session.instance();
+    const std::string output = options.output.empty() ? session.deliverable() + "-panel.png" : options.output;
+    session.setUp();
+    session.setUpParams();
+    const int index = findPanelParam(instance);
+    if (instance.registerUICalls() == 0 || index < 0)
+        throw PluginError(session.deliverable() + " has no custom panel (no custom user interface registered"
+                          + std::string(index < 0 ? ", no parameter with a panel" : "") + ")");
+    const PF_ParamDef& def = instance.params()[static_cast<size_t>(index)].def;
+    const int width = def.ui_width, height = def.ui_height;
+    if (width <= 0 || height <= 0)
+        throw PluginError(session.deliverable() + ": the panel of parameter #" + std::to_string(index)
+                          + " has no size (" + std::to_string(width) + "x" + std::to_string(height) + ")");
+
+    TamrelHost::DrawbotHost& drawbot = instance.drawbot();
+    TamrelHost::PanelCanvas canvas(width, height);
+    const PF_App_Color& background = drawbot.backgroundColor();
+    canvas.clear(DRAWBOT_ColorRGBA{background.red / 65535.0f, background.green / 65535.0f,
+                                   background.blue / 65535.0f, 1.0f});
+    PF_Err err = PF_Err_NONE;
+    bool handled = false;
+    {
+        TamrelHost::PanelEvent event(drawbot, &canvas, PF_Event_DRAW, PF_Rect{0, 0, width, height},
+                                     PF_Window_EFFECT, PF_EA_CONTROL, index);
+        session.clearMessage();
+        err = instance.event(event.extra());
+        handled = (event.record().evt_out_flags & PF_EO_HANDLED_EVENT) != 0;
+    }
+    if (options.verbose)
+        for (const std::string& line : instance.callLog())
+            std::cerr << "  " << line << "\n";
+    session.check(err, "EVENT");
+    if (!handled)
+        std::cerr << "warning: " << session.deliverable() << " did not mark the draw event as handled\n";
+    for (const std::string& problem : drawbot.problems())
+        std::cerr << "warning: " << session.deliverable() << ": " << problem << "\n";
+    session.setDown();
+    writeCanvas(canvas, output);
+    printResult(output + "\n");
+    return 0;
+}
+
+} // namespace TamrelCli
