@@ -1,0 +1,123 @@
+// The folding box plug-in: parameters, the render command (with a depth
+// buffer) and the renderer singleton.
+#include "FinalRender.h"
+#include "GL/PluginFrame.h"
+#include "GL/RenderRoad.h"
+#include "Helper/ParamDeclarer.h"
+
+TAMREL_BEGIN_NAMESPACE
+
+namespace {
+
+FinalRender* kRender = new FinalRender();
+
+const int kNumParams = 54; // the input layer and 53 controls and groups
+
+void AddPercentSlider(ParamDeclarer& params, const char* name, A_long id, float validMin, float validMax,
+                      float sliderMin, float sliderMax, double dflt)
+{
+    params.addFloatSlider(name, id, validMin, validMax, sliderMin, sliderMax, dflt, 1, PF_ValueDisplayFlag_PERCENT);
+}
+
+void AddPixelSlider(ParamDeclarer& params, const char* name, A_long id)
+{
+    params.addFloatSlider(name, id, -30000, 30000, -800, 800, 0, 1, PF_ValueDisplayFlag_NONE);
+}
+
+// One face group: Visible, Layer (the effect's own by default) and Fold.
+void AddFaceGroup(ParamDeclarer& params, const char* name, A_long first)
+{
+    params.addGroupStart(name, first);
+    params.addCheckbox("Visible", first + 1, true, "");
+    params.addLayer("Layer", first + 2, PF_LayerDefault_MYSELF);
+    AddPercentSlider(params, "Fold", first + 3, 0, 100, 0, 100, 100);
+    params.addGroupEnd(first + 4);
+}
+
+PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef*)
+{
+    out_data->num_params = kNumParams;
+    ParamDeclarer params(in_data);
+    params.addGroupStart("Faces", 1);
+    AddFaceGroup(params, "Front", 2);
+    AddFaceGroup(params, "Back", 7);
+    AddFaceGroup(params, "Top", 12);
+    AddFaceGroup(params, "Bottom", 17);
+    AddFaceGroup(params, "Left", 22);
+    AddFaceGroup(params, "Right", 27);
+    params.addGroupEnd(32);
+
+    params.addGroupStart("UV", 33);
+    AddPercentSlider(params, "UV Offset X", 34, -3000, 3000, -100, 100, 0);
+    AddPercentSlider(params, "UV Offset Y", 35, -3000, 3000, -100, 100, 0);
+    AddPercentSlider(params, "UV Scale X", 36, 1, 3000, 1, 300, 100);
+    AddPercentSlider(params, "UV Scale Y", 37, 1, 3000, 1, 300, 100);
+    params.addGroupEnd(38);
+
+    params.addGroupStart("Position", 39);
+    AddPixelSlider(params, "Position X", 40);
+    AddPixelSlider(params, "Position Y", 41);
+    AddPixelSlider(params, "Position Z", 42);
+    params.addGroupEnd(43);
+
+    params.addGroupStart("Rotation", 44);
+    params.addAngle("Rotation X", 45, 0);
+    params.addAngle("Rotation Y", 46, 0);
+    params.addAngle("Rotation Z", 47, 0);
+    params.addGroupEnd(48);
+
+    params.addGroupStart("Scale", 49);
+    AddPercentSlider(params, "Scale X", 50, 0, 3000, 0, 300, 100);
+    AddPercentSlider(params, "Scale Y", 51, 0, 3000, 0, 300, 100);
+    AddPercentSlider(params, "Scale Z", 52, 0, 3000, 0, 300, 100);
+    params.addGroupEnd(53);
+    return params.error();
+}
+
+PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF_LayerDef* output)
+{
+    RenderOptions options; // 8-bit input, parameters read after the upload
+    options.depth = true;  // the faces hide one another
+    return RenderRoad::Render(
+        options, in_data, out_data, params, output,
+        [](RenderFrame& frame) {
+            // A value that could not be read keeps its last one; the frame is
+            // still drawn, but the host hears that it was not all read.
+            if (!kRender->prepare(frame.in_data, frame.out_data, frame.output))
+                frame.checkouts.noteError(PF_Err_BAD_CALLBACK_PARAM);
+        },
+        [](RenderFrame& frame) { kRender->draw(frame.texture, frame.multiplier16bit, frame.size); });
+}
+
+const PluginDescription kDescription = [] {
+    PluginDescription d;
+    d.displayName = "Olm Cubbit";
+    d.majorVersion = 1;
+    d.minorVersion = 0;
+    d.myVersion = PackVersion(1, 0);
+    d.outFlags = 0;
+    d.outFlags2 = PF_OutFlag2_I_USE_3D_CAMERA;
+    d.commands = kClassicCommands;
+    return d;
+}();
+
+const PluginHandlers kHandlers = [] {
+    PluginHandlers h;
+    h.paramsSetup = ParamsSetup;
+    h.render = Render;
+    h.createRenderer = [] {
+        if (!kRender)
+            kRender = new FinalRender();
+    };
+    h.deleteRenderer = [] {
+        delete kRender;
+        kRender = nullptr;
+    };
+    return h;
+}();
+
+} // namespace
+
+TAMREL_END_NAMESPACE
+
+TAMREL_DEFINE_ENTRY_POINT(kDescription, kHandlers)

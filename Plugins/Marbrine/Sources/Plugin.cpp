@@ -1,0 +1,57 @@
+// The linear wipe plug-in: parameters, the render command and the renderer
+// singleton.
+#include "FinalRender.h"
+#include "GL/PluginFrame.h"
+#include "GL/RenderRoad.h"
+#include "Helper/ParamDeclarer.h"
+
+TAMREL_BEGIN_NAMESPACE
+
+namespace {
+
+FinalRender* kRender = new FinalRender();
+
+PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef*)
+{
+    static const char kTypes[] = "Alpha|Lines|Blocks|Circles";
+
+    out_data->num_params = FinalRender::kNumParams;
+    ParamDeclarer params(in_data);
+    params.addFixSlider("Progress", 1, 0, 100, 0, 100, 0, 1, PF_ValueDisplayFlag_PERCENT);
+    params.addAngle("Angle", 2, 0);
+    params.addSlider("Feather", 3, 0, FinalRender::kMaxFeather, 0, 200, FinalRender::kDefaultFeather);
+    params.addPopup("Feather Type", 4, 4, 1, kTypes);
+    params.addSlider("Shape Size", 5, FinalRender::kMinShapeSize, FinalRender::kMaxShapeSize, 1, 100,
+                     FinalRender::kDefaultShapeSize);
+    return params.error();
+}
+
+PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF_LayerDef* output)
+{
+    RenderOptions options;   // 8-bit input, parameters read after the upload
+    return RenderRoad::Render(
+        options, in_data, out_data, params, output,
+        [](RenderFrame& frame) {
+            // A value that could not be read keeps its last one; the frame is
+            // still drawn, but the host hears that it was not all read.
+            if (!kRender->prepare(frame.in_data, frame.out_data))
+                frame.checkouts.noteError(PF_Err_BAD_CALLBACK_PARAM);
+        },
+        [](RenderFrame& frame) { kRender->draw(frame.texture, frame.multiplier16bit, frame.size); });
+}
+
+const PluginDescription kDescription =
+    MakeDescription("Olm Linear Wipe", 1, 0, 0, PF_OutFlag2_PARAM_GROUP_START_COLLAPSED_FLAG, kClassicCommands);
+
+const PluginHandlers kHandlers = [] {
+    PluginHandlers h = SingletonHandlers<FinalRender, kRender>();
+    h.paramsSetup = ParamsSetup;
+    h.render = Render;
+    return h;
+}();
+
+} // namespace
+
+TAMREL_END_NAMESPACE
+
+TAMREL_DEFINE_ENTRY_POINT(kDescription, kHandlers)

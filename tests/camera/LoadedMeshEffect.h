@@ -1,0 +1,116 @@
+#pragma once
+// A 3D mesh plug-in loaded afresh in the stand-in host (each load has its
+// own renderer singleton, so the mesh state of one test does not reach the
+// next), with setters for its raw parameter values.
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <dlfcn.h>
+#include <fstream>
+#include <memory>
+#include <string>
+#include <unistd.h>
+
+#include "TamrelHost/TamrelHost.h"
+
+namespace MeshEffectTest {
+
+// Copies the plug-in (and its description) under a name of this process,
+// so that it loads with its own statics; the copy stays loaded until the
+// process ends (RTLD_NODELETE), as the plug-in's process-wide singletons
+// expect. LoadedMeshEffect removes the files once loaded.
+inline std::string FreshCopy(const std::string& deliverable, const std::string& name)
+{
+    const std::string base =
+        std::string(TAMREL_BINARY_DIR) + "/" + name + "-" + std::to_string(static_cast<long>(::getpid()));
+    for (const char* ext : {".so", ".desc"}) {
+        std::ifstream in(std::string(TAMREL_PLUGIN_DIR) + "/" + deliverable + ext, std::ios::binary);
+        std::ofstream out(base + ext, std::ios::binary);
+        out << in.rdbuf();
+    }
+    const std::string path = base + ".so";
+    if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE))
+        dlclose(handle);
+    return path;
+}
+
+class LoadedMeshEffect {
+public:
+    // `path` is a copy made by FreshCopy.
+    explicit LoadedMeshEffect(const std::string& path)
+        : mLibrary(TamrelHost::PluginLibrary::open(path)), mEffect(new TamrelHost::EffectInstance(mLibrary))
+    {
+        // Loaded and described: the copy's files are no longer needed.
+        const std::string base = path.substr(0, path.size() - 3);
+        ::unlink((base + ".so").c_str());
+        ::unlink((base + ".desc").c_str());
+        EXPECT_EQ(mEffect->globalSetup(), PF_Err_NONE);
+        EXPECT_EQ(mEffect->paramsSetup(), PF_Err_NONE);
+    }
+    ~LoadedMeshEffect() { mEffect->globalSetdown(); }
+
+    TamrelHost::EffectInstance& effect() { return *mEffect; }
+
+    void setFloat(int index, double value) { mEffect->param(index).value.u.fs_d.value = value; }
+    void setSlider(int index, int value) { mEffect->param(index).value.u.sd.value = value; }
+    void setAngle(int index, double degrees)
+    {
+        mEffect->param(index).value.u.ad.value = static_cast<PF_Fixed>(std::lround(degrees * 65536.0));
+    }
+    void setCheckbox(int index, bool on) { mEffect->param(index).value.u.bd.value = on ? 1 : 0; }
+    void setLayerNone(int index) { mEffect->setLayer(index, TamrelHost::LayerChoice()); }
+    void setLayerSelf(int index)
+    {
+        TamrelHost::LayerChoice choice;
+        choice.kind = TamrelHost::LayerChoice::Self;
+        mEffect->setLayer(index, choice);
+    }
+    void setLayerImage(int index, std::shared_ptr<TamrelHost::World> image)
+    {
+        TamrelHost::LayerChoice choice;
+        choice.kind = TamrelHost::LayerChoice::Image;
+        choice.image = std::move(image);
+        mEffect->setLayer(index, choice);
+    }
+
+    TamrelHost::World render(TamrelHost::World& input, PF_Err expected = PF_Err_NONE)
+    {
+        TamrelHost::World output(input.width(), input.height(), TamrelHost::Depth::Eight, 8);
+        EXPECT_EQ(mEffect->render(input, output), expected);
+        return output;
+    }
+
+private:
+    std::shared_ptr<TamrelHost::PluginLibrary> mLibrary;
+    std::unique_ptr<TamrelHost::EffectInstance> mEffect;
+};
+
+// A picture of 4 x 4 blocks in sixteen distinct colours, all with `alpha`.
+inline TamrelHost::World BlockPattern(int width, int height, A_u_char alpha = 255)
+{
+    static const A_u_char kColours[16][3] = {
+        {230, 25, 75},  {60, 180, 75},  {255, 225, 25}, {0, 130, 200},  {245, 130, 48}, {145, 30, 180},
+        {70, 240, 240}, {240, 50, 230}, {210, 245, 60}, {250, 190, 212}, {0, 128, 128}, {220, 190, 255},
+        {170, 110, 40}, {255, 250, 200}, {128, 0, 0},   {0, 0, 128}};
+    TamrelHost::World world(width, height, TamrelHost::Depth::Eight, 12);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const A_u_char* c = kColours[(y * 4 / height) * 4 + x * 4 / width];
+            *world.pixel8(x, y) = PF_Pixel8{alpha, c[0], c[1], c[2]};
+        }
+    return world;
+}
+
+// A picture of one colour.
+inline std::shared_ptr<TamrelHost::World> Solid(int width, int height, A_u_char r, A_u_char g, A_u_char b,
+                                                A_u_char a = 255)
+{
+    auto world = std::make_shared<TamrelHost::World>(width, height, TamrelHost::Depth::Eight, 4);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            *world->pixel8(x, y) = PF_Pixel8{a, r, g, b};
+    return world;
+}
+
+} // namespace MeshEffectTest

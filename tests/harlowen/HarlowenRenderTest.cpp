@@ -1,0 +1,579 @@
+// The layer transition end to end through the stand-in host: the parameter
+// list as the host stores it, a marked pixel moved by a known translation
+// and scale, frames checked against the transition maths worked out on the
+// CPU (transforms, wiggle, lens, layer modes, colour grade, cross-fade),
+// and the failure rules.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <memory>
+#include <sstream>
+#include <string>
+
+#include "PassimoReference.h"
+#include "TamrelHost/TamrelHost.h"
+
+using namespace TamrelHost;
+using PassimoReference::Settings;
+using TamrelTest::Colour;
+using TamrelTest::Picture;
+
+namespace {
+
+enum {
+    kTargetLayer = 1, kLayerMode = 2, kProgress = 3, kCenter = 5, kOffsetX = 6, kOffsetY = 7, kOffsetMode = 8,
+    kScaleX = 9, kScaleY = 10, kScaleMode = 11, kRotation = 12, kRotationMode = 13, kWigglePosition = 16,
+    kWiggleRotation = 17, kWiggleScale = 18, kWiggleFrequency = 19, kUniformWiggle = 20, kDistortionScale = 23,
+    kChromaticAberrationScale = 24, kDistortionMode = 25, kTintColor = 28, kTintStrength = 29, kHue = 30,
+    kSaturation = 31, kBrightness = 32, kContrast = 33
+};
+
+const int kWidth = 64;
+const int kHeight = 40;
+
+// The first wiggle keys from the digits of pi: key 0 reads "314159", key 1
+// (sin 1 degree x 10000 = 174) reads "110555".
+const double kKey0 = (0.314159 - 0.5) * 2;
+const double kKey1 = (0.110555 - 0.5) * 2;
+
+// A second picture: colours running the other way, opaque.
+std::shared_ptr<World> TargetWorld(int width, int height)
+{
+    auto world = std::make_shared<World>(width, height, Depth::Eight, 8);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const double fx = (x + 0.5) / width, fy = (y + 0.5) / height;
+            *world->pixel8(x, y) = PF_Pixel8{255, A_u_char(std::lround(40 + 200 * fy)),
+                                             A_u_char(std::lround(230 - 180 * fx)), A_u_char(std::lround(90 + 100 * fx * fy))};
+        }
+    return world;
+}
+
+struct FrameDifference {
+    double max = 0;
+    double mean = 0;
+    int outliers = 0;
+    int worstX = -1, worstY = -1;
+};
+
+FrameDifference Compare(const World& output, const Picture& start, const Picture* end, const Settings& s)
+{
+    FrameDifference d;
+    double sum = 0;
+    for (int y = 0; y < output.height(); ++y)
+        for (int x = 0; x < output.width(); ++x) {
+            const Colour want = PassimoReference::Expected(start, end, x, y, s);
+            const Colour got = TamrelTest::RenderedPremultiplied(output, x, y);
+            double worst = 0;
+            for (double diff : {got.r - want.r, got.g - want.g, got.b - want.b, got.a - want.a}) {
+                const double levels = std::fabs(diff) * 255.0;
+                sum += levels;
+                worst = std::max(worst, levels);
+            }
+            if (worst > 4.0)
+                ++d.outliers;
+            if (worst > d.max) {
+                d.max = worst;
+                d.worstX = x;
+                d.worstY = y;
+            }
+        }
+    d.mean = sum / (4.0 * output.width() * output.height());
+    return d;
+}
+
+std::string Describe(const FrameDifference& d, const World& output, const Picture& start, const Picture* end,
+                     const Settings& s)
+{
+    std::ostringstream text;
+    text << "max " << d.max << " mean " << d.mean << " outliers " << d.outliers;
+    if (d.worstX >= 0) {
+        const Colour want = PassimoReference::Expected(start, end, d.worstX, d.worstY, s);
+        const Colour got = TamrelTest::RenderedPremultiplied(output, d.worstX, d.worstY);
+        text << "; worst at (" << d.worstX << ", " << d.worstY << "): got (" << got.r * 255 << ", " << got.g * 255
+             << ", " << got.b * 255 << ", " << got.a * 255 << ") want (" << want.r * 255 << ", " << want.g * 255
+             << ", " << want.b * 255 << ", " << want.a * 255 << ")";
+    }
+    return text.str();
+}
+
+class HarlowenRender : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { sLibrary = PluginLibrary::open(std::string(TAMREL_PLUGIN_DIR) + "/Harlowen.so"); }
+    static void TearDownTestSuite() { sLibrary.reset(); }
+
+    void SetUp() override
+    {
+        mEffect.reset(new EffectInstance(sLibrary));
+        ASSERT_EQ(mEffect->globalSetup(), PF_Err_NONE);
+        ASSERT_EQ(mEffect->paramsSetup(), PF_Err_NONE);
+    }
+    void TearDown() override
+    {
+        EXPECT_EQ(mEffect->globalSetdown(), PF_Err_NONE);
+        mEffect.reset();
+    }
+
+    PF_ParamDef& value(int index) { return mEffect->param(index).value; }
+    void setPercent(int index, double fraction) { value(index).u.fs_d.value = fraction * 100.0; }
+    void setAngle(int index, double degrees) { value(index).u.ad.value = PF_Fixed(std::lround(degrees * 65536.0)); }
+    void setPopup(int index, int zeroBased) { value(index).u.pd.value = zeroBased + 1; }
+
+    // The settings in the host's units. Wiggle amplitudes are set apart
+    // (the reference takes the wiggle values themselves).
+    void apply(const Settings& s)
+    {
+        setPopup(kLayerMode, s.layerMode);
+        setPercent(kProgress, s.progress);
+        if (!s.centerIsMiddle) {
+            std::string error;
+            ASSERT_TRUE(mEffect->setParam("Center", std::to_string(s.centerX) + "," + std::to_string(s.centerY),
+                                          error))
+                << error;
+        }
+        setPercent(kOffsetX, s.offsetX);
+        setPercent(kOffsetY, s.offsetY);
+        setPopup(kOffsetMode, s.offsetMode);
+        setPercent(kScaleX, s.scaleX);
+        setPercent(kScaleY, s.scaleY);
+        setPopup(kScaleMode, s.scaleMode);
+        setAngle(kRotation, s.rotation);
+        setPopup(kRotationMode, s.rotationMode);
+        setPercent(kDistortionScale, s.distortion);
+        setPercent(kChromaticAberrationScale, s.aberration);
+        setPopup(kDistortionMode, s.distortionMode);
+        value(kTintColor).u.cd.value = PF_Pixel{255, A_u_char(std::lround(s.tintR * 255)),
+                                                A_u_char(std::lround(s.tintG * 255)), A_u_char(std::lround(s.tintB * 255))};
+        setPercent(kTintStrength, s.tint);
+        setPercent(kHue, s.hue);
+        setPercent(kSaturation, s.saturation);
+        setPercent(kBrightness, s.brightness);
+        setPercent(kContrast, s.contrast);
+    }
+
+    void useTarget(std::shared_ptr<World> target)
+    {
+        LayerChoice choice;
+        if (target) {
+            choice.kind = LayerChoice::Image;
+            choice.image = std::move(target);
+            choice.source = "target";
+        }
+        mEffect->setLayer(kTargetLayer, choice);
+    }
+
+    World render(World& input, PF_Err expected = PF_Err_NONE)
+    {
+        World output(input.width(), input.height(), Depth::Eight, 4);
+        EXPECT_EQ(mEffect->renderFrame(input, output), expected);
+        return output;
+    }
+
+    static std::shared_ptr<PluginLibrary> sLibrary;
+    std::unique_ptr<EffectInstance> mEffect;
+};
+
+std::shared_ptr<PluginLibrary> HarlowenRender::sLibrary;
+
+World InputWorld() { return TamrelTest::MakeGradientWorld(kWidth, kHeight, true); }
+
+TEST_F(HarlowenRender, DeclaresItselfAsTheTableSays)
+{
+    EXPECT_FALSE(mEffect->usesSmartRender());
+    EXPECT_EQ(mEffect->outData().my_version, 0x88001u);
+    EXPECT_EQ(mEffect->outData().out_flags, 0);
+    EXPECT_EQ(mEffect->outData().out_flags2, 0);
+    EXPECT_TRUE(mEffect->warnings().empty());
+    std::string about;
+    EXPECT_EQ(mEffect->about(&about), PF_Err_NONE);
+    EXPECT_EQ(about, "Olm Passimo v1.1\rOlm Passimo");
+}
+
+TEST_F(HarlowenRender, ParameterListAsTheHostStoresIt)
+{
+    struct Row {
+        int index;
+        const char* name;
+        PF_ParamType type;
+        double validMin, validMax, sliderMin, sliderMax;
+        int precision;
+        bool percent;
+    };
+    const Row rows[] = {
+        {1, "Target Layer", PF_Param_LAYER, 0, 0, 0, 0, 0, false},
+        {2, "Layer Mode", PF_Param_POPUP, 0, 0, 0, 0, 0, false},
+        {3, "Progress", PF_Param_FLOAT_SLIDER, 0, 100, 0, 100, 1, true},
+        {4, "Transform", PF_Param_GROUP_START, 0, 0, 0, 0, 0, false},
+        {5, "Center", PF_Param_POINT, 0, 0, 0, 0, 0, false},
+        {6, "Offset X", PF_Param_FLOAT_SLIDER, -400, 400, -400, 400, 1, true},
+        {7, "Offset Y", PF_Param_FLOAT_SLIDER, -400, 400, -400, 400, 1, true},
+        {8, "Offset Mode", PF_Param_POPUP, 0, 0, 0, 0, 0, false},
+        {9, "Scale X", PF_Param_FLOAT_SLIDER, -400, 400, -400, 400, 1, true},
+        {10, "Scale Y", PF_Param_FLOAT_SLIDER, -400, 400, -400, 400, 1, true},
+        {11, "Scale Mode", PF_Param_POPUP, 0, 0, 0, 0, 0, false},
+        {12, "Rotation", PF_Param_ANGLE, 0, 0, 0, 0, 0, false},
+        {13, "Rotation Mode", PF_Param_POPUP, 0, 0, 0, 0, 0, false},
+        {14, "", PF_Param_GROUP_END, 0, 0, 0, 0, 0, false},
+        {15, "Wiggle", PF_Param_GROUP_START, 0, 0, 0, 0, 0, false},
+        {16, "Wiggle Position", PF_Param_FLOAT_SLIDER, 0, 1000, 0, 300, 1, false},
+        {17, "Wiggle Rotation", PF_Param_ANGLE, 0, 0, 0, 0, 0, false},
+        {18, "Wiggle Scale", PF_Param_FLOAT_SLIDER, 0, 100, 0, 100, 1, true},
+        {19, "Wiggle Frequency", PF_Param_FLOAT_SLIDER, 0, 100, 0, 100, 0, false},
+        {20, "Uniform Wiggle", PF_Param_CHECKBOX, 0, 0, 0, 0, 0, false},
+        {21, "", PF_Param_GROUP_END, 0, 0, 0, 0, 0, false},
+        {22, "Lens Distortion", PF_Param_GROUP_START, 0, 0, 0, 0, 0, false},
+        {23, "Distortion Scale", PF_Param_FLOAT_SLIDER, -100, 100, -100, 100, 1, true},
+        {24, "Chromatic Aberration Scale", PF_Param_FLOAT_SLIDER, -100, 100, -100, 100, 1, true},
+        {25, "Distortion Mode", PF_Param_POPUP, 0, 0, 0, 0, 0, false},
+        {26, "", PF_Param_GROUP_END, 0, 0, 0, 0, 0, false},
+        {27, "Color", PF_Param_GROUP_START, 0, 0, 0, 0, 0, false},
+        {28, "Tint Color", PF_Param_COLOR, 0, 0, 0, 0, 0, false},
+        {29, "Tint Strength", PF_Param_FLOAT_SLIDER, 0, 100, 0, 100, 0, true},
+        {30, "Hue", PF_Param_FLOAT_SLIDER, 0, 100, 0, 100, 0, true},
+        {31, "Saturation", PF_Param_FLOAT_SLIDER, -100, 100, -100, 100, 0, true},
+        {32, "Brightness", PF_Param_FLOAT_SLIDER, 0, 100, 0, 100, 0, true},
+        {33, "Contrast", PF_Param_FLOAT_SLIDER, -100, 100, -100, 100, 0, true},
+        {34, "", PF_Param_GROUP_END, 0, 0, 0, 0, 0, false},
+    };
+    EXPECT_EQ(mEffect->outData().num_params, 35);
+    ASSERT_EQ(mEffect->params().size(), 35u);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(std::to_string(row.index) + " " + row.name);
+        const ParamRecord& record = mEffect->params()[size_t(row.index)];
+        const PF_ParamDef& def = record.def;
+        EXPECT_EQ(record.name(), row.name);
+        EXPECT_EQ(def.param_type, row.type);
+        EXPECT_EQ(def.uu.id, row.index);
+        EXPECT_EQ(def.flags, 0);
+        EXPECT_EQ(def.ui_flags, 0);
+        if (row.type == PF_Param_FLOAT_SLIDER) {
+            EXPECT_EQ(def.u.fs_d.valid_min, float(row.validMin));
+            EXPECT_EQ(def.u.fs_d.valid_max, float(row.validMax));
+            EXPECT_EQ(def.u.fs_d.slider_min, float(row.sliderMin));
+            EXPECT_EQ(def.u.fs_d.slider_max, float(row.sliderMax));
+            EXPECT_EQ(def.u.fs_d.dephault, 0.0f);
+            EXPECT_EQ(def.u.fs_d.precision, row.precision);
+            EXPECT_EQ(def.u.fs_d.display_flags, row.percent ? PF_ValueDisplayFlag_PERCENT : 0);
+            EXPECT_FLOAT_EQ(def.u.fs_d.curve_tolerance, 0.05f);
+        }
+    }
+    EXPECT_EQ(mEffect->params()[kTargetLayer].def.u.ld.dephault, PF_LayerDefault_MYSELF);
+    EXPECT_EQ(mEffect->params()[kLayerMode].def.u.pd.dephault, 3);
+    EXPECT_EQ(mEffect->params()[kLayerMode].text, "Normal|Repeat|Mirror");
+    for (int mode : {kOffsetMode, kScaleMode, kRotationMode, kDistortionMode}) {
+        EXPECT_EQ(mEffect->params()[size_t(mode)].def.u.pd.dephault, 1);
+        EXPECT_EQ(mEffect->params()[size_t(mode)].text, "Ping Pong|Static End");
+    }
+    EXPECT_EQ(mEffect->params()[kCenter].def.u.td.x_dephault, 50 << 16);
+    EXPECT_EQ(mEffect->params()[kCenter].def.u.td.y_dephault, 50 << 16);
+    EXPECT_EQ(mEffect->params()[kCenter].def.u.td.restrict_bounds, 0);
+    const PF_Pixel tint = mEffect->params()[kTintColor].def.u.cd.dephault;
+    EXPECT_EQ(tint.alpha, 255);
+    EXPECT_EQ(tint.red, 255);
+    EXPECT_EQ(tint.green, 0);
+    EXPECT_EQ(tint.blue, 100);
+    EXPECT_EQ(mEffect->params()[kUniformWiggle].def.u.bd.dephault, 0);
+    EXPECT_EQ(mEffect->params()[kUniformWiggle].text, "");
+}
+
+// Progress 0 with every mode Ping Pong: the start layer alone, in place.
+TEST_F(HarlowenRender, DefaultsShowTheLayerAsItIs)
+{
+    World input = InputWorld();
+    const Picture picture(input);
+    World output = render(input);
+    const TamrelTest::Difference d = TamrelTest::Compare(
+        output, [&](int x, int y) { return TamrelTest::Premultiplied(picture.at(x, y)); });
+    EXPECT_LE(d.max, 1.5);
+    EXPECT_LE(d.mean, 0.2);
+}
+
+// A white 4 x 4 block on transparent black, no target layer, Layer Mode
+// Normal, Progress 50 % with Static End: the start layer is half-way to its
+// offset (0.5 x 50 % x 64 = 16 pixels right) at half strength; a scale of
+// +100 % half-way (x 1.5 about the centre) moves the block's centre from 8
+// to 12 pixels right of the frame's middle.
+TEST_F(HarlowenRender, MarkedBlockMovesWhereTheTransformPutsIt)
+{
+    World input(kWidth, kHeight, Depth::Eight, 8);
+    for (int y = 14; y < 18; ++y)
+        for (int x = 38; x < 42; ++x)
+            *input.pixel8(x, y) = PF_Pixel8{255, 255, 255, 255};
+    useTarget(nullptr);
+    auto blockCentre = [](const World& out, double& cx, double& cy, double& coverage) {
+        double sum = 0, sx = 0, sy = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const double a = out.pixel8(x, y)->alpha / 255.0;
+                sum += a;
+                sx += a * (x + 0.5);
+                sy += a * (y + 0.5);
+            }
+        coverage = sum;
+        cx = sum > 0 ? sx / sum : -1;
+        cy = sum > 0 ? sy / sum : -1;
+    };
+
+    Settings moved;
+    moved.layerMode = PassimoReference::kNormal;
+    moved.progress = 0.5;
+    moved.offsetX = 0.5;
+    moved.offsetMode = PassimoReference::kStaticEnd;
+    apply(moved);
+    World output = render(input);
+    double cx, cy, coverage;
+    blockCentre(output, cx, cy, coverage);
+    EXPECT_NEAR(cx, 40 + 16, 0.05);
+    EXPECT_NEAR(cy, 16, 0.05);
+    EXPECT_NEAR(coverage, 16 * 0.5, 0.2);   // the cross-fade halves its alpha
+    EXPECT_EQ(output.pixel8(39, 15)->alpha, 0) << "nothing left where it was";
+    EXPECT_EQ(output.pixel8(55, 15)->alpha, 128);
+    // The cross-fade mixes straight colours: towards transparent black the
+    // colour darkens as the alpha falls.
+    EXPECT_NEAR(output.pixel8(55, 15)->red, 128, 1);
+
+    Settings scaled;
+    scaled.layerMode = PassimoReference::kNormal;
+    scaled.progress = 0.5;
+    scaled.scaleX = 1.0;
+    scaled.scaleY = 1.0;
+    scaled.scaleMode = PassimoReference::kStaticEnd;
+    apply(scaled);
+    output = render(input);
+    blockCentre(output, cx, cy, coverage);
+    EXPECT_NEAR(cx, 32 + 8 * 1.5, 0.05);
+    EXPECT_NEAR(cy, 20 - 4 * 1.5, 0.05);
+    EXPECT_NEAR(coverage, 16 * 1.5 * 1.5 * 0.5, 0.3);
+}
+
+struct TransitionCase {
+    const char* name;
+    Settings settings;
+    int target;   // 0 the layer itself, 1 another picture, 2 a smaller picture (stretched), 3 none
+    double wigglePosition = 0, wiggleScale = 0, wiggleRotation = 0;
+    bool uniformWiggle = false;
+};
+
+void PrintTo(const TransitionCase& c, std::ostream* os) { *os << c.name; }
+
+class HarlowenTransitions : public HarlowenRender, public ::testing::WithParamInterface<TransitionCase> {};
+
+TEST_P(HarlowenTransitions, MatchTheTransitionMaths)
+{
+    const TransitionCase& c = GetParam();
+    World input = InputWorld();
+    const Picture picture(input);
+    std::shared_ptr<World> target;
+    if (c.target == 1)
+        target = TargetWorld(kWidth, kHeight);
+    else if (c.target == 2)
+        target = TargetWorld(16, 10);
+    if (c.target == 0) {
+        LayerChoice self;
+        self.kind = LayerChoice::Self;
+        mEffect->setLayer(kTargetLayer, self);
+    } else {
+        useTarget(target);
+    }
+    apply(c.settings);
+    value(kWigglePosition).u.fs_d.value = c.wigglePosition;
+    setPercent(kWiggleScale, c.wiggleScale);
+    setAngle(kWiggleRotation, c.wiggleRotation);
+    value(kUniformWiggle).u.bd.value = c.uniformWiggle ? 1 : 0;
+    mEffect->setTime(1.25);   // any time: the frequency is 0
+
+    World output = render(input);
+
+    Settings s = c.settings;
+    s.wiggleX = kKey0 * c.wigglePosition;
+    s.wiggleY = (c.uniformWiggle ? kKey0 : kKey1) * c.wigglePosition;
+    s.wiggleScaleX = kKey0 * c.wiggleScale;
+    s.wiggleScaleY = (c.uniformWiggle ? kKey0 : kKey1) * c.wiggleScale;
+    s.wiggleRotation = kKey0 * c.wiggleRotation;
+    const Picture targetPicture = target ? Picture(*target) : Picture();
+    const Picture* end = c.target == 0 ? &picture : (target ? &targetPicture : nullptr);
+    const FrameDifference d = Compare(output, picture, end, s);
+    EXPECT_LE(d.max, 6.0) << Describe(d, output, picture, end, s);
+    EXPECT_LE(d.outliers, kWidth * kHeight / 100) << Describe(d, output, picture, end, s);
+    EXPECT_LE(d.mean, 0.4) << Describe(d, output, picture, end, s);
+}
+
+Settings Base(double progress, int layerMode = PassimoReference::kMirror)
+{
+    Settings s;
+    s.progress = progress;
+    s.layerMode = layerMode;
+    return s;
+}
+
+Settings With(Settings s, void (*change)(Settings&))
+{
+    change(s);
+    return s;
+}
+
+using PassimoReference::kMirror;
+using PassimoReference::kNormal;
+using PassimoReference::kRepeat;
+using PassimoReference::kStaticEnd;
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, HarlowenTransitions,
+    ::testing::Values(
+        TransitionCase{"HalfWayIntoItselfIsTheLayer", Base(0.5), 0},
+        TransitionCase{"CrossFadeToAnotherLayer", Base(0.3), 1},
+        TransitionCase{"OffsetStaticEndNormal",
+                       With(Base(0.4, kNormal), [](Settings& s) { s.offsetX = 0.3; s.offsetY = -0.2; s.offsetMode = kStaticEnd; }), 1},
+        TransitionCase{"OffsetPingPongRepeat",
+                       With(Base(0.25, kRepeat), [](Settings& s) { s.offsetX = -0.3; s.offsetY = 0.45; }), 1},
+        TransitionCase{"ScaleAboutACentreOffTheMiddle",
+                       With(Base(0.6, kNormal), [](Settings& s) {
+                           s.centerIsMiddle = false; s.centerX = 10; s.centerY = 30;
+                           s.scaleX = 0.5; s.scaleY = -0.3; s.scaleMode = kStaticEnd; }), 1},
+        TransitionCase{"RotationMirror",
+                       With(Base(0.3, kMirror), [](Settings& s) { s.rotation = 30; }), 1},
+        TransitionCase{"EverythingStaticEnd",
+                       With(Base(0.7, kMirror), [](Settings& s) {
+                           s.offsetX = 0.2; s.offsetMode = kStaticEnd; s.scaleX = 0.5; s.scaleY = 0.5;
+                           s.scaleMode = kStaticEnd; s.rotation = -40; s.rotationMode = kStaticEnd; }), 1},
+        TransitionCase{"BarrelLensWithAberration",
+                       With(Base(0.5, kMirror), [](Settings& s) { s.distortion = -0.6; s.aberration = 0.2; }), 1},
+        TransitionCase{"PincushionLensStaticEnd",
+                       With(Base(0.7, kNormal), [](Settings& s) { s.distortion = 0.5; s.distortionMode = kStaticEnd; s.aberration = -0.1; }), 1},
+        TransitionCase{"ColourGrade",
+                       With(Base(0.5), [](Settings& s) {
+                           s.tint = 0.6; s.hue = 0.3; s.saturation = 0.5; s.brightness = 0.1; s.contrast = 0.4; }), 0},
+        TransitionCase{"GradeTowardsGreyAndFlat",
+                       With(Base(0.4), [](Settings& s) {
+                           s.tintR = 0.2; s.tintG = 0.8; s.tintB = 1.0; s.tint = 0.3; s.hue = 0.8;
+                           s.saturation = -0.8; s.contrast = -0.5; }), 1},
+        TransitionCase{"SmallerTargetIsStretched", Base(0.6), 2},
+        TransitionCase{"NoTargetFadesTheLayerOut",
+                       With(Base(0.35, kNormal), [](Settings& s) { s.offsetX = 0.1; s.offsetMode = kStaticEnd; }), 3},
+        TransitionCase{"UniformWiggleAtFrequencyZero", Base(0.5), 1, 6.0, 0.1, 10.0, true},
+        TransitionCase{"SeparateWiggleAtFrequencyZero", Base(0.5, kNormal), 1, 6.0, 0.1, 10.0, false},
+        TransitionCase{"ScaleMinus100CannotBeDividedOut",
+                       With(Base(0.5, kNormal), [](Settings& s) {
+                           s.scaleX = -1.0; s.scaleMode = kStaticEnd; s.offsetMode = kStaticEnd; }), 1}),
+    [](const ::testing::TestParamInfo<TransitionCase>& info) { return info.param.name; });
+
+// At 1/2 resolution the wiggle's amplitude is half as many pixels.
+TEST_F(HarlowenRender, WigglePositionFollowsTheResolution)
+{
+    mEffect->setDownsample(2);
+    World input = TamrelTest::MakeGradientWorld(kWidth / 2, kHeight / 2, true);
+    const Picture picture(input);
+    auto target = TargetWorld(kWidth / 2, kHeight / 2);
+    const Picture targetPicture(*target);
+    useTarget(target);
+    // The centre is given in the frame's pixels, at the middle.
+    Settings s = Base(0.5, kNormal);
+    s.centerIsMiddle = false;
+    s.centerX = kWidth / 4;
+    s.centerY = kHeight / 4;
+    apply(s);
+    value(kWigglePosition).u.fs_d.value = 12;
+    World output = render(input);
+    s.wiggleX = kKey0 * 6;
+    s.wiggleY = kKey1 * 6;
+    const FrameDifference d = Compare(output, picture, &targetPicture, s);
+    EXPECT_LE(d.max, 6.0) << Describe(d, output, picture, &targetPicture, s);
+    EXPECT_LE(d.mean, 0.4);
+}
+
+// Progress 100 % into no layer: only the end layer shows, and it is empty.
+TEST_F(HarlowenRender, FullProgressIntoNoLayerIsTransparent)
+{
+    World input = InputWorld();
+    useTarget(nullptr);
+    setPercent(kProgress, 1.0);
+    World output = render(input);
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            ASSERT_EQ(output.pixel8(x, y)->alpha, 0) << x << ", " << y;
+}
+
+// Greys have no hue to turn (atan(0, 0) has no defined result): a hue turn
+// leaves them grey, whatever the driver's atan does.
+TEST_F(HarlowenRender, HueTurnLeavesGreysGrey)
+{
+    World input = TamrelTest::MakeUniformWorld(kWidth, kHeight, PF_Pixel8{255, 120, 120, 120});
+    input.pixel8(3, 3)->red = 0;   // one coloured pixel, so the turn is not a no-op everywhere
+    setPercent(kProgress, 0.5);
+    setPercent(kHue, 0.5);
+    World output = render(input);
+    for (int y = 10; y < kHeight; ++y)
+        for (int x = 10; x < kWidth; ++x) {
+            const PF_Pixel8& p = *output.pixel8(x, y);
+            ASSERT_NEAR(p.red, 120, 1) << x << ", " << y;
+            ASSERT_NEAR(p.green, 120, 1);
+            ASSERT_NEAR(p.blue, 120, 1);
+            ASSERT_EQ(p.alpha, 255);
+        }
+}
+
+// A Layer Mode the popup does not hold falls back to Mirror, its default.
+TEST_F(HarlowenRender, LayerModeOutsideThePopupIsMirror)
+{
+    World input = InputWorld();
+    const Picture picture(input);
+    Settings s = Base(0.3, kMirror);
+    s.offsetX = 0.4;
+    s.offsetY = 0.3;
+    apply(s);
+    value(kLayerMode).u.pd.value = 7;
+    World output = render(input);
+    const FrameDifference d = Compare(output, picture, &picture, s);
+    EXPECT_LE(d.max, 6.0) << Describe(d, output, picture, &picture, s);
+    EXPECT_LE(d.mean, 0.4);
+}
+
+// A failed checkout does not stop the frame: that parameter keeps its last
+// value, the others are read, and the host hears an error.
+TEST_F(HarlowenRender, FailedCheckoutDrawsWithWhatWasReadAndReportsIt)
+{
+    World input = InputWorld();
+    const Picture picture(input);
+    auto target = TargetWorld(kWidth, kHeight);
+    const Picture targetPicture(*target);
+    useTarget(target);
+    Settings first = Base(0.3, kNormal);
+    first.offsetX = 0.2;
+    apply(first);
+    render(input);
+
+    Settings second = Base(0.6, kNormal);
+    second.offsetX = 0.1;
+    second.rotation = 25;
+    apply(second);
+    mEffect->failures().failCheckoutParamIndex = kProgress;
+    mEffect->failures().checkoutParamIndexError = PF_Err_INTERNAL_STRUCT_DAMAGED;
+    World output = render(input, PF_Err_BAD_CALLBACK_PARAM);
+    Settings drawn = second;
+    drawn.progress = first.progress;
+    FrameDifference d = Compare(output, picture, &targetPicture, drawn);
+    EXPECT_LE(d.max, 6.0) << Describe(d, output, picture, &targetPicture, drawn);
+    EXPECT_EQ(mEffect->counters().outstandingParams(), 0);
+
+    // The target layer cannot be read: the end layer is transparent.
+    mEffect->failures().failCheckoutParamIndex = kTargetLayer;
+    output = render(input, PF_Err_BAD_CALLBACK_PARAM);
+    d = Compare(output, picture, nullptr, second);
+    EXPECT_LE(d.max, 6.0) << Describe(d, output, picture, nullptr, second);
+
+    mEffect->failures().failCheckoutParamIndex = -1;
+    output = render(input);
+    d = Compare(output, picture, &targetPicture, second);
+    EXPECT_LE(d.max, 6.0) << Describe(d, output, picture, &targetPicture, second);
+}
+
+TEST_F(HarlowenRender, RefusedParameterEndsTheList)
+{
+    EffectInstance effect(sLibrary);
+    effect.failures().refuseAddParamAt = 20;
+    effect.failures().addParamError = PF_Err_OUT_OF_MEMORY;
+    EXPECT_EQ(effect.paramsSetup(), PF_Err_OUT_OF_MEMORY);
+    EXPECT_EQ(effect.params().size(), 20u);
+}
+
+} // namespace
