@@ -123,7 +123,7 @@ void EffectInstance::buildParamArray()
     mParamPointers.assign(mParams.size(), nullptr);
     for (size_t i = 0; i < mParams.size(); ++i) {
         const ParamRecord& record = mParams[i];
-        PF_ParamDef value = resolvedValue(record, mInData.width, mInData.height, downsampleScaleX(), downsampleScaleY());
+        PF_ParamDef value = resolvedValue(record, mInData.width, mInData.height);
         // The input layer comes with the command; other layers are checked out.
         if (value.param_type == PF_Param_LAYER) {
             const A_long dephault = record.def.u.ld.dephault;
@@ -286,18 +286,6 @@ PF_Err EffectInstance::event(void* extra)
 void EffectInstance::setTime(double seconds)
 {
     mInData.current_time = static_cast<A_long>(std::lround(seconds * kTimeScale));
-}
-
-double EffectInstance::downsampleScaleX() const
-{
-    const PF_RationalScale& s = mInData.downsample_x;
-    return s.den ? double(s.num) / double(s.den) : 1.0;
-}
-
-double EffectInstance::downsampleScaleY() const
-{
-    const PF_RationalScale& s = mInData.downsample_y;
-    return s.den ? double(s.num) / double(s.den) : 1.0;
 }
 
 void EffectInstance::setDownsample(int factor)

@@ -88,7 +88,7 @@ void resetToDefault(ParamRecord& param)
     }
 }
 
-PF_ParamDef resolvedValue(const ParamRecord& param, int layerWidth, int layerHeight, double scaleX, double scaleY)
+PF_ParamDef resolvedValue(const ParamRecord& param, int layerWidth, int layerHeight)
 {
     PF_ParamDef value = param.value;
     switch (value.param_type) {
@@ -97,8 +97,6 @@ PF_ParamDef resolvedValue(const ParamRecord& param, int layerWidth, int layerHei
             value.u.td.x_value = static_cast<PF_Fixed>(std::lround(value.u.td.x_dephault * double(layerWidth) / 100.0));
             value.u.td.y_value = static_cast<PF_Fixed>(std::lround(value.u.td.y_dephault * double(layerHeight) / 100.0));
         }
-        value.u.td.x_value = static_cast<PF_Fixed>(std::lround(value.u.td.x_value * scaleX));
-        value.u.td.y_value = static_cast<PF_Fixed>(std::lround(value.u.td.y_value * scaleY));
         break;
     case PF_Param_POINT_3D:
         if (param.pointFollowsDefault) {

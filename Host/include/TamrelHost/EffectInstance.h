@@ -94,9 +94,6 @@ public:
     void setTimeValue(A_long ticks) { mInData.current_time = ticks; }
     // Downsample 1/N in x and y.
     void setDownsample(int factor);
-    // The downsample factors (num / den) the plug-in is told about.
-    double downsampleScaleX() const;
-    double downsampleScaleY() const;
     // The layer size at full resolution (in_data width and height, point
     // defaults); render sets it from the input unless set here.
     void setLayerSize(int width, int height);

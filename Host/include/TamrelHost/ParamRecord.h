@@ -61,10 +61,7 @@ void resetToDefault(ParamRecord& param);
 // The value as handed to the plug-in for a layer of width x height: points
 // that follow the default become pixels (x and z percent of the width, y of
 // the height), popup and checkbox text pointers refer to the record's copies.
-// `scaleX` and `scaleY` are the downsample factors: point values reach the
-// plug-in in the pixels of the downsampled layer, as a host hands them over.
-PF_ParamDef resolvedValue(const ParamRecord& param, int layerWidth, int layerHeight, double scaleX = 1.0,
-                          double scaleY = 1.0);
+PF_ParamDef resolvedValue(const ParamRecord& param, int layerWidth, int layerHeight);
 
 // "SLIDER", "POPUP", ... for messages and listings.
 const char* paramTypeName(PF_ParamType type);
