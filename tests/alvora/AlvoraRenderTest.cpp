@@ -8,6 +8,7 @@
 #include <cmath>
 
 #include "LoadedAlvora.h"
+#include "support/PluginTest.h"
 
 using namespace AlvoraTest;
 using ChromaKeyReference::Image;
@@ -37,33 +38,14 @@ void Fill(World& world, int x0, int y0, int x1, int y1, A_u_char r, A_u_char g, 
             SetPixel(world, x, y, r, g, b);
 }
 
-class AlvoraRender : public ::testing::Test {
+class AlvoraRender : public TamrelTest::SharedPluginTest<LoadedAlvora> {
 protected:
-    static void SetUpTestSuite() { sAlvora = new LoadedAlvora(); }
-    static void TearDownTestSuite()
-    {
-        delete sAlvora;
-        sAlvora = nullptr;
-    }
     void SetUp() override
     {
-        alvora().setDefaults();
-        alvora().effect().failures() = TamrelHost::FailureInjection();
+        SharedPluginTest::SetUp();
+        plugin().setDefaults();
     }
-
-    LoadedAlvora& alvora() { return *sAlvora; }
-
-    World render(World& input, PF_Err expected = PF_Err_NONE)
-    {
-        World output = MakeWorld(input.width(), input.height());
-        EXPECT_EQ(alvora().effect().render(input, output), expected);
-        return output;
-    }
-
-    static LoadedAlvora* sAlvora;
 };
-
-LoadedAlvora* AlvoraRender::sAlvora = nullptr;
 
 TEST_F(AlvoraRender, DefaultKeyOnUniformPatches)
 {
@@ -73,7 +55,7 @@ TEST_F(AlvoraRender, DefaultKeyOnUniformPatches)
     Fill(input, 24, 0, 48, 16, 0, 0, 255);
     Fill(input, 0, 16, 24, 32, 128, 128, 128);
     Fill(input, 24, 16, 48, 32, kPartGreen[0], kPartGreen[1], kPartGreen[2]);
-    const Image reference = ToReference(input);
+    const Image reference = TamrelTest::ImageOf(input);
     const Settings settings;
 
     World output = render(input);
@@ -106,7 +88,7 @@ TEST_F(AlvoraRender, DefaultKeyOnUniformPatches)
     const Rgba want = ChromaKeyReference::expectedOutput(reference, 36, 24, settings);
     ASSERT_GT(want.a, 0.3);
     ASSERT_LT(want.a, 0.9);
-    const Rgba got = Output(output, 36, 24);
+    const Rgba got = TamrelTest::StraightOf(*output.pixel8(36, 24));
     EXPECT_NEAR(got.a * 255, want.a * 255, 1.5);
     EXPECT_NEAR(got.r * 255, want.r * 255, 2.5);
     EXPECT_NEAR(got.g * 255, want.g * 255, 2.5);
@@ -136,7 +118,7 @@ TEST_P(AlvoraBorder, FiveTapBoxFilterAtAColourBorder)
             else
                 SetPixel(input, x, y, 128, 128, 128);
         }
-    const Image reference = ToReference(input);
+    const Image reference = TamrelTest::ImageOf(input);
     const Settings settings;
 
     World output = render(input);
@@ -178,9 +160,9 @@ TEST_P(AlvoraSliders, MaskAndSpillFollowTheFormula)
     const SliderCase& c = GetParam();
     World input = MakeWorld(16, 16);
     Fill(input, 0, 0, 16, 16, kPartGreen[0], kPartGreen[1], kPartGreen[2]);
-    const Image reference = ToReference(input);
+    const Image reference = TamrelTest::ImageOf(input);
     const Settings settings = SettingsOf(c.similarity, c.smoothness, c.spill);
-    alvora().setSliders(c.similarity, c.smoothness, c.spill);
+    plugin().setSliders(c.similarity, c.smoothness, c.spill);
 
     World output = render(input);
 
@@ -221,14 +203,14 @@ TEST_P(AlvoraKeys, OtherKeysKeyTheirNeighbours)
     const KeyCase& c = GetParam();
     World input = MakeWorld(16, 16);
     Fill(input, 0, 0, 16, 16, c.patch[0], c.patch[1], c.patch[2]);
-    const Image reference = ToReference(input);
+    const Image reference = TamrelTest::ImageOf(input);
     Settings settings;
     settings.key = Rgba{c.key[0] / 255.0, c.key[1] / 255.0, c.key[2] / 255.0, 1.0};
     const double distance = ChromaKeyReference::boxFilteredDistance(
         reference, 8, 8, ChromaKeyReference::chromaOf(settings.key.r, settings.key.g, settings.key.b));
     settings.similarity = std::max(0.0, distance * 1000.0 - 35.0);
-    alvora().setKey(c.key[0], c.key[1], c.key[2]);
-    alvora().setSliders(settings.similarity, settings.smoothness, settings.spill);
+    plugin().setKey(c.key[0], c.key[1], c.key[2]);
+    plugin().setSliders(settings.similarity, settings.smoothness, settings.spill);
 
     World output = render(input);
 
@@ -251,7 +233,7 @@ TEST_F(AlvoraRender, SpillZeroLeavesColourOfUnkeyedPixels)
 {
     World input = MakeWorld(16, 16);
     Fill(input, 0, 0, 16, 16, kPartGreen[0], kPartGreen[1], kPartGreen[2]);
-    alvora().setSliders(80, 70, 0);
+    plugin().setSliders(80, 70, 0);
 
     World output = render(input);
 
@@ -269,9 +251,9 @@ TEST_F(AlvoraRender, SmoothnessZeroIsAHardEdge)
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 64; ++x)
             SetPixel(input, x, y, A_u_char(x * 2), A_u_char(255 - x), A_u_char(x * 2));
-    const Image reference = ToReference(input);
+    const Image reference = TamrelTest::ImageOf(input);
     const Settings settings = SettingsOf(80, 0, 100);
-    alvora().setSliders(80, 0, 100);
+    plugin().setSliders(80, 0, 100);
 
     World output = render(input);
 
@@ -297,7 +279,7 @@ TEST_F(AlvoraRender, ZeroSimilarityAndSmoothnessKeyTheKeyColourItself)
     // Distance 0 is at most a similarity of 0: keyed, with no 0/0 in the way.
     World input = MakeWorld(16, 16);
     Fill(input, 0, 0, 16, 16, 0, 255, 0);
-    alvora().setSliders(0, 0, 0);
+    plugin().setSliders(0, 0, 0);
 
     World output = render(input);
 
@@ -312,20 +294,20 @@ TEST_F(AlvoraRender, FailedCheckoutKeepsTheLastValueAndIsReported)
 {
     World input = MakeWorld(16, 16);
     Fill(input, 0, 0, 16, 16, kPartGreen[0], kPartGreen[1], kPartGreen[2]);
-    const Image reference = ToReference(input);
+    const Image reference = TamrelTest::ImageOf(input);
 
-    alvora().setSliders(0, 70, 100); // distance far above the similarity: opaque
+    plugin().setSliders(0, 70, 100); // distance far above the similarity: opaque
     render(input);
 
-    alvora().setSliders(140, 70, 0); // would key it; the similarity is not read
-    alvora().effect().failures().failCheckoutParamIndex = kSimilarity;
-    alvora().effect().failures().checkoutParamIndexError = PF_Err_OUT_OF_MEMORY;
+    plugin().setSliders(140, 70, 0); // would key it; the similarity is not read
+    plugin().effect().failures().failCheckoutParamIndex = kSimilarity;
+    plugin().effect().failures().checkoutParamIndexError = PF_Err_OUT_OF_MEMORY;
     World output = render(input, PF_Err_BAD_CALLBACK_PARAM);
 
     const Difference d = Compare(output, reference, SettingsOf(0, 70, 0), 0, 0, 16, 16);
     EXPECT_LE(d.max, 2.5);
     EXPECT_EQ(output.pixel8(8, 8)->alpha, 255);
-    EXPECT_EQ(alvora().effect().counters().outstandingParams(), 0);
+    EXPECT_EQ(plugin().effect().counters().outstandingParams(), 0);
 }
 
 TEST(AlvoraFreshLoad, FirstFrameStartsAtTheDefaults)
@@ -333,7 +315,7 @@ TEST(AlvoraFreshLoad, FirstFrameStartsAtTheDefaults)
     LoadedAlvora fresh(FreshCopy("AlvoraFresh"));
     World input = MakeWorld(16, 16);
     Fill(input, 0, 0, 16, 16, kPartGreen[0], kPartGreen[1], kPartGreen[2]);
-    const Image reference = ToReference(input);
+    const Image reference = TamrelTest::ImageOf(input);
     fresh.effect().failures().failCheckoutParamIndex = kSimilarity;
 
     World output = MakeWorld(16, 16);

@@ -5,18 +5,10 @@
 
 namespace ChromaKeyReference {
 
+using TamrelTest::Clamp01;
+using TamrelTest::Quantize8;
+
 namespace {
-
-double saturate(double v) { return std::min(1.0, std::max(0.0, v)); }
-
-double quantize8(double v) { return std::round(saturate(v) * 255.0) / 255.0; }
-
-const Rgba& texel(const Image& image, int x, int y)
-{
-    x = std::min(image.width - 1, std::max(0, x));
-    y = std::min(image.height - 1, std::max(0, y));
-    return image.at(x, y);
-}
 
 double distanceTo(const Chroma& key, const Rgba& c)
 {
@@ -34,26 +26,6 @@ Chroma chromaOf(double r, double g, double b)
     return c;
 }
 
-Rgba sampleLinear(const Image& image, double u, double v)
-{
-    const double tx = u * image.width - 0.5;
-    const double ty = v * image.height - 0.5;
-    const int x0 = int(std::floor(tx));
-    const int y0 = int(std::floor(ty));
-    const double fx = tx - x0;
-    const double fy = ty - y0;
-    const Rgba& c00 = texel(image, x0, y0);
-    const Rgba& c10 = texel(image, x0 + 1, y0);
-    const Rgba& c01 = texel(image, x0, y0 + 1);
-    const Rgba& c11 = texel(image, x0 + 1, y0 + 1);
-    auto mix = [&](double Rgba::*channel) {
-        const double bottom = c00.*channel * (1 - fx) + c10.*channel * fx;
-        const double top = c01.*channel * (1 - fx) + c11.*channel * fx;
-        return bottom * (1 - fy) + top * fy;
-    };
-    return Rgba{mix(&Rgba::r), mix(&Rgba::g), mix(&Rgba::b), mix(&Rgba::a)};
-}
-
 double boxFilteredDistance(const Image& image, int x, int y, const Chroma& key)
 {
     const double px = 1.0 / image.width;
@@ -62,17 +34,17 @@ double boxFilteredDistance(const Image& image, int x, int y, const Chroma& key)
     const double hy = py / 2;
     const double u = (x + 0.5) * px;
     const double v = (y + 0.5) * py;
-    double sum = distanceTo(key, sampleLinear(image, u - px, v - hy));
-    sum += distanceTo(key, sampleLinear(image, u + px, v + hy));
-    sum += distanceTo(key, sampleLinear(image, u - hx, v + py));
-    sum += distanceTo(key, sampleLinear(image, u + hx, v - py));
+    double sum = distanceTo(key, TamrelTest::SampleLinear(image, u - px, v - hy));
+    sum += distanceTo(key, TamrelTest::SampleLinear(image, u + px, v + hy));
+    sum += distanceTo(key, TamrelTest::SampleLinear(image, u - hx, v + py));
+    sum += distanceTo(key, TamrelTest::SampleLinear(image, u + hx, v - py));
     return (sum * 2.0 + distanceTo(key, image.at(x, y))) / 9.0;
 }
 
 double softStep(double base, double width)
 {
     if (width > 0)
-        return std::pow(saturate(base / width), 1.5);
+        return std::pow(Clamp01(base / width), 1.5);
     return base > 0 ? 1.0 : 0.0;
 }
 
@@ -84,7 +56,7 @@ Rgba keyedPremultiplied(const Image& image, int x, int y, const Settings& settin
     const double spillVal = softStep(base, settings.spill / 1000.0);
     Rgba c = image.at(x, y);
     c.a *= fullMask;
-    const double desat = saturate(c.r * 0.2126 + c.g * 0.7152 + c.b * 0.0722);
+    const double desat = Clamp01(c.r * 0.2126 + c.g * 0.7152 + c.b * 0.0722);
     c.r = desat * (1 - spillVal) + c.r * spillVal;
     c.g = desat * (1 - spillVal) + c.g * spillVal;
     c.b = desat * (1 - spillVal) + c.b * spillVal;
@@ -93,11 +65,11 @@ Rgba keyedPremultiplied(const Image& image, int x, int y, const Settings& settin
 
 Rgba throughOutputPass(const Rgba& premultiplied)
 {
-    const Rgba stored{quantize8(premultiplied.r), quantize8(premultiplied.g), quantize8(premultiplied.b),
-                      quantize8(premultiplied.a)};
+    const Rgba stored{Quantize8(premultiplied.r), Quantize8(premultiplied.g), Quantize8(premultiplied.b),
+                      Quantize8(premultiplied.a)};
     if (stored.a == 0)
         return Rgba{};
-    return Rgba{quantize8(stored.r / stored.a), quantize8(stored.g / stored.a), quantize8(stored.b / stored.a),
+    return Rgba{Quantize8(stored.r / stored.a), Quantize8(stored.g / stored.a), Quantize8(stored.b / stored.a),
                 stored.a};
 }
 

@@ -5,6 +5,8 @@
 
 namespace BevelReference {
 
+using TamrelTest::Clamp01;
+
 namespace {
 
 const double kPi = 3.14159265359;
@@ -16,8 +18,6 @@ Vec3d Scale(const Vec3d& a, double s) { return {a.x * s, a.y * s, a.z * s}; }
 double Dot(const Vec3d& a, const Vec3d& b) { return a.x * b.x + a.y * b.y + a.z * b.z; }
 double Length(const Vec3d& a) { return std::sqrt(Dot(a, a)); }
 Vec3d Normalize(const Vec3d& a) { return Scale(a, 1.0 / Length(a)); }
-
-double Clamp01(double v) { return std::min(1.0, std::max(0.0, v)); }
 
 // smoothstep, a hard step where the edges meet.
 double RampStep(double edge0, double edge1, double x)

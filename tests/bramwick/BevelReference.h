@@ -7,15 +7,12 @@
 #include <functional>
 #include <vector>
 
+#include "support/ReferenceImage.h"
+
 namespace BevelReference {
 
-struct Rgb {
-    double r = 0, g = 0, b = 0;
-};
-
-struct Rgba {
-    double r = 0, g = 0, b = 0, a = 0;
-};
+using TamrelTest::Rgb;
+using TamrelTest::Rgba;
 
 struct Vec3d {
     double x = 0, y = 0, z = 0;

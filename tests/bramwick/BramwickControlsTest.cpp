@@ -14,6 +14,7 @@
 #include "TamrelHost/PanelCanvas.h"
 #include "TamrelHost/PanelEvent.h"
 #include "TamrelPanelSettings.h"
+#include "support/ShowHideTest.h"
 
 using namespace BramwickTest;
 using TamrelHost::PanelCanvas;
@@ -85,14 +86,6 @@ std::set<int> HiddenRuled(const TamrelHost::EffectInstance& instance)
     return hidden;
 }
 
-std::vector<int> UpdatedIndices(const TamrelHost::EffectInstance& instance)
-{
-    std::vector<int> indices;
-    for (const TamrelHost::UpdateParamUICall& call : instance.updateParamUICalls())
-        indices.push_back(call.index);
-    return indices;
-}
-
 int CountLogged(const TamrelHost::EffectInstance& instance, const std::string& prefix)
 {
     return int(std::count_if(instance.callLog().begin(), instance.callLog().end(),
@@ -103,23 +96,18 @@ class BramwickControls : public BramwickFixture {
 protected:
     void setPopup(int index, A_long value)
     {
-        if (instance->param(index).def.param_type == PF_Param_POPUP)
-            instance->param(index).value.u.pd.value = value;
+        if (mEffect->param(index).def.param_type == PF_Param_POPUP)
+            mEffect->param(index).value.u.pd.value = value;
     }
 
     // The host's state right after the update-UI command with the defaults.
     void startFromDefaults()
     {
-        ASSERT_EQ(instance->updateParamsUI(), PF_Err_NONE);
-        instance->clearCallLog();
+        ASSERT_EQ(mEffect->updateParamsUI(), PF_Err_NONE);
+        mEffect->clearCallLog();
     }
 
-    void expectBalanced()
-    {
-        EXPECT_EQ(instance->counters().effects.outstanding(), 0);
-        EXPECT_EQ(instance->counters().streams.outstanding(), 0);
-        EXPECT_EQ(instance->counters().outstandingSuites(), 0);
-    }
+    void expectBalanced() { TamrelTest::ExpectBalanced(*mEffect); }
 };
 
 } // namespace
@@ -127,31 +115,31 @@ protected:
 TEST_F(BramwickControls, DescribesItselfAsTheResourceDescriptionSays)
 {
     std::string text;
-    ASSERT_EQ(instance->about(&text), PF_Err_NONE);
+    ASSERT_EQ(mEffect->about(&text), PF_Err_NONE);
     EXPECT_EQ(text, "Olm 3D Bevel v1.0\rOlm 3D Bevel");
-    EXPECT_EQ(instance->outData().my_version, 0x80001u);
-    EXPECT_EQ(instance->outData().out_flags, PF_OutFlag_CUSTOM_UI);
-    EXPECT_EQ(instance->outData().out_flags2, PF_OutFlag2_PARAM_GROUP_START_COLLAPSED_FLAG);
-    EXPECT_TRUE(instance->warnings().empty()) << instance->warnings().front();
+    EXPECT_EQ(mEffect->outData().my_version, 0x80001u);
+    EXPECT_EQ(mEffect->outData().out_flags, PF_OutFlag_CUSTOM_UI);
+    EXPECT_EQ(mEffect->outData().out_flags2, PF_OutFlag2_PARAM_GROUP_START_COLLAPSED_FLAG);
+    EXPECT_TRUE(mEffect->warnings().empty()) << mEffect->warnings().front();
 }
 
 TEST_F(BramwickControls, DeclaresTheParameterTableAndRegistersThePanel)
 {
-    EXPECT_EQ(instance->outData().num_params, kNumParams);
-    ASSERT_EQ(int(instance->params().size()), kNumParams);
+    EXPECT_EQ(mEffect->outData().num_params, kNumParams);
+    ASSERT_EQ(int(mEffect->params().size()), kNumParams);
     for (const ParamRow& row : kParamTable) {
-        const PF_ParamDef& def = instance->params()[size_t(row.index)].def;
+        const PF_ParamDef& def = mEffect->params()[size_t(row.index)].def;
         EXPECT_EQ(def.param_type, row.type) << row.index;
         EXPECT_STREQ(def.name, row.name) << row.index;
         EXPECT_EQ(def.uu.id, row.id) << row.index;
         EXPECT_EQ(def.flags, row.flags) << row.index;
         EXPECT_EQ(def.ui_flags, row.uiFlags) << row.index;
     }
-    ASSERT_EQ(instance->registerUICalls(), 1);
-    EXPECT_EQ(instance->registeredUIs()[0].events, PF_CustomEFlag_COMP | PF_CustomEFlag_LAYER | PF_CustomEFlag_EFFECT);
+    ASSERT_EQ(mEffect->registerUICalls(), 1);
+    EXPECT_EQ(mEffect->registeredUIs()[0].events, PF_CustomEFlag_COMP | PF_CustomEFlag_LAYER | PF_CustomEFlag_EFFECT);
 
     // A few ranges and defaults the host stores.
-    const auto& p = instance->params();
+    const auto& p = mEffect->params();
     EXPECT_EQ(p[14].def.u.pd.num_choices, 5);
     EXPECT_EQ(p[14].text, "Color|Custom Layer|Golden|Cyber Punk|Rainbow");
     EXPECT_EQ(p[22].text, "High|Medium|Low");
@@ -180,14 +168,14 @@ TEST_F(BramwickControls, UpdateUIAppliesAllThreeRulesInOrder)
     setPopup(24, 2);   // parallel
     setPopup(32, 1);   // point
     for (int index : kRuled)
-        instance->setHidden(index, false);
+        mEffect->setHidden(index, false);
 
-    ASSERT_EQ(instance->updateParamsUI(), PF_Err_NONE);
-    EXPECT_EQ(HiddenRuled(*instance), (std::set<int>{15, 16, 35}));
-    EXPECT_EQ(UpdatedIndices(*instance), (std::vector<int>{15, 16, 17, 18, 27, 35}));
-    for (const TamrelHost::UpdateParamUICall& call : instance->updateParamUICalls())
-        EXPECT_EQ(call.def.param_type, instance->params()[size_t(call.index)].def.param_type) << call.index;
-    EXPECT_EQ(CountLogged(*instance, "AEGP_GetNewEffectForEffect"), 1);
+    ASSERT_EQ(mEffect->updateParamsUI(), PF_Err_NONE);
+    EXPECT_EQ(HiddenRuled(*mEffect), (std::set<int>{15, 16, 35}));
+    EXPECT_EQ(TamrelTest::AskedRedraws(*mEffect), (std::vector<int>{15, 16, 17, 18, 27, 35}));
+    for (const TamrelHost::UpdateParamUICall& call : mEffect->updateParamUICalls())
+        EXPECT_EQ(call.def.param_type, mEffect->params()[size_t(call.index)].def.param_type) << call.index;
+    EXPECT_EQ(CountLogged(*mEffect, "AEGP_GetNewEffectForEffect"), 1);
     expectBalanced();
 }
 
@@ -207,16 +195,16 @@ TEST_P(BramwickRules, ChangedPopupShowsAndHidesItsParameters)
 {
     const RuleCase& c = GetParam();
     startFromDefaults();
-    ASSERT_EQ(HiddenRuled(*instance), (std::set<int>{16, 17, 18, 27, 35}));
-    const size_t before = instance->updateParamUICalls().size();
+    ASSERT_EQ(HiddenRuled(*mEffect), (std::set<int>{16, 17, 18, 27, 35}));
+    const size_t before = mEffect->updateParamUICalls().size();
 
     setPopup(c.index, c.value);
-    ASSERT_EQ(instance->userChangedParam(c.index), PF_Err_NONE);
+    ASSERT_EQ(mEffect->userChangedParam(c.index), PF_Err_NONE);
 
-    EXPECT_EQ(HiddenRuled(*instance), c.hidden);
-    const std::vector<int> all = UpdatedIndices(*instance);
+    EXPECT_EQ(HiddenRuled(*mEffect), c.hidden);
+    const std::vector<int> all = TamrelTest::AskedRedraws(*mEffect);
     EXPECT_EQ(std::vector<int>(all.begin() + long(before), all.end()), c.updated);
-    EXPECT_EQ(CountLogged(*instance, "AEGP_GetNewEffectForEffect"), 1);
+    EXPECT_EQ(CountLogged(*mEffect, "AEGP_GetNewEffectForEffect"), 1);
     expectBalanced();
 }
 
@@ -238,12 +226,12 @@ TEST_F(BramwickControls, ParallelLightShowsItsTargetAndPointLightHidesItAgain)
 {
     startFromDefaults();
     setPopup(24, 2);
-    ASSERT_EQ(instance->userChangedParam(24), PF_Err_NONE);
-    EXPECT_FALSE(instance->isHidden(27));
+    ASSERT_EQ(mEffect->userChangedParam(24), PF_Err_NONE);
+    EXPECT_FALSE(mEffect->isHidden(27));
     setPopup(24, 1);
-    ASSERT_EQ(instance->userChangedParam(24), PF_Err_NONE);
-    EXPECT_TRUE(instance->isHidden(27));
-    EXPECT_EQ(CountLogged(*instance, "AEGP_SetDynamicStreamFlag #27"), 2);
+    ASSERT_EQ(mEffect->userChangedParam(24), PF_Err_NONE);
+    EXPECT_TRUE(mEffect->isHidden(27));
+    EXPECT_EQ(CountLogged(*mEffect, "AEGP_SetDynamicStreamFlag #27"), 2);
     expectBalanced();
 }
 
@@ -251,10 +239,10 @@ TEST_F(BramwickControls, UnchangedVisibilityTouchesNoFlagButStillUpdatesTheUI)
 {
     startFromDefaults();
     setPopup(14, 1);   // already Color
-    ASSERT_EQ(instance->userChangedParam(14), PF_Err_NONE);
-    EXPECT_EQ(CountLogged(*instance, "AEGP_SetDynamicStreamFlag"), 0);
-    EXPECT_EQ(CountLogged(*instance, "AEGP_DisposeStream"), 4);
-    EXPECT_EQ(UpdatedIndices(*instance).size(), 6u + 4u);   // 6 at start-up, 4 now
+    ASSERT_EQ(mEffect->userChangedParam(14), PF_Err_NONE);
+    EXPECT_EQ(CountLogged(*mEffect, "AEGP_SetDynamicStreamFlag"), 0);
+    EXPECT_EQ(CountLogged(*mEffect, "AEGP_DisposeStream"), 4);
+    EXPECT_EQ(TamrelTest::AskedRedraws(*mEffect).size(), 6u + 4u);   // 6 at start-up, 4 now
     expectBalanced();
 }
 
@@ -272,14 +260,14 @@ class BramwickMissingSuite : public BramwickControls, public ::testing::WithPara
 TEST_P(BramwickMissingSuite, FailsWith516AndReleasesWhatItTook)
 {
     const MissingSuiteCase& c = GetParam();
-    instance->failures().missingSuite(c.suite, c.version);
+    mEffect->failures().missingSuite(c.suite, c.version);
     setPopup(14, 3);
-    EXPECT_EQ(instance->userChangedParam(14), PF_Err_BAD_CALLBACK_PARAM);
-    EXPECT_EQ(instance->updateParamsUI(), PF_Err_BAD_CALLBACK_PARAM);
-    EXPECT_EQ(instance->counters().effects.taken, c.effectsTaken);
-    EXPECT_FALSE(instance->lastCommandThrew());
+    EXPECT_EQ(mEffect->userChangedParam(14), PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_EQ(mEffect->updateParamsUI(), PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_EQ(mEffect->counters().effects.taken, c.effectsTaken);
+    EXPECT_FALSE(mEffect->lastCommandThrew());
     expectBalanced();
-    instance->failures() = TamrelHost::FailureInjection();
+    mEffect->failures() = TamrelHost::FailureInjection();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -295,20 +283,20 @@ TEST_F(BramwickControls, DrawEventPaintsTheLogoPanel)
     const PF_Rect frame{10, 5, 210, 55};
     PanelCanvas canvas(240, 70);
     canvas.clear({1.0f, 0.0f, 0.0f, 1.0f});
-    PanelEvent event(instance->drawbot(), &canvas, PF_Event_DRAW, frame);
+    PanelEvent event(mEffect->drawbot(), &canvas, PF_Event_DRAW, frame);
 
-    ASSERT_EQ(instance->event(event.extra()), PF_Err_NONE);
+    ASSERT_EQ(mEffect->event(event.extra()), PF_Err_NONE);
     EXPECT_EQ(event.record().evt_out_flags, PF_EO_HANDLED_EVENT);
-    EXPECT_EQ(instance->drawbot().callsOf("FillPath").size(), 2u);   // background, mark
-    const auto strings = instance->drawbot().callsOf("DrawString");
+    EXPECT_EQ(mEffect->drawbot().callsOf("FillPath").size(), 2u);   // background, mark
+    const auto strings = mEffect->drawbot().callsOf("DrawString");
     ASSERT_EQ(strings.size(), 1u);
     EXPECT_EQ(strings[0].text, TAMREL_LINK_TEXT);
-    EXPECT_TRUE(instance->drawbot().problems().empty()) << instance->drawbot().problems().front();
-    EXPECT_EQ(instance->drawbot().liveObjects(), 0);
-    EXPECT_EQ(instance->drawbot().outstanding(), 0);
+    EXPECT_TRUE(mEffect->drawbot().problems().empty()) << mEffect->drawbot().problems().front();
+    EXPECT_EQ(mEffect->drawbot().liveObjects(), 0);
+    EXPECT_EQ(mEffect->drawbot().outstanding(), 0);
 
     // The panel's background (the host's colour) covers the frame, not beyond.
-    const PF_App_Color& host = instance->drawbot().backgroundColor();
+    const PF_App_Color& host = mEffect->drawbot().backgroundColor();
     const PanelCanvas::Pixel inside = canvas.pixel(frame.right - 2, frame.bottom - 2);
     EXPECT_NEAR(inside.r, host.red / 257.0, 1.0);
     EXPECT_NEAR(inside.g, host.green / 257.0, 1.0);
@@ -320,14 +308,14 @@ TEST_F(BramwickControls, DrawEventPaintsTheLogoPanel)
 TEST_F(BramwickControls, CursorAndOtherWindowsFollowThePanelRules)
 {
     const PF_Rect frame{0, 0, 200, 50};
-    PanelEvent cursor(instance->drawbot(), nullptr, PF_Event_ADJUST_CURSOR, frame);
-    ASSERT_EQ(instance->event(cursor.extra()), PF_Err_NONE);
+    PanelEvent cursor(mEffect->drawbot(), nullptr, PF_Event_ADJUST_CURSOR, frame);
+    ASSERT_EQ(mEffect->event(cursor.extra()), PF_Err_NONE);
     EXPECT_EQ(cursor.record().u.adjust_cursor.set_cursor, PF_Cursor_POINTING_HAND);
 
-    instance->drawbot().clearCalls();
+    mEffect->drawbot().clearCalls();
     PanelCanvas canvas(200, 50);
-    PanelEvent comp(instance->drawbot(), &canvas, PF_Event_DRAW, frame, PF_Window_COMP);
-    EXPECT_EQ(instance->event(comp.extra()), PF_Err_NONE);
-    EXPECT_TRUE(instance->drawbot().callsOf("FillPath").empty());
+    PanelEvent comp(mEffect->drawbot(), &canvas, PF_Event_DRAW, frame, PF_Window_COMP);
+    EXPECT_EQ(mEffect->event(comp.extra()), PF_Err_NONE);
+    EXPECT_TRUE(mEffect->drawbot().callsOf("FillPath").empty());
     EXPECT_EQ(comp.record().evt_out_flags, 0);
 }

@@ -157,7 +157,7 @@ TEST_F(BramwickFixture, FlatInteriorGetsTheFlatNormalLighting)
 
     const Difference flat =
         Compare(output, [&](int x, int y) { return FlatShade(s, x, y); }, [](int x, int y) { return DistanceIn(x, y) >= 12; });
-    ASSERT_GT(flat.count, 1000);
+    ASSERT_GT(flat.compared, 1000);
     EXPECT_LE(flat.max, 2.0) << flat;
     EXPECT_LE(flat.mean, 0.3) << flat;
 }
@@ -188,7 +188,7 @@ TEST_F(BramwickFixture, StartEqualToEndLeavesABandTransparentAndAPlateauInside)
         [](int x, int y) { return BevelReference::RectangleDistance(x, y, 8, 8, 120, 104) >= 32; });
     ++plateau;
     EXPECT_GT(band, 5000);
-    EXPECT_GT(inside.count, 1000);
+    EXPECT_GT(inside.compared, 1000);
     EXPECT_LE(inside.max, 1.5) << inside;
     EXPECT_LE(inside.mean, 0.25) << inside;
 }
@@ -290,7 +290,7 @@ TEST_F(BramwickFixture, CustomLayerIsStretchedAndMirrored)
     TamrelHost::LayerChoice choice;
     choice.kind = TamrelHost::LayerChoice::Image;
     choice.image = layer;
-    instance->setLayer(kMapLayer, choice);
+    mEffect->setLayer(kMapLayer, choice);
     set("Map Type", "2");
     set("Bevel End", "30");
 
@@ -363,8 +363,8 @@ TEST_F(BramwickFixture, DownsampledFrameDividesPixelSizesAndPoints)
 {
     // A half-resolution frame of a 192 x 160 layer: "Bevel End" 20 and the
     // light positions act at half their values.
-    instance->setDownsample(2);
-    instance->setLayerSize(2 * kW, 2 * kH);
+    mEffect->setDownsample(2);
+    mEffect->setLayerSize(2 * kW, 2 * kH);
     set("Bevel End", "20");
     set("L1 Position", "120,40");
     set("L1 Height", "20");
@@ -395,7 +395,7 @@ TEST_F(BramwickFixture, LowQualityKeepsThePlateau)
     const World output = render(input);
     const Difference flat =
         Compare(output, [&](int x, int y) { return FlatShade(s, x, y); }, [](int x, int y) { return DistanceIn(x, y) >= 16; });
-    ASSERT_GT(flat.count, 500);
+    ASSERT_GT(flat.compared, 500);
     EXPECT_LE(flat.max, 1.5) << flat;
     EXPECT_LE(flat.mean, 0.25) << flat;
 }
@@ -428,10 +428,10 @@ TEST_F(BramwickFixture, FailedReadStillDrawsAndReportsTheError)
     // "Gamma" cannot be read: the frame is drawn with the default and the
     // render reports the failure.
     set("Bevel End", "10");
-    instance->failures().failCheckoutParamIndex = kGamma;
+    mEffect->failures().failCheckoutParamIndex = kGamma;
     World input = Rectangle(kW, kH, kX0, kY0, kX1, kY1);
     World output(kW, kH, TamrelHost::Depth::Eight);
-    EXPECT_NE(instance->render(input, output), PF_Err_NONE);
+    EXPECT_NE(mEffect->render(input, output), PF_Err_NONE);
 
     Settings s = BevelReference::Defaults(kW, kH);
     s.endPx = 10;

@@ -209,8 +209,8 @@ TEST_F(CindralShowHide, UserChangesApplyTheRuleOfTheChangedParameter)
     };
     for (const Step& s : steps) {
         SCOPED_TRACE(s.what);
-        neon.popup(kColorType, s.colorType);
-        neon.slider(kColorCount, s.colorCount);
+        neon.setPopup(kColorType, s.colorType);
+        neon.setSlider(kColorCount, s.colorCount);
         ASSERT_EQ(e.userChangedParam(s.changed), PF_Err_NONE);
         EXPECT_EQ(hiddenColors(), s.hiddenColors);
         EXPECT_EQ(e.isHidden(kRandomSeed), s.seedHidden);

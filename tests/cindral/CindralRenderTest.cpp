@@ -7,12 +7,12 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "LoadedCindral.h"
 #include "NeonReference.h"
+#include "support/PictureCompare.h"
 
 using namespace CindralTest;
 using NeonReference::Rgba;
@@ -39,41 +39,11 @@ World HalfPlane(A_u_char rightAlpha, bool mirrored = false)
     return world;
 }
 
-struct Difference {
-    double max = 0;
-    double mean = 0;
-    int worst = -1;
-    std::string worstText;
-};
-
-// Premultiplied differences in 8-bit levels over the columns `use` accepts.
-Difference CompareRow(const World& output, int y, const std::function<bool(int)>& use,
-                      const std::function<Rgba(int)>& expected)
+// Premultiplied differences in 8-bit levels along row y.
+TamrelTest::Difference CompareRow(const World& output, int y, const std::function<Rgba(int)>& expected)
 {
-    Difference d;
-    int count = 0;
-    for (int x = 0; x < output.width(); ++x) {
-        if (!use(x))
-            continue;
-        const Rgba want = expected(x);
-        const Rgba got = Premultiplied(*output.pixel8(x, y));
-        for (double diff : {got.r - want.r, got.g - want.g, got.b - want.b, got.a - want.a}) {
-            const double levels = std::fabs(diff) * 255.0;
-            d.mean += levels;
-            ++count;
-            if (levels > d.max) {
-                d.max = levels;
-                d.worst = x;
-                std::ostringstream text;
-                text << "x " << x << " want (" << want.r << ", " << want.g << ", " << want.b << ", " << want.a
-                     << ") got (" << got.r << ", " << got.g << ", " << got.b << ", " << got.a << ")";
-                d.worstText = text.str();
-            }
-        }
-    }
-    if (count)
-        d.mean /= count;
-    return d;
+    return TamrelTest::ComparePremultiplied(
+        output, [&](int x, int) { return expected(x); }, [y](int, int row) { return row == y; });
 }
 
 // One render of the half plane, its settings as the host holds them.
@@ -116,46 +86,29 @@ class CindralRender : public ::testing::Test {
 protected:
     void apply(const Case& c)
     {
-        neon.popup(kNeonType, c.neonType);
-        neon.slider(kStrokeCount, c.strokeCount);
-        neon.slider(kStartDistance, c.start);
-        neon.slider(kEndDistance, c.end);
-        neon.slider(kStrokeWidth, c.width);
-        neon.slider(kGlowSize, c.glowSize);
-        neon.percent(kGlowOpacity, c.glowOpacity);
-        neon.popup(kDirection, c.direction);
-        neon.percent(kVisibility, c.visibility);
-        neon.popup(kColorType, c.colorType);
-        neon.slider(kColorCount, c.colorCount);
-        neon.popup(kComposite, c.composite);
-        neon.slider(kSmooth, c.smooth);
-        neon.percent(kGlowRandom, c.glowRandom);
-        neon.popup(kQuality, 1);   // Extreme: the map at full resolution
+        neon.setPopup(kNeonType, c.neonType);
+        neon.setSlider(kStrokeCount, c.strokeCount);
+        neon.setSlider(kStartDistance, c.start);
+        neon.setSlider(kEndDistance, c.end);
+        neon.setSlider(kStrokeWidth, c.width);
+        neon.setSlider(kGlowSize, c.glowSize);
+        neon.setPercent(kGlowOpacity, c.glowOpacity);
+        neon.setPopup(kDirection, c.direction);
+        neon.setPercent(kVisibility, c.visibility);
+        neon.setPopup(kColorType, c.colorType);
+        neon.setSlider(kColorCount, c.colorCount);
+        neon.setPopup(kComposite, c.composite);
+        neon.setSlider(kSmooth, c.smooth);
+        neon.setPercent(kGlowRandom, c.glowRandom);
+        neon.setPopup(kQuality, 1);   // Extreme: the map at full resolution
         neon.effect().setDownsample(c.downsample);
     }
 
-    World render(World& input)
-    {
-        World output(input.width(), input.height(), Depth::Eight, 4);
-        EXPECT_EQ(neon.effect().renderFrame(input, output), PF_Err_NONE);
-        return output;
-    }
-
-    World render(World&& input) { return render(input); }
+    World render(World& input) { return neon.render(input); }
+    World render(World&& input) { return neon.render(input); }
 
     LoadedCindral neon;
 };
-
-bool SameBytes(const World& a, const World& b)
-{
-    for (int y = 0; y < a.height(); ++y)
-        for (int x = 0; x < a.width(); ++x) {
-            const PF_Pixel8 &p = *a.pixel8(x, y), &q = *b.pixel8(x, y);
-            if (p.alpha != q.alpha || p.red != q.red || p.green != q.green || p.blue != q.blue)
-                return false;
-        }
-    return true;
-}
 
 } // namespace
 
@@ -198,14 +151,13 @@ TEST_F(CindralRender, StrokesAndGlowsFollowTheFormulaAtKnownDistances)
             pixels[size_t(x)] = outer ? std::max(0.0, centre - (kEdge - 0.5)) : std::max(0.0, (kEdge + 0.5) - centre);
         }
         const std::vector<double> map = NeonReference::MapRow(pixels, setup.endPx, c.smooth / double(c.downsample));
-        auto use = [](int) { return true; };
         for (int y = 0; y < kHeight; y += 3) {
             auto expected = [&](int x) {
-                return NeonReference::Shade(setup, map[size_t(x)], Straight(*input.pixel8(x, y)));
+                return NeonReference::Shade(setup, map[size_t(x)], TamrelTest::StraightOf(*input.pixel8(x, y)));
             };
-            const Difference d = CompareRow(output, y, use, expected);
-            EXPECT_LE(d.max, 1.5) << d.worstText;
-            EXPECT_LE(d.mean, 0.35) << d.worstText;
+            const TamrelTest::Difference d = CompareRow(output, y, expected);
+            EXPECT_LE(d.max, 1.5) << d;
+            EXPECT_LE(d.mean, 0.35) << d;
         }
     }
 }
@@ -228,12 +180,12 @@ TEST_F(CindralRender, MirroredLayersGiveMirroredPictures)
     for (int neonType : {1, 2})
         for (int quality : {1, 4}) {
             SCOPED_TRACE("neon type " + std::to_string(neonType) + ", quality " + std::to_string(quality));
-            neon.popup(kNeonType, neonType);
-            neon.popup(kQuality, quality);
-            neon.slider(kEndDistance, 24);
-            neon.slider(kStartDistance, 2);
-            neon.slider(kStrokeCount, 4);
-            neon.slider(kGlowSize, 8);
+            neon.setPopup(kNeonType, neonType);
+            neon.setPopup(kQuality, quality);
+            neon.setSlider(kEndDistance, 24);
+            neon.setSlider(kStartDistance, 2);
+            neon.setSlider(kStrokeCount, 4);
+            neon.setSlider(kGlowSize, 8);
             const World plain = render(layer(false, false));
             const World flippedX = render(layer(true, false));
             const World flippedY = render(layer(false, true));
@@ -252,8 +204,8 @@ TEST_F(CindralRender, MirroredLayersGiveMirroredPictures)
 TEST_F(CindralRender, VisibilityZeroHidesEveryStroke)
 {
     World input = TamrelHost::makeSampleFrame(160, 90, Depth::Eight);
-    neon.percent(kVisibility, 0);
-    neon.popup(kQuality, 2);
+    neon.setPercent(kVisibility, 0);
+    neon.setPopup(kQuality, 2);
 
     // Only Neon: nothing at all.
     const World alone = render(input);
@@ -264,17 +216,11 @@ TEST_F(CindralRender, VisibilityZeroHidesEveryStroke)
     EXPECT_EQ(visible, 0);
 
     // Neon And Origin: the layer unchanged, soft edges included.
-    neon.popup(kComposite, 2);
+    neon.setPopup(kComposite, 2);
     const World over = render(input);
-    double worst = 0;
-    for (int y = 0; y < input.height(); ++y)
-        for (int x = 0; x < input.width(); ++x) {
-            const Rgba want = Premultiplied(*input.pixel8(x, y));
-            const Rgba got = Premultiplied(*over.pixel8(x, y));
-            for (double diff : {got.r - want.r, got.g - want.g, got.b - want.b, got.a - want.a})
-                worst = std::max(worst, std::fabs(diff) * 255.0);
-        }
-    EXPECT_LE(worst, 1.0);
+    const TamrelTest::Difference d = TamrelTest::ComparePremultiplied(
+        over, [&](int x, int y) { return TamrelTest::PremultipliedOf(*input.pixel8(x, y)); });
+    EXPECT_LE(d.max, 1.0) << d;
 }
 
 TEST_F(CindralRender, DefaultsOnTheSampleFrameShowStrokesAndKeepOpaquePixelsOpaque)
@@ -291,9 +237,9 @@ TEST_F(CindralRender, DefaultsOnTheSampleFrameShowStrokesAndKeepOpaquePixelsOpaq
     EXPECT_GT(strokes, 500);
     EXPECT_GT(glows, 500);
 
-    neon.popup(kComposite, 2);
+    neon.setPopup(kComposite, 2);
     for (int type : {1, 2}) {
-        neon.popup(kNeonType, type);
+        neon.setPopup(kNeonType, type);
         const World over = render(input);
         int lost = 0;
         for (int y = 0; y < input.height(); ++y)
@@ -306,8 +252,8 @@ TEST_F(CindralRender, DefaultsOnTheSampleFrameShowStrokesAndKeepOpaquePixelsOpaq
 TEST_F(CindralRender, CountsOutsideTheirRangesAreClamped)
 {
     World input = HalfPlane(0);
-    neon.popup(kQuality, 1);
-    neon.popup(kColorType, 1);
+    neon.setPopup(kQuality, 1);
+    neon.setPopup(kColorType, 1);
     struct Row {
         const char* what;
         int param;
@@ -320,67 +266,67 @@ TEST_F(CindralRender, CountsOutsideTheirRangesAreClamped)
         {"colour count 50 uses eight", kColorCount, 50, 8},
     };
     for (int k = 0; k < 8; ++k)
-        neon.color(kColor1 + k, A_u_char(30 * k), A_u_char(255 - 30 * k), 128);
-    neon.slider(kEndDistance, 60);
+        neon.setColor(kColor1 + k, A_u_char(30 * k), A_u_char(255 - 30 * k), 128);
+    neon.setSlider(kEndDistance, 60);
     for (const Row& r : rows) {
         SCOPED_TRACE(r.what);
-        neon.slider(kStrokeCount, 12);
-        neon.slider(kColorCount, 8);
-        neon.slider(r.param, r.inside);
+        neon.setSlider(kStrokeCount, 12);
+        neon.setSlider(kColorCount, 8);
+        neon.setSlider(r.param, r.inside);
         const World within = render(input);
-        neon.slider(r.param, r.outside);
+        neon.setSlider(r.param, r.outside);
         const World beyond = render(input);
-        EXPECT_TRUE(SameBytes(within, beyond));
+        EXPECT_TRUE(TamrelTest::SamePixels(within, beyond));
     }
 }
 
 TEST_F(CindralRender, FailedParameterCheckoutIsReportedButTheFrameIsDrawn)
 {
     World input = HalfPlane(0);
-    neon.popup(kQuality, 1);
+    neon.setPopup(kQuality, 1);
     const World normal = render(input);
 
     // "Color 2" cannot be read: it keeps its default, and the host hears it.
-    neon.color(kColor1 + 1, 0, 0, 0);
+    neon.setColor(kColor1 + 1, 0, 0, 0);
     neon.effect().failures().failCheckoutParamIndex = kColor1 + 1;
     World output(kWidth, kHeight, Depth::Eight, 4);
     EXPECT_NE(neon.effect().renderFrame(input, output), PF_Err_NONE);
-    EXPECT_TRUE(SameBytes(normal, output));
+    EXPECT_TRUE(TamrelTest::SamePixels(normal, output));
     EXPECT_EQ(neon.effect().counters().outstandingParams(), 0);
 
     neon.effect().failures().failCheckoutParamIndex = -1;
     World again(kWidth, kHeight, Depth::Eight, 4);
     EXPECT_EQ(neon.effect().renderFrame(input, again), PF_Err_NONE);
-    EXPECT_FALSE(SameBytes(normal, again));   // now the black "Color 2" is read
+    EXPECT_FALSE(TamrelTest::SamePixels(normal, again));   // now the black "Color 2" is read
 }
 
 TEST_F(CindralRender, FramesOfAnotherSizeInBetweenChangeNothing)
 {
     World input = HalfPlane(0);
-    neon.popup(kQuality, 2);
+    neon.setPopup(kQuality, 2);
     const World first = render(input);
     render(TamrelHost::makeSampleFrame(64, 48, Depth::Eight));
-    neon.popup(kQuality, 3);
+    neon.setPopup(kQuality, 3);
     render(TamrelHost::makeSampleFrame(33, 17, Depth::Eight));
-    neon.popup(kQuality, 2);
-    EXPECT_TRUE(SameBytes(first, render(input)));
+    neon.setPopup(kQuality, 2);
+    EXPECT_TRUE(TamrelTest::SamePixels(first, render(input)));
 }
 
 TEST_F(CindralRender, RandomColoursAreAlwaysColoursOfThePalette)
 {
     World input = HalfPlane(0);
-    neon.popup(kQuality, 1);
-    neon.popup(kColorType, 2);   // Random
-    neon.slider(kStrokeCount, 6);
-    neon.slider(kStartDistance, 4);
-    neon.slider(kEndDistance, 60);
-    neon.percent(kGlowOpacity, 0);   // strokes exactly their colour inside
+    neon.setPopup(kQuality, 1);
+    neon.setPopup(kColorType, 2);   // Random
+    neon.setSlider(kStrokeCount, 6);
+    neon.setSlider(kStartDistance, 4);
+    neon.setSlider(kEndDistance, 60);
+    neon.setPercent(kGlowOpacity, 0);   // strokes exactly their colour inside
     const PF_Pixel8 palette[3] = {{255, 250, 10, 10}, {255, 10, 250, 10}, {255, 10, 10, 250}};
     for (int k = 0; k < 3; ++k)
-        neon.color(kColor1 + k, palette[k].red, palette[k].green, palette[k].blue);
+        neon.setColor(kColor1 + k, palette[k].red, palette[k].green, palette[k].blue);
     for (A_long seed : {0, 17, 5000, 10000}) {
         SCOPED_TRACE("seed " + std::to_string(seed));
-        neon.slider(kRandomSeed, seed);
+        neon.setSlider(kRandomSeed, seed);
         const World output = render(input);
         int inside = 0, strangers = 0;
         for (int x = 0; x < kWidth; ++x) {

@@ -6,22 +6,13 @@
 
 namespace NeonReference {
 
+using TamrelTest::SmoothStep;
+
 namespace {
 
 double Clamp(double v, double lo, double hi)
 {
     return std::min(std::max(v, lo), hi);
-}
-
-double SmoothStep(double e0, double e1, double x)
-{
-    const double t = Clamp((x - e0) / (e1 - e0), 0.0, 1.0);
-    return t * t * (3.0 - 2.0 * t);
-}
-
-Rgba Mix(const Rgba& x, const Rgba& y, double t)
-{
-    return {x.r + (y.r - x.r) * t, x.g + (y.g - x.g) * t, x.b + (y.b - x.b) * t, x.a + (y.a - x.a) * t};
 }
 
 Rgba Scale(const Rgba& c, double s)

@@ -8,11 +8,11 @@
 #include <array>
 #include <vector>
 
+#include "support/ReferenceImage.h"
+
 namespace NeonReference {
 
-struct Rgba {
-    double r = 0, g = 0, b = 0, a = 0;
-};
+using TamrelTest::Rgba;
 
 struct Settings {
     int strokeCount = 3;

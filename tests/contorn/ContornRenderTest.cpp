@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "LoadedContorn.h"
+#include "support/PluginTest.h"
 
 using namespace ContornTest;
 using EchoCutReference::Settings;
@@ -19,40 +20,8 @@ namespace {
 const int kWidth = 96;
 const int kHeight = 72;
 
-class ContornRender : public ::testing::Test {
+class ContornRender : public TamrelTest::SharedPluginTest<LoadedContorn> {
 protected:
-    static void SetUpTestSuite()
-    {
-        sLibrary = TamrelHost::PluginLibrary::open(PluginPath());
-        sEffect = new TamrelHost::EffectInstance(sLibrary);
-        EXPECT_EQ(sEffect->globalSetup(), PF_Err_NONE);
-        EXPECT_TRUE(sEffect->warnings().empty());
-        EXPECT_EQ(sEffect->paramsSetup(), PF_Err_NONE);
-    }
-    static void TearDownTestSuite()
-    {
-        sEffect->globalSetdown();
-        delete sEffect;
-        sEffect = nullptr;
-        sLibrary.reset();
-    }
-    void SetUp() override
-    {
-        ResetToDefaults(*sEffect);
-        sEffect->failures() = TamrelHost::FailureInjection();
-        sEffect->setDownsample(1);
-        sEffect->resetCounters();
-    }
-
-    TamrelHost::EffectInstance& effect() { return *sEffect; }
-
-    World render(World& input, PF_Err expected = PF_Err_NONE)
-    {
-        World output(input.width(), input.height(), TamrelHost::Depth::Eight, 12);
-        EXPECT_EQ(sEffect->render(input, output), expected);
-        return output;
-    }
-
     static void ExpectMatches(const World& output, const World& input, const Settings& s)
     {
         const Picture picture(input);
@@ -61,13 +30,7 @@ protected:
         EXPECT_LE(d.max, 4.0) << "at " << d.worstX << "," << d.worstY;
         EXPECT_LE(d.mean, 0.3);
     }
-
-    static std::shared_ptr<TamrelHost::PluginLibrary> sLibrary;
-    static TamrelHost::EffectInstance* sEffect;
 };
-
-std::shared_ptr<TamrelHost::PluginLibrary> ContornRender::sLibrary;
-TamrelHost::EffectInstance* ContornRender::sEffect = nullptr;
 
 // Sizes for a 96 x 72 frame, about its centre.
 Settings Small(int shape = EchoCutReference::Circle)
@@ -102,7 +65,7 @@ TEST_F(ContornRender, OneInstanceIsTheLayerWithAShadowInsideTheCut)
     World input = TamrelTest::MakeGradientWorld(kWidth, kHeight);
     Settings s = Small();
     s.instances = 1;
-    SetParams(effect(), s);
+    plugin().set(s);
     World output = render(input);
     ExpectMatches(output, input, s);
     // Outside the shape and deep inside it (beyond the shadow) the layer shows.
@@ -135,7 +98,7 @@ TEST_F(ContornRender, EchoCountAndOffsets)
     s.instances = 4;
     s.positionXOffset = -6;
     s.scaleXOffset = s.scaleYOffset = 0;
-    SetParams(effect(), s);
+    plugin().set(s);
     World output = render(input);
     ExpectMatches(output, input, s);
 
@@ -157,7 +120,7 @@ TEST_F(ContornRender, EchoCountAndOffsets)
 
     // A fifth echo fills the pixel that was inside all four holes.
     s.instances = 5;
-    SetParams(effect(), s);
+    plugin().set(s);
     World five = render(input);
     EXPECT_EQ(five.pixel8(39, 36)->alpha, 255);
     EXPECT_NEAR(five.pixel8(39, 36)->red, 3 * (39 - 24) + 10, 1);
@@ -264,7 +227,7 @@ TEST_P(ContornSettings, MatchTheMaths)
 {
     const SettingsCase& c = GetParam();
     World input = TamrelTest::MakeGradientWorld(kWidth, kHeight, c.translucentInput);
-    SetParams(effect(), c.settings);
+    plugin().set(c.settings);
     World output = render(input);
     ExpectMatches(output, input, c.settings);
 }
@@ -293,7 +256,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(ContornRender, OpacityOffset100LeavesOnlyEchoZero)
 {
     World input = TamrelTest::MakeGradientWorld(kWidth, kHeight);
-    SetParams(effect(), OnlyEchoZero());
+    plugin().set(OnlyEchoZero());
     World output = render(input);
     // Deep inside the cut nothing is left, and outside it the layer shows.
     EXPECT_EQ(output.pixel8(48, 36)->alpha, 0);
@@ -307,7 +270,7 @@ TEST_F(ContornRender, ShapeChangesRebuildTheProgram)
                       EchoCutReference::Ring}) {
         SCOPED_TRACE(shape);
         const Settings s = Shape(shape, 0, 14, 6);
-        SetParams(effect(), s);
+        plugin().set(s);
         World output = render(input);
         ExpectMatches(output, input, s);
     }
@@ -327,7 +290,7 @@ TEST_F(ContornRender, DownsamplingDividesTheSizesButNotTheCentre)
     s.size2Offset = 0.5;
     s.positionXOffset = 3;
     s.positionYOffset = -2;
-    SetParams(effect(), s, 2.0);
+    plugin().set(s, 2.0);
     World output = render(input);
     ExpectMatches(output, input, s);
 }
@@ -395,7 +358,7 @@ TEST_P(ContornFailure, FrameDrawnWithWhatWasReadAndErrorReturned)
     Settings s = MovedTurnedGrowing();
     s.shapeType = EchoCutReference::Hexagon;
     s.rotation = 12;
-    SetParams(effect(), s);
+    plugin().set(s);
     effect().failures().failCheckoutParamIndex = c.failingIndex;
     effect().failures().checkoutParamIndexError = PF_Err_OUT_OF_MEMORY;
 

@@ -2,14 +2,12 @@
 // The echoed shape cut-out loaded in the stand-in host, with its parameters
 // set from the reference's settings.
 
-#include <gtest/gtest.h>
-
 #include <cmath>
-#include <memory>
 #include <string>
 
 #include "EchoCutReference.h"
 #include "TamrelHost/TamrelHost.h"
+#include "support/LoadedPlugin.h"
 
 namespace ContornTest {
 
@@ -43,51 +41,41 @@ enum {
     kEchoGroupEnd = 27
 };
 
-inline std::string PluginPath() { return std::string(TAMREL_PLUGIN_DIR) + "/Contorn.so"; }
+inline std::string PluginPath() { return TamrelTest::PluginPath("Contorn"); }
 
-inline PF_Pixel Pixel(const TamrelTest::Colour& c)
-{
-    auto byte = [](double v) { return A_u_char(std::lround(v * 255.0)); };
-    return PF_Pixel{byte(c.a), byte(c.r), byte(c.g), byte(c.b)};
-}
+class LoadedContorn : public TamrelTest::LoadedPlugin {
+public:
+    LoadedContorn() : LoadedPlugin("Contorn") {}
 
-// The host's values for the settings, pixel sizes at full resolution
-// (`scale` times the frame's).
-inline void SetParams(TamrelHost::EffectInstance& effect, const EchoCutReference::Settings& s, double scale = 1.0)
-{
-    auto fixed = [](double v) { return PF_Fixed(std::lround(v * 65536.0)); };
-    effect.param(kShapeType).value.u.pd.value = s.shapeType;
-    effect.param(kShapeSize1).value.u.sd.value = A_long(std::lround(s.size1 * scale));
-    effect.param(kShapeSize2).value.u.sd.value = A_long(std::lround(s.size2 * scale));
-    TamrelHost::ParamRecord& centre = effect.param(kShapeCenter);
-    centre.value.u.td.x_value = fixed(s.centreX);
-    centre.value.u.td.y_value = fixed(s.centreY);
-    centre.pointFollowsDefault = false;
-    effect.param(kShapeRotation).value.u.ad.value = fixed(s.rotation);
-    effect.param(kFillType).value.u.pd.value = s.fillOutside ? 1 : 2;
-    effect.param(kTransparentBackground).value.u.bd.value = s.transparentBackground ? 1 : 0;
-    effect.param(kEdgeType).value.u.pd.value = s.edgeIsShadow ? 1 : 2;
-    effect.param(kShadowSize).value.u.sd.value = A_long(std::lround(s.shadowSize * scale));
-    effect.param(kShadowColor).value.u.cd.value = Pixel(s.shadowColor);
-    effect.param(kShadowOpacity).value.u.fs_d.value = s.shadowOpacity * 100.0;
-    effect.param(kStrokeSize).value.u.sd.value = A_long(std::lround(s.strokeSize * scale));
-    effect.param(kStrokeColor).value.u.cd.value = Pixel(s.strokeColor);
-    effect.param(kStrokeOpacity).value.u.fs_d.value = s.strokeOpacity * 100.0;
-    effect.param(kInstances).value.u.sd.value = s.instances;
-    effect.param(kShapeSize1Offset).value.u.fs_d.value = s.size1Offset * scale;
-    effect.param(kShapeSize2Offset).value.u.fs_d.value = s.size2Offset * scale;
-    effect.param(kPositionXOffset).value.u.fs_d.value = s.positionXOffset * scale;
-    effect.param(kPositionYOffset).value.u.fs_d.value = s.positionYOffset * scale;
-    effect.param(kScaleXOffset).value.u.fs_d.value = s.scaleXOffset * 100.0;
-    effect.param(kScaleYOffset).value.u.fs_d.value = s.scaleYOffset * 100.0;
-    effect.param(kRotationOffset).value.u.fs_d.value = s.rotationOffset;
-    effect.param(kOpacityOffset).value.u.fs_d.value = s.opacityOffset * 100.0;
-}
-
-inline void ResetToDefaults(TamrelHost::EffectInstance& effect)
-{
-    for (int i = 1; i < int(effect.params().size()); ++i)
-        TamrelHost::resetToDefault(effect.param(i));
-}
+    // The host's values for the settings, pixel sizes at full resolution
+    // (`scale` times the frame's).
+    void set(const EchoCutReference::Settings& s, double scale = 1.0)
+    {
+        auto pixels = [scale](double v) { return A_long(std::lround(v * scale)); };
+        setPopup(kShapeType, s.shapeType);
+        setSlider(kShapeSize1, pixels(s.size1));
+        setSlider(kShapeSize2, pixels(s.size2));
+        setPoint(kShapeCenter, s.centreX, s.centreY);
+        setAngle(kShapeRotation, s.rotation);
+        setPopup(kFillType, s.fillOutside ? 1 : 2);
+        setCheckbox(kTransparentBackground, s.transparentBackground);
+        setPopup(kEdgeType, s.edgeIsShadow ? 1 : 2);
+        setSlider(kShadowSize, pixels(s.shadowSize));
+        setColor(kShadowColor, s.shadowColor);
+        setFloat(kShadowOpacity, s.shadowOpacity * 100.0);
+        setSlider(kStrokeSize, pixels(s.strokeSize));
+        setColor(kStrokeColor, s.strokeColor);
+        setFloat(kStrokeOpacity, s.strokeOpacity * 100.0);
+        setSlider(kInstances, s.instances);
+        setFloat(kShapeSize1Offset, s.size1Offset * scale);
+        setFloat(kShapeSize2Offset, s.size2Offset * scale);
+        setFloat(kPositionXOffset, s.positionXOffset * scale);
+        setFloat(kPositionYOffset, s.positionYOffset * scale);
+        setFloat(kScaleXOffset, s.scaleXOffset * 100.0);
+        setFloat(kScaleYOffset, s.scaleYOffset * 100.0);
+        setFloat(kRotationOffset, s.rotationOffset);
+        setFloat(kOpacityOffset, s.opacityOffset * 100.0);
+    }
+};
 
 } // namespace ContornTest

@@ -9,9 +9,10 @@
 #include <thread>
 #include <vector>
 
-#include "PictureWorlds.h"
 #include "SkinRetouchReference.h"
 #include "TamrelHost/TamrelHost.h"
+#include "support/PictureWorlds.h"
+#include "support/PluginTest.h"
 
 using namespace TamrelHost;
 using BilateralReference::Picture;
@@ -71,39 +72,17 @@ Picture HuePicture(int width, int height, const std::vector<Rgb>& shades)
     return p;
 }
 
-class DermalisRender : public ::testing::Test {
+class DermalisRender : public TamrelTest::PluginTest {
 protected:
-    static void SetUpTestSuite() { sLibrary = PluginLibrary::open(std::string(TAMREL_PLUGIN_DIR) + "/Dermalis.so"); }
-    static void TearDownTestSuite() { sLibrary.reset(); }
-
-    void SetUp() override
-    {
-        mEffect.reset(new EffectInstance(sLibrary));
-        ASSERT_EQ(mEffect->globalSetup(), PF_Err_NONE);
-        ASSERT_EQ(mEffect->paramsSetup(), PF_Err_NONE);
-    }
-    void TearDown() override
-    {
-        if (mEffect) {
-            EXPECT_EQ(mEffect->globalSetdown(), PF_Err_NONE);
-            mEffect.reset();
-        }
-    }
+    DermalisRender() : PluginTest("Dermalis", 4) {}
 
     void set(const Settings& s)
     {
-        mEffect->param(kSkinBlur).value.u.fs_d.value = s.blur;
-        mEffect->param(kSkinBlurRange).value.u.fs_d.value = s.range;
-        mEffect->param(kSkinWhiten).value.u.fs_d.value = s.whiten;
-        mEffect->param(kSkinRedden).value.u.fs_d.value = s.redden;
-        mEffect->param(kSkinPinking).value.u.fs_d.value = s.pinking;
-    }
-
-    World render(World& input, PF_Err expected = PF_Err_NONE)
-    {
-        World output(input.width(), input.height(), Depth::Eight, 4);
-        EXPECT_EQ(mEffect->renderFrame(input, output), expected);
-        return output;
+        setFloat(kSkinBlur, s.blur);
+        setFloat(kSkinBlurRange, s.range);
+        setFloat(kSkinWhiten, s.whiten);
+        setFloat(kSkinRedden, s.redden);
+        setFloat(kSkinPinking, s.pinking);
     }
 
     // Renders with the settings and compares with the reference; returns
@@ -116,17 +95,12 @@ protected:
         const Picture expected = SkinRetouchReference::Render(read, drawnWith ? *drawnWith : s, &borderline);
         World output = render(input, expectedError);
         const PictureWorlds::Difference d = PictureWorlds::Compare(expected, output, &borderline);
-        EXPECT_LE(d.max, 2.0) << d.describe(expected, output);
-        EXPECT_LE(d.mean, 0.4) << d.describe(expected, output);
+        EXPECT_LE(d.max, 2.0) << d.describe();
+        EXPECT_LE(d.mean, 0.4) << d.describe();
         EXPECT_GT(d.compared, int(read.rgb.size()) * 9 / 10);
         return PictureWorlds::Compare(expected, input).mean;
     }
-
-    static std::shared_ptr<PluginLibrary> sLibrary;
-    std::unique_ptr<EffectInstance> mEffect;
 };
-
-std::shared_ptr<PluginLibrary> DermalisRender::sLibrary;
 
 } // namespace
 
@@ -209,7 +183,7 @@ TEST_F(DermalisRender, SizesSharingATapCountRenderAlike)
     World nine = render(input);
     set({10, 30, 20, 10, 0});
     World ten = render(input);
-    EXPECT_TRUE(PictureWorlds::SamePixels(nine, ten));
+    EXPECT_TRUE(TamrelTest::SamePixels(nine, ten));
 
     for (double blur : {0.0, 1.0, 2.0, 2.9}) {
         SCOPED_TRACE(blur);
@@ -217,7 +191,7 @@ TEST_F(DermalisRender, SizesSharingATapCountRenderAlike)
         World output = render(input);
         const Picture read = PictureWorlds::Read(input);
         const PictureWorlds::Difference d = PictureWorlds::Compare(read, output);
-        EXPECT_LE(d.max, 1.0) << d.describe(read, output);
+        EXPECT_LE(d.max, 1.0) << d.describe();
     }
 }
 

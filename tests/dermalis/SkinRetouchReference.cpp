@@ -5,26 +5,15 @@
 
 namespace SkinRetouchReference {
 
+using TamrelTest::Clamp01;
+using TamrelTest::Mix;
+using TamrelTest::SmoothStep;
+
 namespace {
-
-double Mix(double a, double b, double t)
-{
-    return a + (b - a) * t;
-}
-
-Rgb Mix(const Rgb& a, const Rgb& b, double t)
-{
-    return {Mix(a.r, b.r, t), Mix(a.g, b.g, t), Mix(a.b, b.b, t)};
-}
-
-double Clamp01(double v)
-{
-    return std::min(1.0, std::max(0.0, v));
-}
 
 Rgb Clamp01(const Rgb& c)
 {
-    return {Clamp01(c.r), Clamp01(c.g), Clamp01(c.b)};
+    return {TamrelTest::Clamp01(c.r), TamrelTest::Clamp01(c.g), TamrelTest::Clamp01(c.b)};
 }
 
 double Luma(const Rgb& c)
@@ -35,12 +24,6 @@ double Luma(const Rgb& c)
 Rgb Screen(const Rgb& c)
 {
     return {1 - (1 - c.r) * (1 - c.r), 1 - (1 - c.g) * (1 - c.g), 1 - (1 - c.b) * (1 - c.b)};
-}
-
-double SmoothStep(double edge0, double edge1, double x)
-{
-    const double t = Clamp01((x - edge0) / (edge1 - edge0));
-    return t * t * (3 - 2 * t);
 }
 
 } // namespace

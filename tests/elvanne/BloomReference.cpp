@@ -6,18 +6,16 @@
 
 namespace BloomReference {
 
+using TamrelTest::Quantize8;
+using TamrelTest::SmoothStep;
+
 namespace {
 
 const double kLn2 = 0.6931471805599453;
 
-double quantise8(double v)
-{
-    return std::round(std::min(1.0, std::max(0.0, v)) * 255.0) / 255.0;
-}
-
 Rgba quantise8(const Rgba& c)
 {
-    return Rgba{quantise8(c.r), quantise8(c.g), quantise8(c.b), quantise8(c.a)};
+    return Rgba{Quantize8(c.r), Quantize8(c.g), Quantize8(c.b), Quantize8(c.a)};
 }
 
 Rgba scaled(const Rgba& c, double s)
@@ -82,12 +80,6 @@ Rgba sampleLinear8(const Image& image, double u, double v)
     return Rgba{out[0], out[1], out[2], out[3]};
 }
 
-double smoothstep(double edge0, double edge1, double x)
-{
-    const double t = std::min(1.0, std::max(0.0, (x - edge0) / (edge1 - edge0)));
-    return t * t * (3.0 - 2.0 * t);
-}
-
 typedef std::function<Rgba(const Image&, double, double)> Reader;
 
 // One blur pass into a w x h target, taps spaced one target texel apart.
@@ -120,7 +112,7 @@ std::vector<Image> pyramid(const Image& input, const Settings& settings)
     const Reader thresholded = [threshold](const Image& image, double u, double v) {
         const Rgba c = sampleLinearFloat(image, u, v);
         const double luma = 0.299 * c.r + 0.587 * c.g + 0.114 * c.b;
-        const double keep = smoothstep(threshold, double(threshold + 0.01f), luma);
+        const double keep = SmoothStep(threshold, double(threshold + 0.01f), luma);
         return Rgba{c.r * c.a * keep, c.g * c.a * keep, c.b * c.a * keep, c.a * keep};
     };
 

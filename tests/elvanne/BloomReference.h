@@ -4,27 +4,15 @@
 // layers each read from the one above through linear filtering, the weighted
 // merge, the blend over the layer, and the 8-bit targets in between.
 
-#include <cstddef>
 #include <utility>
 #include <vector>
 
+#include "support/ReferenceImage.h"
+
 namespace BloomReference {
 
-struct Rgba {
-    double r = 0, g = 0, b = 0, a = 0;
-};
-
-// RGBA in 0..1, row 0 first (host row 0 is texture row 0).
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<Rgba> pixels;
-
-    Image() = default;
-    Image(int w, int h) : width(w), height(h), pixels(std::size_t(w) * std::size_t(h)) {}
-    Rgba& at(int x, int y) { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
-    const Rgba& at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
-};
+using TamrelTest::Rgba;
+using TamrelTest::Image;
 
 enum Mode { Multiply = 0, Add = 1, Lighten = 2, Screen = 3, Overlay = 4 };
 

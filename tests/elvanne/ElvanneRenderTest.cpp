@@ -6,11 +6,12 @@
 #include <algorithm>
 #include <cmath>
 #include <memory>
-#include <sstream>
 #include <string>
 
 #include "BloomReference.h"
 #include "TamrelHost/TamrelHost.h"
+#include "support/PictureCompare.h"
+#include "support/PluginTest.h"
 
 using namespace TamrelHost;
 using BloomReference::Image;
@@ -21,37 +22,16 @@ namespace {
 
 const char* const kModeNames[] = {"Multiply", "Add", "Lighten", "Screen", "Overlay"};
 
-// Largest and mean channel difference of premultiplied colour and alpha, in
-// 8-bit steps: premultiplied, so pixels of little alpha, whose straight
-// colour the 8-bit targets cannot carry exactly, count by what they show.
-struct Difference {
-    double max = 0;
-    double mean = 0;
-    int worstX = 0, worstY = 0;
-};
+using TamrelTest::Difference;
 
 struct Straight8 {
     int r, g, b, a;
 };
 
-Image ImageFromWorld(const World& world)
-{
-    Image image(world.width(), world.height());
-    for (int y = 0; y < world.height(); ++y)
-        for (int x = 0; x < world.width(); ++x) {
-            const PF_Pixel8& p = *world.pixel8(x, y);
-            image.at(x, y) = {p.red / 255.0, p.green / 255.0, p.blue / 255.0, p.alpha / 255.0};
-        }
-    return image;
-}
-
 World FlatWorld(int width, int height, Straight8 colour)
 {
-    World world(width, height, Depth::Eight, 12);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            *world.pixel8(x, y) = {A_u_char(colour.a), A_u_char(colour.r), A_u_char(colour.g), A_u_char(colour.b)};
-    return world;
+    return TamrelTest::MakeUniformWorld(
+        width, height, {A_u_char(colour.a), A_u_char(colour.r), A_u_char(colour.g), A_u_char(colour.b)});
 }
 
 // Bright shapes on a dark ground, with a soft semi-transparent band: glow
@@ -80,41 +60,12 @@ World PatternWorld(int width, int height)
     return world;
 }
 
+// Premultiplied colour and alpha against the expected straight picture,
+// in 8-bit steps: pixels of little alpha, whose straight colour the 8-bit
+// targets cannot carry exactly, count by what they show.
 Difference Compare(const World& output, const Image& expected)
 {
-    Difference d;
-    double sum = 0;
-    for (int y = 0; y < expected.height; ++y) {
-        for (int x = 0; x < expected.width; ++x) {
-            const PF_Pixel8& p = *output.pixel8(x, y);
-            const BloomReference::Rgba& e = expected.at(x, y);
-            const double a = p.alpha / 255.0;
-            const double got[4] = {p.red / 255.0 * a, p.green / 255.0 * a, p.blue / 255.0 * a, a};
-            const double want[4] = {e.r * e.a, e.g * e.a, e.b * e.a, e.a};
-            for (int c = 0; c < 4; ++c) {
-                const double diff = std::fabs(got[c] - want[c]) * 255.0;
-                sum += diff;
-                if (diff > d.max) {
-                    d.max = diff;
-                    d.worstX = x;
-                    d.worstY = y;
-                }
-            }
-        }
-    }
-    d.mean = sum / (4.0 * expected.width * expected.height);
-    return d;
-}
-
-std::string Describe(const Difference& d, const World& output, const Image& expected)
-{
-    std::ostringstream text;
-    const PF_Pixel8& p = *output.pixel8(d.worstX, d.worstY);
-    const BloomReference::Rgba& e = expected.at(d.worstX, d.worstY);
-    text << "max " << d.max << " mean " << d.mean << " at (" << d.worstX << ", " << d.worstY << "): got rgba("
-         << int(p.red) << ", " << int(p.green) << ", " << int(p.blue) << ", " << int(p.alpha) << ") want ("
-         << e.r * 255 << ", " << e.g * 255 << ", " << e.b * 255 << ", " << e.a * 255 << ")";
-    return text.str();
+    return TamrelTest::CompareStraightAsPremultiplied(output, [&](int x, int y) { return expected.at(x, y); });
 }
 
 // The closed form for a flat straight colour: every layer of a flat frame
@@ -141,38 +92,9 @@ Image ClosedFormFlat(int width, int height, Straight8 c, const Settings& s, int 
     return image;
 }
 
-class ElvanneRender : public ::testing::Test {
+class ElvanneRender : public TamrelTest::PluginTest {
 protected:
-    static void SetUpTestSuite()
-    {
-        sLibrary = PluginLibrary::open(std::string(TAMREL_PLUGIN_DIR) + "/Elvanne.so");
-    }
-    static void TearDownTestSuite() { sLibrary.reset(); }
-
-    void SetUp() override { start(); }
-    void TearDown() override { stop(); }
-
-    // A fresh instance: set-up makes a new renderer, its fields at the
-    // parameter defaults.
-    void start()
-    {
-        mEffect.reset(new EffectInstance(sLibrary));
-        ASSERT_EQ(mEffect->globalSetup(), PF_Err_NONE);
-        ASSERT_EQ(mEffect->paramsSetup(), PF_Err_NONE);
-    }
-    void stop()
-    {
-        if (mEffect) {
-            EXPECT_EQ(mEffect->globalSetdown(), PF_Err_NONE);
-            mEffect.reset();
-        }
-    }
-
-    void set(const std::string& name, const std::string& value)
-    {
-        std::string error;
-        ASSERT_TRUE(mEffect->setParam(name, value, error)) << name << ": " << error;
-    }
+    ElvanneRender() : PluginTest("Elvanne", 8) {}
 
     void apply(const Settings& s)
     {
@@ -182,24 +104,13 @@ protected:
         set("Blend Mode", kModeNames[s.mode]);
     }
 
-    World render(World& input)
-    {
-        World output(input.width(), input.height(), Depth::Eight, 8);
-        EXPECT_EQ(mEffect->render(input, output), PF_Err_NONE);
-        return output;
-    }
-
+    using InstanceControls::render;
     World render(World& input, const Settings& s)
     {
         apply(s);
         return render(input);
     }
-
-    static std::shared_ptr<PluginLibrary> sLibrary;
-    std::unique_ptr<EffectInstance> mEffect;
 };
-
-std::shared_ptr<PluginLibrary> ElvanneRender::sLibrary;
 
 } // namespace
 
@@ -243,7 +154,7 @@ TEST_F(ElvanneRender, DeclaresItsParameters)
 TEST_F(ElvanneRender, NoGlowGivesTheInput)
 {
     World input = makeSampleFrame(96, 64, Depth::Eight);
-    const Image expected = ImageFromWorld(input);
+    const Image expected = TamrelTest::ImageOf(input);
     struct Case {
         const char* what;
         Settings settings;
@@ -257,8 +168,8 @@ TEST_F(ElvanneRender, NoGlowGivesTheInput)
     for (const Case& c : cases) {
         const World output = render(input, c.settings);
         const Difference d = Compare(output, expected);
-        EXPECT_LE(d.max, 1.0) << c.what << ": " << Describe(d, output, expected);
-        EXPECT_LE(d.mean, 0.05) << c.what << ": " << Describe(d, output, expected);
+        EXPECT_LE(d.max, 1.0) << c.what << ": " << d;
+        EXPECT_LE(d.mean, 0.05) << c.what << ": " << d;
     }
 }
 
@@ -273,9 +184,9 @@ TEST_F(ElvanneRender, FlatColourGivesTheClosedFormThroughEveryMode)
             const Image expected = ClosedFormFlat(64, 48, colour, s, 5);
             const Difference d = Compare(output, expected);
             EXPECT_LE(d.max, 2.0) << kModeNames[mode] << " at intensity " << intensity << ": "
-                                  << Describe(d, output, expected);
+                                  << d;
             EXPECT_LE(d.mean, 0.8) << kModeNames[mode] << " at intensity " << intensity << ": "
-                                   << Describe(d, output, expected);
+                                   << d;
         }
     }
 }
@@ -288,8 +199,8 @@ TEST_F(ElvanneRender, FullHdFlatColourUsesFiveLayers)
     const World output = render(input, s);
     const Image expected = ClosedFormFlat(1920, 1080, colour, s, 5);
     const Difference d = Compare(output, expected);
-    EXPECT_LE(d.max, 2.0) << Describe(d, output, expected);
-    EXPECT_LE(d.mean, 0.8) << Describe(d, output, expected);
+    EXPECT_LE(d.max, 2.0) << d;
+    EXPECT_LE(d.mean, 0.8) << d;
 }
 
 TEST_F(ElvanneRender, SemiTransparentInputIsNotBrightened)
@@ -303,9 +214,9 @@ TEST_F(ElvanneRender, SemiTransparentInputIsNotBrightened)
             const Image expected = ClosedFormFlat(40, 30, colour, s, 5);
             const Difference d = Compare(output, expected);
             EXPECT_LE(d.max, 2.0) << kModeNames[mode] << " at intensity " << intensity << ": "
-                                  << Describe(d, output, expected);
+                                  << d;
             EXPECT_LE(d.mean, 0.8) << kModeNames[mode] << " at intensity " << intensity << ": "
-                                   << Describe(d, output, expected);
+                                   << d;
         }
     }
     // Lighten lays the colour over itself: the colour stays, only the alpha
@@ -339,12 +250,12 @@ TEST_F(ElvanneRender, PatternMatchesTheCpuBloom)
     for (const Case& c : cases) {
         World input = PatternWorld(c.width, c.height);
         const World output = render(input, c.settings);
-        const Image expected = BloomReference::render(ImageFromWorld(input), c.settings);
+        const Image expected = BloomReference::render(TamrelTest::ImageOf(input), c.settings);
         const Difference d = Compare(output, expected);
         EXPECT_LE(d.max, 3.0) << c.width << " x " << c.height << " " << kModeNames[c.settings.mode] << ": "
-                              << Describe(d, output, expected);
+                              << d;
         EXPECT_LE(d.mean, 0.15) << c.width << " x " << c.height << " " << kModeNames[c.settings.mode] << ": "
-                               << Describe(d, output, expected);
+                               << d;
     }
 }
 
@@ -364,12 +275,12 @@ TEST_F(ElvanneRender, TinyFramesHaveFewOrNoLayers)
         ASSERT_EQ(BloomReference::layerSizes(c.width, c.height).size(), c.layers);
         World input = PatternWorld(c.width, c.height);
         const World output = render(input, s);
-        const Image expected = BloomReference::render(ImageFromWorld(input), s);
+        const Image expected = BloomReference::render(TamrelTest::ImageOf(input), s);
         const Difference d = Compare(output, expected);
-        EXPECT_LE(d.max, 3.0) << c.width << " x " << c.height << ": " << Describe(d, output, expected);
-        EXPECT_LE(d.mean, 0.15) << c.width << " x " << c.height << ": " << Describe(d, output, expected);
+        EXPECT_LE(d.max, 3.0) << c.width << " x " << c.height << ": " << d;
+        EXPECT_LE(d.mean, 0.15) << c.width << " x " << c.height << ": " << d;
         if (c.layers == 0) {
-            const Difference same = Compare(output, ImageFromWorld(input));
+            const Difference same = Compare(output, TamrelTest::ImageOf(input));
             EXPECT_LE(same.max, 1.0) << c.width << " x " << c.height << " has no layers: the input comes out";
         }
     }
@@ -395,10 +306,10 @@ TEST_F(ElvanneRender, FailedCheckoutsKeepTheParameterDefaults)
         case 3: expectedSettings.intensity = defaults.intensity; break;
         default: expectedSettings.mode = defaults.mode; break;
         }
-        const Image expected = BloomReference::render(ImageFromWorld(input), expectedSettings);
+        const Image expected = BloomReference::render(TamrelTest::ImageOf(input), expectedSettings);
         const Difference d = Compare(output, expected);
-        EXPECT_LE(d.max, 3.0) << "checkout of " << index << " failed: " << Describe(d, output, expected);
-        EXPECT_LE(d.mean, 0.15) << "checkout of " << index << " failed: " << Describe(d, output, expected);
+        EXPECT_LE(d.max, 3.0) << "checkout of " << index << " failed: " << d;
+        EXPECT_LE(d.mean, 0.15) << "checkout of " << index << " failed: " << d;
         EXPECT_EQ(mEffect->counters().outstandingParams(), 0);
     }
 }
@@ -414,9 +325,9 @@ TEST_F(ElvanneRender, UnknownBlendModeDrawsTheDefaultModeWithoutShaderErrors)
         const World output = render(input);
         const std::string printed = testing::internal::GetCapturedStdout();
         EXPECT_EQ(printed.find("error"), std::string::npos) << printed;
-        const Image expected = BloomReference::render(ImageFromWorld(input), add);
+        const Image expected = BloomReference::render(TamrelTest::ImageOf(input), add);
         const Difference d = Compare(output, expected);
-        EXPECT_LE(d.max, 3.0) << "popup value " << hostValue << ": " << Describe(d, output, expected);
-        EXPECT_LE(d.mean, 0.15) << "popup value " << hostValue << ": " << Describe(d, output, expected);
+        EXPECT_LE(d.max, 3.0) << "popup value " << hostValue << ": " << d;
+        EXPECT_LE(d.mean, 0.15) << "popup value " << hostValue << ": " << d;
     }
 }

@@ -54,9 +54,9 @@ INSTANTIATE_TEST_SUITE_P(
     ::testing::Values(RoundTripCase{"Bits8", PF_PixelFormat_ARGB32, 12, 4},
                       RoundTripCase{"Bits8OddPadding", PF_PixelFormat_ARGB32, 3, 7},
                       RoundTripCase{"Bits16", PF_PixelFormat_ARGB64, 24, 8},
-                      RoundTripCase{"Bits16OddPadding", PF_PixelFormat_ARGB64, 5, 0},
+                      RoundTripCase{"Bits16OddPadding", PF_PixelFormat_ARGB64, 6, 2},
                       RoundTripCase{"Bits32", PF_PixelFormat_ARGB128, 32, 16},
-                      RoundTripCase{"Bits32OddPadding", PF_PixelFormat_ARGB128, 4, 9}),
+                      RoundTripCase{"Bits32OddPadding", PF_PixelFormat_ARGB128, 4, 12}),
     [](const ::testing::TestParamInfo<RoundTripCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GLTest, OpaqueSixteenBitWhiteReadsBackAsTheHostsWhite)

@@ -7,13 +7,13 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
 
 #include "TamrelHost/TamrelHost.h"
+#include "support/HostChecks.h"
+#include "support/PictureCompare.h"
+#include "support/PluginTest.h"
 
 using namespace TamrelHost;
 
@@ -67,106 +67,47 @@ World PatternWorld(int width, int height, int padding)
     return world;
 }
 
-struct Difference {
-    double max = 0;
-    double mean = 0;
-    int worstX = 0, worstY = 0;
+struct Difference : TamrelTest::Difference {
     int alphaChanged = 0;
+    std::string describe() const
+    {
+        return TamrelTest::Difference::describe() + " alpha changed " + std::to_string(alphaChanged);
+    }
 };
 
 // Premultiplied channel differences in 8-bit steps against the input mixed
 // with its rotation by `amount`; alpha must come through unchanged.
 Difference Compare(const World& input, const World& output, double amount)
 {
-    Difference d;
-    double sum = 0;
+    TamrelTest::DifferenceTally tally;
+    int alphaChanged = 0;
     for (int y = 0; y < input.height(); ++y)
         for (int x = 0; x < input.width(); ++x) {
             const PF_Pixel8& i = *input.pixel8(x, y);
-            const PF_Pixel8& o = *output.pixel8(x, y);
             const Colour c{i.red / 255.0, i.green / 255.0, i.blue / 255.0};
             const Colour graded = Rotate(c);
             const double a = i.alpha / 255.0;
             const double want[3] = {(c.r + (graded.r - c.r) * amount) * a, (c.g + (graded.g - c.g) * amount) * a,
                                     (c.b + (graded.b - c.b) * amount) * a};
-            const double oa = o.alpha / 255.0;
-            const double got[3] = {o.red / 255.0 * oa, o.green / 255.0 * oa, o.blue / 255.0 * oa};
-            if (o.alpha != i.alpha)
-                ++d.alphaChanged;
-            for (int ch = 0; ch < 3; ++ch) {
-                const double diff = std::fabs(got[ch] - want[ch]) * 255.0;
-                sum += diff;
-                if (diff > d.max) {
-                    d.max = diff;
-                    d.worstX = x;
-                    d.worstY = y;
-                }
-            }
+            const TamrelTest::Rgba o = TamrelTest::PremultipliedOf(*output.pixel8(x, y));
+            const double got[3] = {o.r, o.g, o.b};
+            if (output.pixel8(x, y)->alpha != i.alpha)
+                ++alphaChanged;
+            tally.add(x, y, got, want, 3);
         }
-    d.mean = sum / (3.0 * input.width() * input.height());
+    Difference d;
+    static_cast<TamrelTest::Difference&>(d) = tally.result();
+    d.alphaChanged = alphaChanged;
     return d;
 }
 
-std::string Describe(const Difference& d, const World& input, const World& output)
-{
-    std::ostringstream text;
-    const PF_Pixel8& i = *input.pixel8(d.worstX, d.worstY);
-    const PF_Pixel8& o = *output.pixel8(d.worstX, d.worstY);
-    text << "max " << d.max << " mean " << d.mean << " alpha changed " << d.alphaChanged << " worst at ("
-         << d.worstX << ", " << d.worstY << "): in argb(" << int(i.alpha) << ", " << int(i.red) << ", "
-         << int(i.green) << ", " << int(i.blue) << ") out argb(" << int(o.alpha) << ", " << int(o.red) << ", "
-         << int(o.green) << ", " << int(o.blue) << ")";
-    return text.str();
-}
-
-class GradelleRender : public ::testing::Test {
+class GradelleRender : public TamrelTest::PluginTest {
 protected:
-    static void SetUpTestSuite() { sLibrary = PluginLibrary::open(std::string(TAMREL_PLUGIN_DIR) + "/Gradelle.so"); }
-    static void TearDownTestSuite() { sLibrary.reset(); }
+    GradelleRender() : PluginTest("Gradelle", 4) {}
 
-    void SetUp() override
-    {
-        mEffect.reset(new EffectInstance(sLibrary));
-        ASSERT_EQ(mEffect->globalSetup(), PF_Err_NONE);
-        ASSERT_EQ(mEffect->paramsSetup(), PF_Err_NONE);
-    }
-    void TearDown() override
-    {
-        if (mEffect) {
-            EXPECT_EQ(mEffect->globalSetdown(), PF_Err_NONE);
-            mEffect.reset();
-        }
-    }
-
-    void setIntensity(double percent)
-    {
-        std::string error;
-        ASSERT_TRUE(mEffect->setParam("Intensity", std::to_string(percent), error)) << error;
-    }
-
-    void setLookUp(std::shared_ptr<World> image)
-    {
-        LayerChoice choice;
-        if (image) {
-            choice.kind = LayerChoice::Image;
-            choice.image = std::move(image);
-            choice.source = "rotation look-up";
-        }
-        mEffect->setLayer(kLookUpLayer, choice);
-    }
-
-    World render(World& input, PF_Err expected = PF_Err_NONE)
-    {
-        World output(input.width(), input.height(), Depth::Eight, 4);
-        EXPECT_EQ(mEffect->renderFrame(input, output), expected);
-        return output;
-    }
-
-    static std::shared_ptr<PluginLibrary> sLibrary;
-    std::unique_ptr<EffectInstance> mEffect;
+    void setIntensity(double percent) { set("Intensity", std::to_string(percent)); }
+    void setLookUp(std::shared_ptr<World> image) { setLayer(kLookUpLayer, std::move(image), "rotation look-up"); }
 };
-
-std::shared_ptr<PluginLibrary> GradelleRender::sLibrary;
 
 } // namespace
 
@@ -220,9 +161,9 @@ TEST_F(GradelleRender, GradesThroughTheLookUpImage)
         setIntensity(intensity);
         World output = render(input);
         const Difference d = Compare(input, output, intensity / 100.0);
-        EXPECT_LE(d.max, 2.5) << Describe(d, input, output);
-        EXPECT_LE(d.mean, 0.6) << Describe(d, input, output);
-        EXPECT_EQ(d.alphaChanged, 0) << Describe(d, input, output);
+        EXPECT_LE(d.max, 2.5) << d.describe();
+        EXPECT_LE(d.mean, 0.6) << d.describe();
+        EXPECT_EQ(d.alphaChanged, 0) << d.describe();
     }
 }
 
@@ -238,8 +179,8 @@ TEST_F(GradelleRender, GradesThroughTheFourByFourLayout)
         setIntensity(intensity);
         World output = render(input);
         const Difference d = Compare(input, output, intensity / 100.0);
-        EXPECT_LE(d.max, 2.5) << Describe(d, input, output);
-        EXPECT_LE(d.mean, 0.6) << Describe(d, input, output);
+        EXPECT_LE(d.max, 2.5) << d.describe();
+        EXPECT_LE(d.mean, 0.6) << d.describe();
         EXPECT_EQ(d.alphaChanged, 0);
     }
 }
@@ -254,8 +195,8 @@ TEST_F(GradelleRender, WithoutALookUpLayerTheInputPassesThrough)
         setLookUp(nullptr);
         World output = render(input);
         const Difference d = Compare(input, output, 0.0);
-        EXPECT_LE(d.max, 1.5) << Describe(d, input, output);
-        EXPECT_LE(d.mean, 0.5) << Describe(d, input, output);
+        EXPECT_LE(d.max, 1.5) << d.describe();
+        EXPECT_LE(d.mean, 0.5) << d.describe();
         EXPECT_EQ(d.alphaChanged, 0);
     }
     // A layer of zero size counts as none.
@@ -286,7 +227,7 @@ TEST_F(GradelleRender, FailedCheckoutDrawsWithTheValuesReadAndReturnsTheError)
         mEffect->failures().failCheckoutParamIndex = -1;
 
         const Difference d = Compare(input, output, 0.0);
-        EXPECT_LE(d.max, 1.5) << Describe(d, input, output);
+        EXPECT_LE(d.max, 1.5) << d.describe();
         EXPECT_EQ(d.alphaChanged, 0);
         EXPECT_EQ(mEffect->counters().params[kIntensity].taken, row.checkoutsOfIntensity);
         EXPECT_EQ(mEffect->counters().params[kLookUpType].taken, row.checkoutsOfType);
@@ -317,7 +258,7 @@ TEST_F(GradelleRender, LookUpLayerWhoseUploadFailsIsCheckedIn)
     lookUp->layer()->rowbytes = rowbytes;
     World output = render(input);
     const Difference d = Compare(input, output, 1.0);
-    EXPECT_LE(d.max, 2.5) << Describe(d, input, output);
+    EXPECT_LE(d.max, 2.5) << d.describe();
 }
 
 TEST_F(GradelleRender, HoldsTheAegpSuitesForTheRender)
@@ -325,12 +266,7 @@ TEST_F(GradelleRender, HoldsTheAegpSuitesForTheRender)
     World input = PatternWorld(8, 4, 0);
     mEffect->resetCounters();
     render(input);
-    for (const SuiteKey& key : {SuiteKey{"AEGP PF Interface Suite", 1}, SuiteKey{"AEGP Layer Suite", 11},
-                                SuiteKey{"AEGP Item Suite", 10}}) {
-        SCOPED_TRACE(key.first);
-        EXPECT_EQ(mEffect->counters().suites[key].taken, 1);
-        EXPECT_EQ(mEffect->counters().suites[key].outstanding(), 0);
-    }
+    TamrelTest::ExpectRoadSuitesHeldOnce(*mEffect);
     mEffect->failures().missingSuite("AEGP Layer Suite", 11);
     render(input, PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_EQ(mEffect->counters().outstandingSuites(), 0);
@@ -345,16 +281,10 @@ TEST_F(GradelleRender, FramesOnAnotherHostThreadMatch)
     setIntensity(75);
     World first = render(input);
     World second(input.width(), input.height(), Depth::Eight, 4);
-    PF_Err err = PF_Err_INTERNAL_STRUCT_DAMAGED;
-    std::thread other([&] { err = mEffect->renderFrame(input, second); });
-    other.join();
-    ASSERT_EQ(err, PF_Err_NONE);
+    ASSERT_EQ(renderFrameOnAnotherThread(input, second), PF_Err_NONE);
     World third = render(input);
     for (const World* output : {&second, &third}) {
         EXPECT_LE(Compare(input, *output, 0.75).max, 2.5);
-        for (int y = 0; y < input.height(); ++y)
-            for (int x = 0; x < input.width(); ++x)
-                ASSERT_EQ(std::memcmp(first.pixel8(x, y), output->pixel8(x, y), sizeof(PF_Pixel8)), 0)
-                    << "pixel " << x << ", " << y;
+        ASSERT_TRUE(TamrelTest::SamePixels(first, *output));
     }
 }

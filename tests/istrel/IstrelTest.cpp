@@ -10,6 +10,7 @@
 
 #include "Renderers/GaussianKernel.h"
 #include "TamrelHost/TamrelHost.h"
+#include "support/PluginTest.h"
 
 using namespace TamrelHost;
 using Tamrel::UnitTest::GaussianKernel;
@@ -17,12 +18,6 @@ using Tamrel::UnitTest::GaussianKernel;
 namespace {
 
 const double kStep = 1.0 / 255.0;
-
-std::shared_ptr<PluginLibrary> Library()
-{
-    static std::shared_ptr<PluginLibrary> library = PluginLibrary::open(std::string(TAMREL_PLUGIN_DIR) + "/Istrel.so");
-    return library;
-}
 
 World Flat(int width, int height, const Rgba& colour)
 {
@@ -58,35 +53,22 @@ Difference ComparePremultiplied(const World& a, const World& b)
     return d;
 }
 
-class IstrelTest : public ::testing::Test {
+class IstrelTest : public TamrelTest::PluginTest {
 protected:
-    void SetUp() override
-    {
-        mInstance.reset(new EffectInstance(Library()));
-        ASSERT_EQ(mInstance->globalSetup(), PF_Err_NONE);
-        ASSERT_EQ(mInstance->paramsSetup(), PF_Err_NONE);
-    }
+    IstrelTest() : PluginTest("Istrel", 0) {}
+
     void TearDown() override
     {
-        EXPECT_EQ(mInstance->counters().outstandingParams(), 0);
-        mInstance->globalSetdown();
+        EXPECT_EQ(mEffect->counters().outstandingParams(), 0);
+        PluginTest::TearDown();
     }
 
+    using InstanceControls::set;
     void set(int strength, int amount)
     {
-        std::string error;
-        ASSERT_TRUE(mInstance->setParam("Blur Strength", std::to_string(strength), error)) << error;
-        ASSERT_TRUE(mInstance->setParam("Blur Amount", std::to_string(amount), error)) << error;
+        set("Blur Strength", std::to_string(strength));
+        set("Blur Amount", std::to_string(amount));
     }
-
-    World render(World& input, PF_Err expected = PF_Err_NONE)
-    {
-        World output(input.width(), input.height(), Depth::Eight);
-        EXPECT_EQ(mInstance->render(input, output), expected);
-        return output;
-    }
-
-    std::unique_ptr<EffectInstance> mInstance;
 };
 
 } // namespace
@@ -179,7 +161,7 @@ TEST_F(IstrelTest, FailedReadsKeepTheBlurFromFrameToFrame)
 
     // "Blur Strength" can no longer be read: the frame is drawn with the last
     // value, every time, and the host hears of the failure.
-    mInstance->failures().failCheckoutParamIndex = 1;
+    mEffect->failures().failCheckoutParamIndex = 1;
     for (int frame = 0; frame < 3; ++frame) {
         const Difference d = ComparePremultiplied(render(input, PF_Err_BAD_CALLBACK_PARAM), reference);
         EXPECT_EQ(d.max, 0.0) << "frame " << frame;
@@ -189,10 +171,10 @@ TEST_F(IstrelTest, FailedReadsKeepTheBlurFromFrameToFrame)
 TEST_F(IstrelTest, UnreadParametersStartAtTheirDefaults)
 {
     World input = makeSampleFrame(96, 64, Depth::Eight);
-    mInstance->failures().failCheckoutParamIndex = 2;
+    mEffect->failures().failCheckoutParamIndex = 2;
     set(1, 30);
     const World unread = render(input, PF_Err_BAD_CALLBACK_PARAM);
-    mInstance->failures().failCheckoutParamIndex = -1;
+    mEffect->failures().failCheckoutParamIndex = -1;
     set(1, 8);
     EXPECT_EQ(ComparePremultiplied(unread, render(input)).max, 0.0);
 }
@@ -204,7 +186,7 @@ TEST_F(IstrelTest, PreviewDownsamplingScalesTheAmount)
     // with half its factor, rounded (2), ...
     set(2, 1);
     const World halfLevel = render(input);
-    mInstance->setDownsample(4);
+    mEffect->setDownsample(4);
     set(3, 3);
     EXPECT_EQ(ComparePremultiplied(render(input), halfLevel).max, 0.0);
     // ... while "1x" copies.
@@ -213,7 +195,7 @@ TEST_F(IstrelTest, PreviewDownsamplingScalesTheAmount)
     // Amount 8 becomes 2 at the same factor.
     set(4, 8);
     const World quarter = render(input);
-    mInstance->setDownsample(1);
+    mEffect->setDownsample(1);
     set(4, 2);
     EXPECT_EQ(ComparePremultiplied(render(input), quarter).max, 0.0);
 }

@@ -6,20 +6,11 @@
 
 namespace FillReference {
 
+using TamrelTest::SmoothStep;
+
 namespace {
 
 const double kPi = 3.14159265358979323846;
-
-double Smoothstep(double e0, double e1, double x)
-{
-    const double t = std::min(1.0, std::max(0.0, (x - e0) / (e1 - e0)));
-    return t * t * (3 - 2 * t);
-}
-
-Rgba Mix(const Rgba& a, const Rgba& b, double t)
-{
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
 
 // Distance from (fx, fy) along the unit direction (ux, uy) to the circle.
 double DistanceToCircle(double fx, double fy, double ux, double uy, double cx, double cy, double r)
@@ -85,7 +76,7 @@ Rgba Paint(const Settings& s, int x, int y)
     Rgba color = it->second;
     double previous = it->first;
     for (++it; it != sorted.end(); ++it) {
-        color = Mix(color, it->second, Smoothstep(previous, it->first, t));
+        color = Mix(color, it->second, SmoothStep(previous, it->first, t));
         previous = it->first;
     }
     return color;

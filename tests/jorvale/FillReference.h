@@ -6,11 +6,11 @@
 
 #include <vector>
 
+#include "support/ReferenceImage.h"
+
 namespace FillReference {
 
-struct Rgba {
-    double r = 0, g = 0, b = 0, a = 0;
-};
+using TamrelTest::Rgba;
 
 enum FillType { kSolid = 0, kLinear = 1, kRadial = 2, kSweep = 3 };
 enum BlendMode { kNormal = 0, kMultiply, kAdd, kScreen, kOverlay, kReplace };

@@ -5,12 +5,15 @@
 #include <cmath>
 
 #include "LoadedJorvale.h"
+#include "support/PictureCompare.h"
+#include "support/PluginTest.h"
 
 using namespace JorvaleTest;
 using FillReference::Rgba;
 using FillReference::Settings;
 using FillReference::Stop;
 using TamrelHost::World;
+using TamrelTest::Difference;
 
 namespace {
 
@@ -30,56 +33,30 @@ World Layer(int width, int height)
 
 World Opaque(int width, int height, int r, int g, int b)
 {
-    World world(width, height, TamrelHost::Depth::Eight, 12);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            *world.pixel8(x, y) = PF_Pixel8{255, A_u_char(r), A_u_char(g), A_u_char(b)};
-    return world;
+    return TamrelTest::MakeUniformWorld(width, height, PF_Pixel8{255, A_u_char(r), A_u_char(g), A_u_char(b)});
 }
 
-class FillRender : public ::testing::Test {
+class FillRender : public TamrelTest::SharedPluginTest<LoadedJorvale> {
 protected:
-    static void SetUpTestSuite() { sJorvale = new LoadedJorvale(); }
-    static void TearDownTestSuite()
-    {
-        delete sJorvale;
-        sJorvale = nullptr;
-    }
-    void SetUp() override { jorvale().reset(); }
-
-    LoadedJorvale& jorvale() { return *sJorvale; }
-
-    World render(World& input, PF_Err expected = PF_Err_NONE)
-    {
-        World output(input.width(), input.height(), TamrelHost::Depth::Eight, 8);
-        EXPECT_EQ(jorvale().effect().render(input, output), expected);
-        return output;
-    }
-
     // Stops 1 .. n as given (host "Color Stop Amount" n - 1).
     void setStops(const std::vector<Stop>& stops)
     {
-        jorvale().setPopup(kColorStopAmount, static_cast<int>(stops.size()) - 1);
+        plugin().setPopup(kColorStopAmount, static_cast<int>(stops.size()) - 1);
         for (size_t i = 0; i < stops.size(); ++i) {
             const Stop& s = stops[i];
-            jorvale().setStop(static_cast<int>(i) + 1, int(std::lround(s.color.r * 255)),
-                              int(std::lround(s.color.g * 255)), int(std::lround(s.color.b * 255)), s.color.a * 100,
-                              s.position * 100);
+            plugin().setStop(static_cast<int>(i) + 1, int(std::lround(s.color.r * 255)),
+                             int(std::lround(s.color.g * 255)), int(std::lround(s.color.b * 255)), s.color.a * 100,
+                             s.position * 100);
         }
     }
 
     Difference compare(const World& input, const World& output, const Settings& settings)
     {
-        return Compare(
-            output,
-            [&](int x, int y) { return FillReference::Expected(settings, Straight(*input.pixel8(x, y)), x, y); }, 0, 0,
-            input.width(), input.height());
+        return TamrelTest::CompareStraightAsPremultiplied(output, [&](int x, int y) {
+            return FillReference::Expected(settings, TamrelTest::StraightOf(*input.pixel8(x, y)), x, y);
+        });
     }
-
-    static LoadedJorvale* sJorvale;
 };
-
-LoadedJorvale* FillRender::sJorvale = nullptr;
 
 const Rgba kRed{1, 0, 0, 1};
 const Rgba kGreen{0, 1, 0, 1};
@@ -129,14 +106,14 @@ TEST_F(FillRender, EveryFillTypeAndBlendModeMatchesItsMaths)
     for (int fillType = FillReference::kSolid; fillType <= FillReference::kSweep; ++fillType)
         for (const auto& m : modes) {
             SCOPED_TRACE(std::string(m.name) + ", fill type " + std::to_string(fillType));
-            jorvale().setPopup(kFillType, fillType + 1);
-            jorvale().setColor(kSolidColor, 200, 90, 160);
-            jorvale().setPopup(kBlendMode, m.mode + 1);
-            jorvale().set(kGradientStart, "4,30");
-            jorvale().set(kGradientEnd, "40,2");
-            jorvale().set(kRadialCenter, "20,10");
-            jorvale().effect().param(kRadialRadius).value.u.fs_d.value = 30;
-            jorvale().set(kSweepCenter, "30,12");
+            plugin().setPopup(kFillType, fillType + 1);
+            plugin().setColor(kSolidColor, 200, 90, 160);
+            plugin().setPopup(kBlendMode, m.mode + 1);
+            plugin().set(kGradientStart, "4,30");
+            plugin().set(kGradientEnd, "40,2");
+            plugin().set(kRadialCenter, "20,10");
+            plugin().effect().param(kRadialRadius).value.u.fs_d.value = 30;
+            plugin().set(kSweepCenter, "30,12");
             setStops(stops);
             World output = render(input);
 
@@ -161,14 +138,14 @@ TEST_F(FillRender, EveryFillTypeAndBlendModeMatchesItsMaths)
 TEST_F(FillRender, AddSaturatesAndReplaceIgnoresTheLayerColour)
 {
     World input = Opaque(16, 8, 120, 200, 10);
-    jorvale().setColor(kSolidColor, 200, 100, 30);
-    jorvale().setPopup(kBlendMode, FillReference::kAdd + 1);
+    plugin().setColor(kSolidColor, 200, 100, 30);
+    plugin().setPopup(kBlendMode, FillReference::kAdd + 1);
     World added = render(input);
     EXPECT_EQ(added.pixel8(3, 3)->red, 255);
     EXPECT_EQ(added.pixel8(3, 3)->green, 255);
     EXPECT_NEAR(added.pixel8(3, 3)->blue, 40, 1);
 
-    jorvale().setPopup(kBlendMode, FillReference::kReplace + 1);
+    plugin().setPopup(kBlendMode, FillReference::kReplace + 1);
     World replaced = render(input);
     EXPECT_EQ(replaced.pixel8(3, 3)->red, 200);
     EXPECT_EQ(replaced.pixel8(3, 3)->green, 100);
@@ -179,9 +156,9 @@ TEST_F(FillRender, AddSaturatesAndReplaceIgnoresTheLayerColour)
 TEST_F(FillRender, LinearGradientRunsFromStartToEnd)
 {
     World input = Opaque(96, 8, 90, 90, 90);
-    jorvale().setPopup(kFillType, FillReference::kLinear + 1);
-    jorvale().set(kGradientStart, "24,4");
-    jorvale().set(kGradientEnd, "72,4");
+    plugin().setPopup(kFillType, FillReference::kLinear + 1);
+    plugin().set(kGradientStart, "24,4");
+    plugin().set(kGradientEnd, "72,4");
     setStops({{0.0, kRed}, {1.0, kBlue}});
     World output = render(input);
 
@@ -208,12 +185,12 @@ TEST_F(FillRender, LinearGradientRunsFromStartToEnd)
 TEST_F(FillRender, DiagonalGradientOfThreeStopsOverTheLayer)
 {
     World input = Layer(64, 48);
-    jorvale().setPopup(kFillType, FillReference::kLinear + 1);
-    jorvale().set(kGradientStart, "8,40");
-    jorvale().set(kGradientEnd, "56,4");
+    plugin().setPopup(kFillType, FillReference::kLinear + 1);
+    plugin().set(kGradientStart, "8,40");
+    plugin().set(kGradientEnd, "56,4");
     const std::vector<Stop> stops = {{0.2, Rgba{1, 0.5, 0, 1}}, {0.6, Rgba{0, 1, 0, 0.4}}, {0.9, Rgba{0.2, 0, 1, 1}}};
     setStops(stops);
-    jorvale().setPopup(kBlendMode, FillReference::kScreen + 1);
+    plugin().setPopup(kBlendMode, FillReference::kScreen + 1);
     World output = render(input);
 
     Settings settings;
@@ -229,9 +206,9 @@ TEST_F(FillRender, DiagonalGradientOfThreeStopsOverTheLayer)
 TEST_F(FillRender, StartOnTheEndGivesTheFirstColour)
 {
     World input = Opaque(16, 8, 90, 90, 90);
-    jorvale().setPopup(kFillType, FillReference::kLinear + 1);
-    jorvale().set(kGradientStart, "8,4");
-    jorvale().set(kGradientEnd, "8,4");
+    plugin().setPopup(kFillType, FillReference::kLinear + 1);
+    plugin().set(kGradientStart, "8,4");
+    plugin().set(kGradientEnd, "8,4");
     setStops({{0.0, kGreen}, {1.0, kBlue}});
     World output = render(input);
     for (int y = 0; y < 8; ++y)
@@ -261,13 +238,13 @@ TEST_F(FillRender, RadialGradientFromTheFocalPointToTheCircle)
     const std::vector<Stop> stops = {{0.0, kRed}, {0.5, Rgba{0, 1, 0, 0.5}}, {1.0, kBlue}};
     for (const RadialCase& c : cases) {
         SCOPED_TRACE(c.name);
-        jorvale().reset();
-        jorvale().effect().setDownsample(c.downsample);
-        jorvale().setPopup(kFillType, FillReference::kRadial + 1);
-        jorvale().set(kRadialCenter, "40,30");
-        jorvale().effect().param(kRadialRadius).value.u.fs_d.value = c.radiusParam;
-        jorvale().set(kFocalOffsetAngle, std::to_string(c.focalAngle));
-        jorvale().effect().param(kFocalOffsetDistance).value.u.fs_d.value = c.focalPercent;
+        plugin().reset();
+        plugin().effect().setDownsample(c.downsample);
+        plugin().setPopup(kFillType, FillReference::kRadial + 1);
+        plugin().set(kRadialCenter, "40,30");
+        plugin().effect().param(kRadialRadius).value.u.fs_d.value = c.radiusParam;
+        plugin().set(kFocalOffsetAngle, std::to_string(c.focalAngle));
+        plugin().effect().param(kFocalOffsetDistance).value.u.fs_d.value = c.focalPercent;
         setStops(stops);
         World output = render(input);
 
@@ -285,9 +262,9 @@ TEST_F(FillRender, RadialGradientFromTheFocalPointToTheCircle)
 TEST_F(FillRender, RadiusZeroPaintsTheLastColourWithoutGarbage)
 {
     World input = Opaque(32, 32, 90, 90, 90);
-    jorvale().setPopup(kFillType, FillReference::kRadial + 1);
-    jorvale().set(kRadialCenter, "16,16");
-    jorvale().effect().param(kRadialRadius).value.u.fs_d.value = 0;
+    plugin().setPopup(kFillType, FillReference::kRadial + 1);
+    plugin().set(kRadialCenter, "16,16");
+    plugin().effect().param(kRadialRadius).value.u.fs_d.value = 0;
     setStops({{0.0, kRed}, {1.0, kBlue}});
     World output = render(input);
     for (int y = 0; y < 32; ++y)
@@ -302,8 +279,8 @@ TEST_F(FillRender, RadiusZeroPaintsTheLastColourWithoutGarbage)
 TEST_F(FillRender, SweepTurnsFromPlusXTowardsPlusY)
 {
     World input = Layer(64, 64);
-    jorvale().setPopup(kFillType, FillReference::kSweep + 1);
-    jorvale().set(kSweepCenter, "32,20");
+    plugin().setPopup(kFillType, FillReference::kSweep + 1);
+    plugin().set(kSweepCenter, "32,20");
     setStops({{0.0, kRed}, {1.0, kBlue}});
     World output = render(input);
 
@@ -324,8 +301,8 @@ TEST_F(FillRender, SweepTurnsFromPlusXTowardsPlusY)
 TEST_F(FillRender, SweepCentredOnAPixelCentreGivesItTheFirstColour)
 {
     World input = Opaque(16, 16, 90, 90, 90);
-    jorvale().setPopup(kFillType, FillReference::kSweep + 1);
-    jorvale().set(kSweepCenter, "8.5,8.5");
+    plugin().setPopup(kFillType, FillReference::kSweep + 1);
+    plugin().set(kSweepCenter, "8.5,8.5");
     setStops({{0.0, kGreen}, {1.0, kBlue}});
     World output = render(input);
     const PF_Pixel8 centre = *output.pixel8(8, 8);
@@ -337,9 +314,9 @@ TEST_F(FillRender, SweepCentredOnAPixelCentreGivesItTheFirstColour)
 TEST_F(FillRender, LaterStopAtTheSamePlaceWins)
 {
     World input = Opaque(64, 4, 90, 90, 90);
-    jorvale().setPopup(kFillType, FillReference::kLinear + 1);
-    jorvale().set(kGradientStart, "0,2");
-    jorvale().set(kGradientEnd, "64,2");
+    plugin().setPopup(kFillType, FillReference::kLinear + 1);
+    plugin().set(kGradientStart, "0,2");
+    plugin().set(kGradientEnd, "64,2");
     setStops({{0.0, kRed}, {1.0, kGreen}, {1.0, kBlue}});
     World output = render(input);
     Settings settings;
@@ -358,9 +335,9 @@ TEST_F(FillRender, StrayPopupValuesStayInsideTheirLists)
     // stops. They are held to the last choice (sweep, Replace, 11 stops:
     // all red by default), and nothing outside the uniform arrays is read.
     World input = Opaque(16, 16, 90, 200, 90);
-    jorvale().setPopup(kFillType, 9);
-    jorvale().setPopup(kBlendMode, 40);
-    jorvale().setPopup(kColorStopAmount, 200);
+    plugin().setPopup(kFillType, 9);
+    plugin().setPopup(kBlendMode, 40);
+    plugin().setPopup(kColorStopAmount, 200);
     World output = render(input);
     for (int y = 0; y < 16; y += 3)
         for (int x = 0; x < 16; x += 3) {
@@ -372,14 +349,14 @@ TEST_F(FillRender, StrayPopupValuesStayInsideTheirLists)
 TEST_F(FillRender, FailedReadStillDrawsAndIsReported)
 {
     World input = Opaque(16, 8, 10, 20, 30);
-    jorvale().effect().failures().failCheckoutParamIndex = kSolidColor;
+    plugin().effect().failures().failCheckoutParamIndex = kSolidColor;
     World output = render(input, PF_Err_BAD_CALLBACK_PARAM);
     const PF_Pixel8 p = *output.pixel8(4, 4);
     EXPECT_EQ(p.alpha, 255);
     EXPECT_EQ(p.red, 255);   // the solid colour's fallback, opaque white
     EXPECT_EQ(p.green, 255);
     EXPECT_EQ(p.blue, 255);
-    EXPECT_EQ(jorvale().effect().counters().outstandingParams(), 0);
+    EXPECT_EQ(plugin().effect().counters().outstandingParams(), 0);
 }
 
 } // namespace

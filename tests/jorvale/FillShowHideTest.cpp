@@ -7,65 +7,13 @@
 #include <vector>
 
 #include "LoadedJorvale.h"
+#include "support/ShowHideTest.h"
 
 using namespace JorvaleTest;
 
 namespace {
 
-class FillShowHide : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { sJorvale = new LoadedJorvale(); }
-    static void TearDownTestSuite()
-    {
-        delete sJorvale;
-        sJorvale = nullptr;
-    }
-    void SetUp() override
-    {
-        jorvale().reset();
-        effect().resetCounters();
-        effect().clearCallLog();
-        mFirstCall = updateCalls();
-    }
-
-    LoadedJorvale& jorvale() { return *sJorvale; }
-    TamrelHost::EffectInstance& effect() { return sJorvale->effect(); }
-
-    std::set<int> hidden()
-    {
-        std::set<int> result;
-        for (int i = 1; i < kNumParams; ++i)
-            if (effect().isHidden(i))
-                result.insert(i);
-        return result;
-    }
-
-    size_t updateCalls() const { return sJorvale->effect().updateParamUICalls().size(); }
-
-    // Indices of the redraws asked for since the test began (the host keeps
-    // the whole history).
-    std::vector<int> asked() const
-    {
-        std::vector<int> result;
-        const auto& calls = sJorvale->effect().updateParamUICalls();
-        for (size_t i = mFirstCall; i < calls.size(); ++i)
-            result.push_back(calls[i].index);
-        return result;
-    }
-
-    size_t mFirstCall = 0;
-
-    void expectBalanced()
-    {
-        EXPECT_EQ(effect().counters().effects.outstanding(), 0);
-        EXPECT_EQ(effect().counters().streams.outstanding(), 0);
-        EXPECT_EQ(effect().counters().outstandingSuites(), 0);
-    }
-
-    static LoadedJorvale* sJorvale;
-};
-
-LoadedJorvale* FillShowHide::sJorvale = nullptr;
+class FillShowHide : public TamrelTest::ShowHideTest<LoadedJorvale, kNumParams> {};
 
 // What the effect controls hide for a fill type (host value) and a number of
 // stops shown, from the table of the fill.
@@ -97,8 +45,8 @@ TEST_F(FillShowHide, UpdateShowsTheGeometryAndStopsOfEachFillType)
     } cases[] = {{1, 1}, {1, 10}, {2, 1}, {2, 5}, {3, 3}, {3, 10}, {4, 1}, {4, 7}};
     for (const auto& c : cases) {
         SCOPED_TRACE("fill type " + std::to_string(c.fillType) + ", stop amount " + std::to_string(c.stopAmount));
-        jorvale().setPopup(kFillType, c.fillType);
-        jorvale().setPopup(kColorStopAmount, c.stopAmount);
+        plugin().setPopup(kFillType, c.fillType);
+        plugin().setPopup(kColorStopAmount, c.stopAmount);
         ASSERT_EQ(effect().updateParamsUI(), PF_Err_NONE);
         EXPECT_EQ(hidden(), ExpectedHidden(c.fillType, c.stopAmount + 1));
     }
@@ -107,8 +55,8 @@ TEST_F(FillShowHide, UpdateShowsTheGeometryAndStopsOfEachFillType)
 
 TEST_F(FillShowHide, UpdateAsksForARedrawOfEveryParameterItDecides)
 {
-    jorvale().setPopup(kFillType, 3);
-    jorvale().setPopup(kColorStopAmount, 2);
+    plugin().setPopup(kFillType, 3);
+    plugin().setPopup(kColorStopAmount, 2);
     ASSERT_EQ(effect().updateParamsUI(), PF_Err_NONE);
     std::vector<int> expected = {2, 3, 4, 5, 6, 7, 8, 9, 11};
     for (int index = 12; index <= 66; ++index)
@@ -128,10 +76,10 @@ TEST_F(FillShowHide, UpdateAsksForARedrawOfEveryParameterItDecides)
 
 TEST_F(FillShowHide, ChangingTheStopAmountShowsThatManyGroups)
 {
-    jorvale().setPopup(kFillType, 2);
+    plugin().setPopup(kFillType, 2);
     ASSERT_EQ(effect().updateParamsUI(), PF_Err_NONE);
     for (int amount : {1, 4, 10, 3}) {
-        jorvale().setPopup(kColorStopAmount, amount);
+        plugin().setPopup(kColorStopAmount, amount);
         ASSERT_EQ(effect().userChangedParam(kColorStopAmount), PF_Err_NONE);
         EXPECT_EQ(hidden(), ExpectedHidden(2, amount + 1)) << "amount " << amount;
     }
@@ -141,7 +89,7 @@ TEST_F(FillShowHide, ChangingTheStopAmountShowsThatManyGroups)
 TEST_F(FillShowHide, ChangingTheStopAmountLeavesTheGeometryAlone)
 {
     // Everything shown; a stop change touches only the stop groups.
-    jorvale().setPopup(kColorStopAmount, 2);
+    plugin().setPopup(kColorStopAmount, 2);
     ASSERT_EQ(effect().userChangedParam(kColorStopAmount), PF_Err_NONE);
     for (int index : {2, 3, 4, 5, 6, 7, 8, 9, 11})
         EXPECT_FALSE(effect().isHidden(index)) << index;
@@ -151,9 +99,9 @@ TEST_F(FillShowHide, ChangingTheStopAmountLeavesTheGeometryAlone)
 
 TEST_F(FillShowHide, ChangingTheFillTypeSwitchesGeometryAndStops)
 {
-    jorvale().setPopup(kColorStopAmount, 3);
+    plugin().setPopup(kColorStopAmount, 3);
     for (int fillType : {2, 1, 3, 4, 1}) {
-        jorvale().setPopup(kFillType, fillType);
+        plugin().setPopup(kFillType, fillType);
         ASSERT_EQ(effect().userChangedParam(kFillType), PF_Err_NONE);
         EXPECT_EQ(hidden(), ExpectedHidden(fillType, 4)) << "fill type " << fillType;
     }
@@ -162,10 +110,10 @@ TEST_F(FillShowHide, ChangingTheFillTypeSwitchesGeometryAndStops)
 
 TEST_F(FillShowHide, OtherParametersAndStrayValuesChangeNothing)
 {
-    jorvale().setPopup(kFillType, 2);
+    plugin().setPopup(kFillType, 2);
     ASSERT_EQ(effect().userChangedParam(kRadialRadius), PF_Err_NONE);
     ASSERT_EQ(effect().userChangedParam(kBlendMode), PF_Err_NONE);
-    jorvale().setPopup(kFillType, 7);
+    plugin().setPopup(kFillType, 7);
     ASSERT_EQ(effect().userChangedParam(kFillType), PF_Err_NONE);
     EXPECT_TRUE(hidden().empty());
     EXPECT_TRUE(asked().empty());

@@ -1,24 +1,22 @@
 #include "GridReference.h"
 
+#include "support/GlslMaths.h"
+
 #include <algorithm>
 #include <cmath>
 
 namespace GridReference {
 
+using TamrelTest::SmoothStep;
+
 namespace {
 
 const double kSqrt2 = 1.4142135623730951;
 
-double Smoothstep(double e0, double e1, double x)
-{
-    const double t = std::min(1.0, std::max(0.0, (x - e0) / (e1 - e0)));
-    return t * t * (3 - 2 * t);
-}
-
 // Inside a signed distance below 0, fading over `edge` outside.
 double Inside(double distance, double edge)
 {
-    return 1 - Smoothstep(-edge, 0, distance);
+    return 1 - SmoothStep(-edge, 0, distance);
 }
 
 // A regular polygon's distance measure about the square's centre.
@@ -36,7 +34,7 @@ double Heart(double x, double y, double edge)
     x *= 0.6;
     y *= 0.6;
     y = -0.1 - y * 1.2 + std::fabs(x) * (1 - std::fabs(x));
-    return Smoothstep(-edge, 0, 0.5 - std::hypot(x, y));
+    return SmoothStep(-edge, 0, 0.5 - std::hypot(x, y));
 }
 
 // A plus of arm half-width `w` and reach `r` in (x, y).
@@ -52,7 +50,7 @@ double ShapeAlpha(int type, double u, double v, double edge)
     const double px = 0.5 - u, py = 0.5 - v;   // from the point to the centre
     switch (type) {
     case kCircle:
-        return 1 - Smoothstep(0.5 - edge, 0.5, std::hypot(u - 0.5, v - 0.5));
+        return 1 - SmoothStep(0.5 - edge, 0.5, std::hypot(u - 0.5, v - 0.5));
     case kRing: {
         const double len = std::hypot(px, py);
         return Inside(std::max(len - 0.5, 0.3 - len), edge);
@@ -119,7 +117,7 @@ double LinearAffect(double cx, double cy, double width, double height, double an
     const double d = distance(cx, cy, sx, sy) / (span + feather);
     if (ff <= 0)
         return d < range ? 1 : 0;
-    return 1 - Smoothstep(range - ff, range, d);
+    return 1 - SmoothStep(range - ff, range, d);
 }
 
 } // namespace GridReference

@@ -4,32 +4,28 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <functional>
 #include <memory>
 #include <sstream>
 
 #include "GridReference.h"
 #include "LoadedKelderin.h"
+#include "support/PictureCompare.h"
+#include "support/PluginTest.h"
 
 using namespace KelderinTest;
 using TamrelHost::World;
 
 namespace {
 
-struct Rgba {
-    double r = 0, g = 0, b = 0, a = 0;
-};
+using TamrelTest::Difference;
+using TamrelTest::Rgba;
 
 const Rgba kContent{200 / 255.0, 200 / 255.0, 0, 1};
 
 World Grey(int width, int height)
 {
-    World world(width, height, TamrelHost::Depth::Eight, 12);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            *world.pixel8(x, y) = PF_Pixel8{255, 90, 90, 90};
-    return world;
+    return TamrelTest::MakeUniformWorld(width, height, PF_Pixel8{255, 90, 90, 90});
 }
 
 // An opaque picture whose every pixel differs from its neighbours.
@@ -55,43 +51,10 @@ std::shared_ptr<World> Halves(int size, bool vertical)
     return world;
 }
 
-struct Difference {
-    double max = 0;
-    double mean = 0;
-    int worstX = 0, worstY = 0;
-    std::string describe() const
-    {
-        std::ostringstream text;
-        text << "max " << max << " mean " << mean << " worst at (" << worstX << ", " << worstY << ")";
-        return text.str();
-    }
-};
-
 // Premultiplied channels and alpha against `want`, in 8-bit levels.
-Difference Compare(const World& output, const std::function<Rgba(int, int)>& want)
+Difference Compare(const World& output, const TamrelTest::PixelColour& want)
 {
-    Difference d;
-    int count = 0;
-    for (int y = 0; y < output.height(); ++y)
-        for (int x = 0; x < output.width(); ++x) {
-            const Rgba w = want(x, y);
-            const PF_Pixel8 p = *output.pixel8(x, y);
-            const double a = p.alpha / 255.0;
-            const double diffs[4] = {p.red / 255.0 * a - w.r * w.a, p.green / 255.0 * a - w.g * w.a,
-                                     p.blue / 255.0 * a - w.b * w.a, a - w.a};
-            for (double diff : diffs) {
-                const double levels = std::fabs(diff) * 255;
-                if (levels > d.max) {
-                    d.max = levels;
-                    d.worstX = x;
-                    d.worstY = y;
-                }
-                d.mean += levels;
-                ++count;
-            }
-        }
-    d.mean /= count;
-    return d;
+    return TamrelTest::CompareStraightAsPremultiplied(output, want);
 }
 
 bool Transparent(const PF_Pixel8& p)
@@ -99,42 +62,21 @@ bool Transparent(const PF_Pixel8& p)
     return p.alpha == 0 && p.red == 0 && p.green == 0 && p.blue == 0;
 }
 
-class GridRender : public ::testing::Test {
+class GridRender : public TamrelTest::SharedPluginTest<LoadedKelderin> {
 protected:
-    static void SetUpTestSuite() { sKelderin = new LoadedKelderin(); }
-    static void TearDownTestSuite()
-    {
-        delete sKelderin;
-        sKelderin = nullptr;
-    }
-    void SetUp() override { kelderin().reset(); }
-
-    LoadedKelderin& kelderin() { return *sKelderin; }
-
-    World render(World& input, PF_Err expected = PF_Err_NONE)
-    {
-        World output(input.width(), input.height(), TamrelHost::Depth::Eight, 8);
-        EXPECT_EQ(kelderin().effect().render(input, output), expected);
-        return output;
-    }
-
     void grid(int columns, int rows)
     {
-        kelderin().setSlider(kColumnCount, columns);
-        kelderin().setSlider(kRowCount, rows);
+        plugin().setSlider(kColumnCount, columns);
+        plugin().setSlider(kRowCount, rows);
     }
 
     // Every cell fully affected: Random with the whole range.
     void affectAll()
     {
-        kelderin().setPopup(kAffectMode, kRandomValue);
-        kelderin().setFloat(kAffectRange, 100);
+        plugin().setPopup(kAffectMode, kRandomValue);
+        plugin().setFloat(kAffectRange, 100);
     }
-
-    static LoadedKelderin* sKelderin;
 };
-
-LoadedKelderin* GridRender::sKelderin = nullptr;
 
 // A shape fitted small into cells of cellW x cellH, moved by (tx, ty).
 Rgba ShapePixel(int type, int x, int y, double cellW, double cellH, double tx = 0, double ty = 0)
@@ -160,7 +102,7 @@ TEST_F(GridRender, EveryShapeMatchesItsFormula)
     grid(4, 2);
     for (int type = 0; type < 10; ++type) {
         SCOPED_TRACE(names[type]);
-        kelderin().setPopup(kContentType, type + 1);
+        plugin().setPopup(kContentType, type + 1);
         World output = render(input);
         const Difference d = Compare(output, [&](int x, int y) { return ShapePixel(type, x, y, 100, 100); });
         EXPECT_LE(d.max, 4.0) << d.describe();
@@ -172,7 +114,7 @@ TEST_F(GridRender, FitSmallPutsASquareInTheMiddleOfAWideCell)
 {
     // 1000 x 500 in 10 x 10: cells of 100 x 50, the shape a centred 50 x 50.
     World input = Grey(1000, 500);
-    kelderin().setPopup(kContentType, kRectangleValue);
+    plugin().setPopup(kContentType, kRectangleValue);
     World output = render(input);
     const Difference d = Compare(output, [&](int x, int y) {
         return ShapePixel(GridReference::kRectangle, x, y, 100, 50);
@@ -199,12 +141,12 @@ TEST_F(GridRender, MirrorFlipsEveryOtherColumnOrRow)
     World input = Grey(400, 200);
     for (const auto& c : cases) {
         SCOPED_TRACE("mirror " + std::to_string(c.mirror) + (c.vertical ? " on top/bottom halves" : ""));
-        kelderin().reset();
+        plugin().reset();
         grid(4, 2);
-        kelderin().setPopup(kContentType, kCustomLayerValue);
-        kelderin().setPopup(kContentMode, kStretchValue);
-        kelderin().setPopup(kMirror, c.mirror);
-        kelderin().setContentLayer(Halves(64, c.vertical));
+        plugin().setPopup(kContentType, kCustomLayerValue);
+        plugin().setPopup(kContentMode, kStretchValue);
+        plugin().setPopup(kMirror, c.mirror);
+        plugin().setContentLayer(Halves(64, c.vertical));
         World output = render(input);
         for (int row = 0; row < 2; ++row)
             for (int column = 0; column < 4; ++column) {
@@ -222,13 +164,13 @@ TEST_F(GridRender, MirrorFlipsEveryOtherColumnOrRow)
 TEST_F(GridRender, SampleMapShowsTheLayerUnderEachCell)
 {
     World input = Grey(320, 160);
-    kelderin().setPopup(kContentType, kCustomLayerValue);
-    kelderin().setPopup(kContentMode, kSampleMapValue);
+    plugin().setPopup(kContentType, kCustomLayerValue);
+    plugin().setPopup(kContentMode, kSampleMapValue);
     std::shared_ptr<World> layer = Pattern(320, 160);
-    kelderin().setContentLayer(layer);
+    plugin().setContentLayer(layer);
     for (bool clip : {true, false}) {
         SCOPED_TRACE(clip ? "clipped" : "not clipped");
-        kelderin().setCheckbox(kClipContent, clip);
+        plugin().setCheckbox(kClipContent, clip);
         World output = render(input);
         const Difference d = Compare(output, [&](int x, int y) {
             const PF_Pixel8 p = *layer->pixel8(x, y);
@@ -242,10 +184,10 @@ TEST_F(GridRender, SampleMapShowsTheLayerUnderEachCell)
 TEST_F(GridRender, CustomLayerWithoutALayerIsTransparent)
 {
     World input = Grey(200, 100);
-    kelderin().setPopup(kContentType, kCustomLayerValue);
-    kelderin().setContentLayer(nullptr);
+    plugin().setPopup(kContentType, kCustomLayerValue);
+    plugin().setContentLayer(nullptr);
     for (int mode : {kFitSmallValue, kFitBigValue, kStretchValue, kSampleMapValue}) {
-        kelderin().setPopup(kContentMode, mode);
+        plugin().setPopup(kContentMode, mode);
         World output = render(input);
         int visible = 0;
         for (int y = 0; y < 100; ++y)
@@ -268,13 +210,13 @@ TEST_F(GridRender, LinearSweepAffectsTheCellsItHasPassed)
         std::ostringstream name;
         name << "angle " << c.angle << " range " << c.range << " feather " << c.feather;
         SCOPED_TRACE(name.str());
-        kelderin().reset();
-        kelderin().setPopup(kContentType, kRectangleValue);
-        kelderin().setPopup(kContentMode, kStretchValue);
-        kelderin().set(kAffectAngle, std::to_string(c.angle));
-        kelderin().setFloat(kAffectRange, c.range * 100);
-        kelderin().setFloat(kAffectFeather, c.feather);
-        kelderin().setFloat(kOpacity, 100);
+        plugin().reset();
+        plugin().setPopup(kContentType, kRectangleValue);
+        plugin().setPopup(kContentMode, kStretchValue);
+        plugin().set(kAffectAngle, std::to_string(c.angle));
+        plugin().setFloat(kAffectRange, c.range * 100);
+        plugin().setFloat(kAffectFeather, c.feather);
+        plugin().setFloat(kOpacity, 100);
         World output = render(input);
         const double angle = c.angle < 0 ? c.angle + 360 : c.angle;
         for (int row = 0; row < 10; ++row)
@@ -292,11 +234,11 @@ TEST_F(GridRender, LinearSweepAffectsTheCellsItHasPassed)
 TEST_F(GridRender, FeatheredSweepFadesTheCellsOnItsEdge)
 {
     World input = Grey(400, 200);
-    kelderin().setPopup(kContentType, kRectangleValue);
-    kelderin().setPopup(kContentMode, kStretchValue);
-    kelderin().setFloat(kAffectRange, 60);
-    kelderin().setFloat(kAffectFeather, 150);
-    kelderin().setFloat(kOpacity, 100);
+    plugin().setPopup(kContentType, kRectangleValue);
+    plugin().setPopup(kContentMode, kStretchValue);
+    plugin().setFloat(kAffectRange, 60);
+    plugin().setFloat(kAffectFeather, 150);
+    plugin().setFloat(kOpacity, 100);
     World output = render(input);
     int fading = 0;
     for (int column = 0; column < 10; ++column) {
@@ -316,39 +258,31 @@ int TransparentCells(const World& output, int columns, int rows, int cellW, int 
     return count;
 }
 
-bool Same(const World& a, const World& b)
-{
-    for (int y = 0; y < a.height(); ++y)
-        if (std::memcmp(a.row(y), b.row(y), size_t(a.width()) * 4) != 0)
-            return false;
-    return true;
-}
-
 TEST_F(GridRender, RandomAffectPicksAboutTheRangeAndFollowsTheSeed)
 {
     World input = Grey(400, 200);
-    kelderin().setPopup(kContentType, kRectangleValue);
-    kelderin().setPopup(kContentMode, kStretchValue);
-    kelderin().setPopup(kAffectMode, kRandomValue);
-    kelderin().setFloat(kAffectRange, 50);
-    kelderin().setFloat(kOpacity, 100);
+    plugin().setPopup(kContentType, kRectangleValue);
+    plugin().setPopup(kContentMode, kStretchValue);
+    plugin().setPopup(kAffectMode, kRandomValue);
+    plugin().setFloat(kAffectRange, 50);
+    plugin().setFloat(kOpacity, 100);
     World first = render(input);
     World again = render(input);
-    EXPECT_TRUE(Same(first, again)) << "the same seed picks the same cells";
+    EXPECT_TRUE(TamrelTest::SamePixels(first, again)) << "the same seed picks the same cells";
     const int affected = TransparentCells(first, 10, 10, 40, 20);
     EXPECT_GE(affected, 30);
     EXPECT_LE(affected, 70);
 
-    kelderin().setSlider(kAffectRandomSeed, 2);
+    plugin().setSlider(kAffectRandomSeed, 2);
     World other = render(input);
-    EXPECT_FALSE(Same(first, other)) << "another seed picks other cells";
+    EXPECT_FALSE(TamrelTest::SamePixels(first, other)) << "another seed picks other cells";
     const int otherAffected = TransparentCells(other, 10, 10, 40, 20);
     EXPECT_GE(otherAffected, 30);
     EXPECT_LE(otherAffected, 70);
 
-    kelderin().setFloat(kAffectRange, 0);
+    plugin().setFloat(kAffectRange, 0);
     EXPECT_EQ(TransparentCells(render(input), 10, 10, 40, 20), 0);
-    kelderin().setFloat(kAffectRange, 100);
+    plugin().setFloat(kAffectRange, 100);
     EXPECT_EQ(TransparentCells(render(input), 10, 10, 40, 20), 100);
 }
 
@@ -365,22 +299,22 @@ TEST_F(GridRender, SeededRandomReductionsAreRepeatable)
     World input = Grey(400, 200);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        kelderin().reset();
-        kelderin().setPopup(kContentType, kTriangleValue);
+        plugin().reset();
+        plugin().setPopup(kContentType, kTriangleValue);
         affectAll();
         if (c.amount == kRotation)
-            kelderin().set(kRotation, std::to_string(c.value));
+            plugin().set(kRotation, std::to_string(c.value));
         else
-            kelderin().setFloat(c.amount, c.value);
-        kelderin().setFloat(c.randomAmount, 100);
+            plugin().setFloat(c.amount, c.value);
+        plugin().setFloat(c.randomAmount, 100);
         World first = render(input);
         World again = render(input);
-        EXPECT_TRUE(Same(first, again));
-        kelderin().setSlider(c.seed, 77);
+        EXPECT_TRUE(TamrelTest::SamePixels(first, again));
+        plugin().setSlider(c.seed, 77);
         World reseeded = render(input);
-        EXPECT_FALSE(Same(first, reseeded));
-        kelderin().setSlider(c.seed, 1);
-        EXPECT_TRUE(Same(first, render(input))) << "back to the first seed, back to the first picture";
+        EXPECT_FALSE(TamrelTest::SamePixels(first, reseeded));
+        plugin().setSlider(c.seed, 1);
+        EXPECT_TRUE(TamrelTest::SamePixels(first, render(input))) << "back to the first seed, back to the first picture";
     }
 }
 
@@ -388,7 +322,7 @@ TEST_F(GridRender, ScaleMinusHundredMakesAffectedCellsVanish)
 {
     World input = Grey(200, 100);
     affectAll();
-    kelderin().setFloat(kScale, -100);
+    plugin().setFloat(kScale, -100);
     World output = render(input);
     for (int y = 0; y < 100; ++y)
         for (int x = 0; x < 200; ++x)
@@ -400,8 +334,8 @@ TEST_F(GridRender, OffsetMovesTheShapeInsideItsCell)
     World input = Grey(400, 200);
     grid(4, 2);
     affectAll();
-    kelderin().setFloat(kOffsetX, 10);
-    kelderin().setFloat(kOffsetY, -6);
+    plugin().setFloat(kOffsetX, 10);
+    plugin().setFloat(kOffsetY, -6);
     World output = render(input);
     const Difference d = Compare(output, [&](int x, int y) {
         return ShapePixel(GridReference::kCircle, x, y, 100, 100, 10, -6);
@@ -411,7 +345,7 @@ TEST_F(GridRender, OffsetMovesTheShapeInsideItsCell)
 
     // Random Direction: per cell each axis of the offset may turn round;
     // every cell shows the circle moved by one of the four sign choices.
-    kelderin().setCheckbox(kRandomDirection, true);
+    plugin().setCheckbox(kRandomDirection, true);
     World turned = render(input);
     int turnedCells = 0;
     for (int cell = 0; cell < 8; ++cell) {
@@ -441,9 +375,9 @@ TEST_F(GridRender, GridOffsetStaggersOddRows)
 {
     World input = Grey(400, 200);
     grid(4, 2);
-    kelderin().setPopup(kContentType, kRectangleValue);
-    kelderin().setPopup(kContentMode, kStretchValue);
-    kelderin().setFloat(kGridOffset, 30);
+    plugin().setPopup(kContentType, kRectangleValue);
+    plugin().setPopup(kContentMode, kStretchValue);
+    plugin().setFloat(kGridOffset, 30);
     World output = render(input);
     EXPECT_EQ(output.pixel8(10, 50)->alpha, 255);
     EXPECT_TRUE(Transparent(*output.pixel8(10, 150)));
@@ -458,13 +392,13 @@ TEST_F(GridRender, TheSideNamedOnTopCoversOverlaps)
     // so the overlap tells which cell is on top.
     World input = Grey(400, 200);
     grid(4, 2);
-    kelderin().setPopup(kContentType, kCustomLayerValue);
-    kelderin().setPopup(kContentMode, kSampleMapValue);
+    plugin().setPopup(kContentType, kCustomLayerValue);
+    plugin().setPopup(kContentMode, kSampleMapValue);
     std::shared_ptr<World> layer = Pattern(400, 200);
-    kelderin().setContentLayer(layer);
-    kelderin().setFloat(kGridSpaceX, -20);
+    plugin().setContentLayer(layer);
+    plugin().setFloat(kGridSpaceX, -20);
     for (int overlap : {1, 2}) {
-        kelderin().setPopup(kGridXOverlapMode, overlap);
+        plugin().setPopup(kGridXOverlapMode, overlap);
         World output = render(input);
         const int sourceX = overlap == 1 ? 90 : 110;   // Left On Top: cell 0's piece
         EXPECT_EQ(output.pixel8(90, 50)->red, layer->pixel8(sourceX, 50)->red) << "overlap " << overlap;
@@ -475,10 +409,10 @@ TEST_F(GridRender, TheSideNamedOnTopCoversOverlaps)
 TEST_F(GridRender, FailedReadStillDrawsAndIsReported)
 {
     World input = Grey(200, 100);
-    kelderin().effect().failures().failCheckoutParamIndex = kContentColor;
+    plugin().effect().failures().failCheckoutParamIndex = kContentColor;
     World output = render(input, PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_EQ(output.pixel8(10, 5)->alpha, 255) << "the cells are still drawn";
-    EXPECT_EQ(kelderin().effect().counters().outstandingParams(), 0);
+    EXPECT_EQ(plugin().effect().counters().outstandingParams(), 0);
 }
 
 } // namespace

@@ -7,60 +7,13 @@
 #include <vector>
 
 #include "LoadedKelderin.h"
+#include "support/ShowHideTest.h"
 
 using namespace KelderinTest;
 
 namespace {
 
-class GridShowHide : public ::testing::Test {
-protected:
-    static void SetUpTestSuite() { sKelderin = new LoadedKelderin(); }
-    static void TearDownTestSuite()
-    {
-        delete sKelderin;
-        sKelderin = nullptr;
-    }
-    void SetUp() override
-    {
-        kelderin().reset();
-        effect().resetCounters();
-        effect().clearCallLog();
-        mFirstCall = effect().updateParamUICalls().size();
-    }
-
-    LoadedKelderin& kelderin() { return *sKelderin; }
-    TamrelHost::EffectInstance& effect() { return sKelderin->effect(); }
-
-    std::set<int> hidden()
-    {
-        std::set<int> result;
-        for (int i = 1; i < kNumParams; ++i)
-            if (effect().isHidden(i))
-                result.insert(i);
-        return result;
-    }
-
-    std::vector<int> asked()
-    {
-        std::vector<int> result;
-        const auto& calls = effect().updateParamUICalls();
-        for (size_t i = mFirstCall; i < calls.size(); ++i)
-            result.push_back(calls[i].index);
-        return result;
-    }
-
-    void expectBalanced()
-    {
-        EXPECT_EQ(effect().counters().effects.outstanding(), 0);
-        EXPECT_EQ(effect().counters().streams.outstanding(), 0);
-        EXPECT_EQ(effect().counters().outstandingSuites(), 0);
-    }
-
-    size_t mFirstCall = 0;
-    static LoadedKelderin* sKelderin;
-};
-
-LoadedKelderin* GridShowHide::sKelderin = nullptr;
+class GridShowHide : public TamrelTest::ShowHideTest<LoadedKelderin, kNumParams> {};
 
 TEST_F(GridShowHide, UpdateAppliesContentAffectAndClipRules)
 {
@@ -74,9 +27,9 @@ TEST_F(GridShowHide, UpdateAppliesContentAffectAndClipRules)
     for (const auto& c : cases) {
         SCOPED_TRACE("content " + std::to_string(c.contentType) + ", affect " + std::to_string(c.affectMode) +
                      ", mode " + std::to_string(c.contentMode));
-        kelderin().setPopup(kContentType, c.contentType);
-        kelderin().setPopup(kAffectMode, c.affectMode);
-        kelderin().setPopup(kContentMode, c.contentMode);
+        plugin().setPopup(kContentType, c.contentType);
+        plugin().setPopup(kAffectMode, c.affectMode);
+        plugin().setPopup(kContentMode, c.contentMode);
         ASSERT_EQ(effect().updateParamsUI(), PF_Err_NONE);
         EXPECT_EQ(hidden(), c.hidden);
     }
@@ -91,9 +44,9 @@ TEST_F(GridShowHide, UpdateRedrawsInRuleOrder)
 
 TEST_F(GridShowHide, EachChangedPopupAppliesOnlyItsRule)
 {
-    kelderin().setPopup(kContentType, 11);
-    kelderin().setPopup(kAffectMode, 2);
-    kelderin().setPopup(kContentMode, 4);
+    plugin().setPopup(kContentType, 11);
+    plugin().setPopup(kAffectMode, 2);
+    plugin().setPopup(kContentMode, 4);
 
     ASSERT_EQ(effect().userChangedParam(kContentType), PF_Err_NONE);
     EXPECT_EQ(hidden(), (std::set<int>{4}));
@@ -101,7 +54,7 @@ TEST_F(GridShowHide, EachChangedPopupAppliesOnlyItsRule)
     EXPECT_EQ(hidden(), (std::set<int>{4, 11, 13}));
     ASSERT_EQ(effect().userChangedParam(kContentMode), PF_Err_NONE);
     EXPECT_EQ(hidden(), (std::set<int>{4, 11, 13}));
-    kelderin().setPopup(kContentMode, 2);
+    plugin().setPopup(kContentMode, 2);
     ASSERT_EQ(effect().userChangedParam(kContentMode), PF_Err_NONE);
     EXPECT_EQ(hidden(), (std::set<int>{4, 11, 13, 7}));
     EXPECT_EQ(asked(), (std::vector<int>{5, 4, 11, 13, 14, 7, 7}));

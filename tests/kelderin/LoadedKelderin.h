@@ -2,14 +2,11 @@
 // The pattern grid plug-in loaded in the stand-in host with its parameters
 // set up.
 
-#include <gtest/gtest.h>
-
-#include <cmath>
 #include <memory>
-#include <sstream>
-#include <string>
+#include <utility>
 
 #include "TamrelHost/TamrelHost.h"
+#include "support/LoadedPlugin.h"
 
 namespace KelderinTest {
 
@@ -55,52 +52,11 @@ enum ContentTypeValue { kCircleValue = 1, kRectangleValue = 6, kTriangleValue = 
 enum ContentModeValue { kFitSmallValue = 1, kFitBigValue = 2, kStretchValue = 3, kSampleMapValue = 4 };
 enum AffectModeValue { kLinearValue = 1, kRandomValue = 2 };
 
-inline std::string PluginPath() { return std::string(TAMREL_PLUGIN_DIR) + "/Kelderin.so"; }
-
-class LoadedKelderin {
+class LoadedKelderin : public TamrelTest::LoadedPlugin {
 public:
-    LoadedKelderin()
-        : mLibrary(TamrelHost::PluginLibrary::open(PluginPath())), mEffect(new TamrelHost::EffectInstance(mLibrary))
-    {
-        EXPECT_EQ(mEffect->globalSetup(), PF_Err_NONE);
-        EXPECT_EQ(mEffect->paramsSetup(), PF_Err_NONE);
-    }
-    ~LoadedKelderin() { mEffect->globalSetdown(); }
+    LoadedKelderin() : LoadedPlugin("Kelderin", 8) {}
 
-    TamrelHost::EffectInstance& effect() { return *mEffect; }
-
-    // Every parameter back at its default, every stream shown.
-    void reset()
-    {
-        for (int i = 1; i < static_cast<int>(mEffect->params().size()); ++i) {
-            TamrelHost::resetToDefault(mEffect->param(i));
-            mEffect->setHidden(i, false);
-        }
-        mEffect->failures() = TamrelHost::FailureInjection();
-        mEffect->setDownsample(1);
-    }
-
-    void setPopup(int index, int hostValue) { mEffect->param(index).value.u.pd.value = hostValue; }
-    void setSlider(int index, int value) { mEffect->param(index).value.u.sd.value = value; }
-    void setFloat(int index, double value) { mEffect->param(index).value.u.fs_d.value = value; }
-    void setCheckbox(int index, bool on) { mEffect->param(index).value.u.bd.value = on ? 1 : 0; }
-    void set(int index, const std::string& text)
-    {
-        std::string error;
-        ASSERT_TRUE(mEffect->setParam("#" + std::to_string(index), text, error)) << error;
-    }
-    void setContentLayer(std::shared_ptr<TamrelHost::World> image)
-    {
-        TamrelHost::LayerChoice choice;
-        choice.kind = image ? TamrelHost::LayerChoice::Image : TamrelHost::LayerChoice::None;
-        choice.image = std::move(image);
-        choice.source = "test image";
-        mEffect->setLayer(kContentLayer, choice);
-    }
-
-private:
-    std::shared_ptr<TamrelHost::PluginLibrary> mLibrary;
-    std::unique_ptr<TamrelHost::EffectInstance> mEffect;
+    void setContentLayer(std::shared_ptr<TamrelHost::World> image) { setLayer(kContentLayer, std::move(image)); }
 };
 
 } // namespace KelderinTest

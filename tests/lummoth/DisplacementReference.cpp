@@ -5,26 +5,11 @@
 
 namespace DisplacementReference {
 
+using TamrelTest::Fract;
+
 namespace {
 
 const double kRadiansPerDegree = 0.017453292519943;
-
-double Fract(double v)
-{
-    return v - std::floor(v);
-}
-
-Rgba Texel(const Image& image, int x, int y)
-{
-    x = std::min(std::max(x, 0), image.width - 1);
-    y = std::min(std::max(y, 0), image.height - 1);
-    return image.at(x, y);
-}
-
-Rgba Lerp(const Rgba& a, const Rgba& b, double t)
-{
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
 
 double MapPow(double a, double gamma)
 {
@@ -57,7 +42,7 @@ Rgba Displace(const Image& input, double px, double py, double a, double aa, con
     const double qy = sy * (-px * sn + py * c) - s.translateY * a * h;
     const double tx = qx / w + s.centerX;
     const double ty = qy / h + s.centerY;
-    Rgba colour = sampleLinear(input, Wrap(tx, s.edge), Wrap(ty, s.edge));
+    Rgba colour = TamrelTest::SampleLinear(input, Wrap(tx, s.edge), Wrap(ty, s.edge));
     const double inside = (s.edge != kNormal || (tx >= 0 && tx < 1 && ty >= 0 && ty < 1)) ? 1.0 : 0.0;
     colour.a = std::min(std::max(colour.a + s.alpha * aa, 0.0), 1.0) * inside;
     return colour;
@@ -65,22 +50,11 @@ Rgba Displace(const Image& input, double px, double py, double a, double aa, con
 
 } // namespace
 
-Rgba sampleLinear(const Image& image, double u, double v)
-{
-    const double x = u * image.width - 0.5;
-    const double y = v * image.height - 0.5;
-    const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
-    const double fx = x - x0, fy = y - y0;
-    const Rgba top = Lerp(Texel(image, x0, y0), Texel(image, x0 + 1, y0), fx);
-    const Rgba bottom = Lerp(Texel(image, x0, y0 + 1), Texel(image, x0 + 1, y0 + 1), fx);
-    return Lerp(top, bottom, fy);
-}
-
 double mapValue(const Image& map, int x, int y, int width, int height, const Settings& s)
 {
     Rgba m;   // a missing map is transparent
     if (map.width > 0 && map.height > 0)
-        m = sampleLinear(map, (x + 0.5) / width, (y + 0.5) / height);
+        m = TamrelTest::SampleLinear(map, (x + 0.5) / width, (y + 0.5) / height);
     double a = 0;
     switch (s.channel) {
     case kRed:

@@ -4,26 +4,12 @@
 // through the texture's linear filter and the edge modes, and the
 // premultiplied colour the pass leaves in the render target.
 
-#include <cstddef>
-#include <vector>
+#include "support/ReferenceImage.h"
 
 namespace DisplacementReference {
 
-struct Rgba {
-    double r = 0, g = 0, b = 0, a = 0;
-};
-
-// Straight RGBA in 0..1, row 0 first (host row 0 is texture row 0).
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<Rgba> pixels;
-
-    Image() = default;
-    Image(int w, int h) : width(w), height(h), pixels(std::size_t(w) * std::size_t(h)) {}
-    Rgba& at(int x, int y) { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
-    const Rgba& at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
-};
+using TamrelTest::Rgba;
+using TamrelTest::Image;
 
 enum Channel { kLuma = 0, kRed, kGreen, kBlue, kAlpha };
 enum Edge { kNormal = 0, kRepeat, kMirror, kClamp };
@@ -44,10 +30,6 @@ struct Settings {
     int edge = kNormal;
     double chromaticAberration = 0;
 };
-
-// Linear filtering with clamping to the edge at texture coordinates (u, v),
-// texel centres at (i + 0.5) / width.
-Rgba sampleLinear(const Image& image, double u, double v);
 
 // The map value at pixel (x, y) of a width x height frame, after gamma and
 // invert (what Show Map shows). An empty map reads as transparent.

@@ -6,16 +6,12 @@
 
 #include "FinalRender.h"
 #include "TamrelHost/TamrelHost.h"
+#include "support/LoadedPlugin.h"
 
 namespace {
 
 using TamrelHost::EffectInstance;
 using TamrelHost::PluginLibrary;
-
-std::string PluginPath()
-{
-    return std::string(TAMREL_PLUGIN_DIR) + "/Lummoth.so";
-}
 
 struct Row {
     int index;
@@ -67,7 +63,7 @@ const Row kRows[] = {
 
 TEST(LummothParams, ListAsTheHostStoresIt)
 {
-    EffectInstance effect(PluginLibrary::open(PluginPath()));
+    EffectInstance effect(PluginLibrary::open(TamrelTest::PluginPath("Lummoth")));
     ASSERT_EQ(effect.paramsSetup(), PF_Err_NONE);
     EXPECT_EQ(effect.outData().num_params, 36);
     ASSERT_EQ(effect.params().size(), 36u);

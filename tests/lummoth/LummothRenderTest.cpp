@@ -10,11 +10,12 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "DisplacementReference.h"
 #include "TamrelHost/TamrelHost.h"
+#include "support/PictureCompare.h"
+#include "support/PluginTest.h"
 
 using namespace TamrelHost;
 using DisplacementReference::Image;
@@ -53,11 +54,7 @@ World DetailWorld(int width, int height, int padding = 12)
 
 std::shared_ptr<World> FlatMap(int width, int height, A_u_char grey)
 {
-    auto world = std::make_shared<World>(width, height, Depth::Eight);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            *world->pixel8(x, y) = PF_Pixel8{255, grey, grey, grey};
-    return world;
+    return std::make_shared<World>(TamrelTest::MakeUniformWorld(width, height, PF_Pixel8{255, grey, grey, grey}, 0));
 }
 
 // Grey rising from left to right (0 .. 255 over the width).
@@ -83,85 +80,19 @@ std::shared_ptr<World> ChannelMap(int width, int height)
     return world;
 }
 
-Image ToImage(const World& world)
-{
-    Image image(world.width(), world.height());
-    for (int y = 0; y < world.height(); ++y)
-        for (int x = 0; x < world.width(); ++x) {
-            const PF_Pixel8& p = *world.pixel8(x, y);
-            image.at(x, y) = DR::Rgba{p.red / 255.0, p.green / 255.0, p.blue / 255.0, p.alpha / 255.0};
-        }
-    return image;
-}
-
-struct Difference {
-    double max = 0;
-    double mean = 0;
-    int worstX = 0, worstY = 0;
-};
+using TamrelTest::Difference;
 
 // Premultiplied channel differences in 8-bit levels against the reference.
 Difference Compare(const World& output, const Image& input, const Image& map, const Settings& settings)
 {
-    Difference d;
-    double sum = 0;
-    for (int y = 0; y < output.height(); ++y)
-        for (int x = 0; x < output.width(); ++x) {
-            const DR::Rgba want = DisplacementReference::displacedPremultiplied(input, map, x, y, settings);
-            const PF_Pixel8& o = *output.pixel8(x, y);
-            const double a = o.alpha / 255.0;
-            const double got[4] = {o.red / 255.0 * a, o.green / 255.0 * a, o.blue / 255.0 * a, a};
-            const double wanted[4] = {want.r, want.g, want.b, want.a};
-            for (int c = 0; c < 4; ++c) {
-                const double diff = std::fabs(got[c] - wanted[c]) * 255.0;
-                sum += diff;
-                if (diff > d.max) {
-                    d.max = diff;
-                    d.worstX = x;
-                    d.worstY = y;
-                }
-            }
-        }
-    d.mean = sum / (4.0 * output.width() * output.height());
-    return d;
+    return TamrelTest::ComparePremultiplied(output, [&](int x, int y) {
+        return DisplacementReference::displacedPremultiplied(input, map, x, y, settings);
+    });
 }
 
-std::string Describe(const Difference& d, const World& output, const Image& input, const Image& map,
-                     const Settings& settings)
-{
-    const DR::Rgba want = DisplacementReference::displacedPremultiplied(input, map, d.worstX, d.worstY, settings);
-    const PF_Pixel8& o = *output.pixel8(d.worstX, d.worstY);
-    std::ostringstream text;
-    text << "max " << d.max << " mean " << d.mean << " worst at (" << d.worstX << ", " << d.worstY
-         << "): got argb(" << int(o.alpha) << ", " << int(o.red) << ", " << int(o.green) << ", " << int(o.blue)
-         << ") want premultiplied rgba(" << want.r * 255 << ", " << want.g * 255 << ", " << want.b * 255 << ", "
-         << want.a * 255 << ")";
-    return text.str();
-}
-
-class LummothRender : public ::testing::Test {
+class LummothRender : public TamrelTest::PluginTest {
 protected:
-    static void SetUpTestSuite() { sLibrary = PluginLibrary::open(std::string(TAMREL_PLUGIN_DIR) + "/Lummoth.so"); }
-    static void TearDownTestSuite() { sLibrary.reset(); }
-
-    void SetUp() override
-    {
-        mEffect.reset(new EffectInstance(sLibrary));
-        ASSERT_EQ(mEffect->globalSetup(), PF_Err_NONE);
-        ASSERT_EQ(mEffect->paramsSetup(), PF_Err_NONE);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(mEffect->globalSetdown(), PF_Err_NONE);
-        mEffect.reset();
-    }
-
-    PF_ParamDef& value(int index) { return mEffect->param(index).value; }
-    void setFloat(int index, double v) { value(index).u.fs_d.value = v; }
-    void setPopup(int index, int oneBased) { value(index).u.pd.value = oneBased; }
-    void setCheckbox(int index, bool on) { value(index).u.bd.value = on ? 1 : 0; }
-    void setAngle(int index, double degrees) { value(index).u.ad.value = PF_Fixed(std::lround(degrees * 65536.0)); }
-    void setSlider(int index, int v) { value(index).u.sd.value = v; }
+    LummothRender() : PluginTest("Lummoth", 4) {}
 
     // The settings in the host's units.
     void apply(const Settings& s)
@@ -186,27 +117,9 @@ protected:
     void useLayerMap(std::shared_ptr<World> map)
     {
         setPopup(kMapType, 2);
-        LayerChoice choice;
-        if (map) {
-            choice.kind = LayerChoice::Image;
-            choice.image = std::move(map);
-            choice.source = "map";
-        }
-        mEffect->setLayer(kMapLayer, choice);
+        setLayer(kMapLayer, std::move(map), "map");
     }
-
-    World render(World& input, PF_Err expected = PF_Err_NONE)
-    {
-        World output(input.width(), input.height(), Depth::Eight, 4);
-        EXPECT_EQ(mEffect->renderFrame(input, output), expected);
-        return output;
-    }
-
-    static std::shared_ptr<PluginLibrary> sLibrary;
-    std::unique_ptr<EffectInstance> mEffect;
 };
-
-std::shared_ptr<PluginLibrary> LummothRender::sLibrary;
 
 struct MapCase {
     const char* name;
@@ -255,16 +168,16 @@ TEST_P(LummothLayerMap, DisplacesAsTheFormulaGives)
     default: map = RampMap(16, 8); break;
     }
     World input = DetailWorld(kWidth, kHeight);
-    const Image inputImage = ToImage(input);
-    const Image mapImage = ToImage(*map);
+    const Image inputImage = TamrelTest::ImageOf(input);
+    const Image mapImage = TamrelTest::ImageOf(*map);
     useLayerMap(map);
     apply(c.settings);
 
     World output = render(input);
 
     const Difference d = Compare(output, inputImage, mapImage, c.settings);
-    EXPECT_LE(d.max, 4.0) << Describe(d, output, inputImage, mapImage, c.settings);
-    EXPECT_LE(d.mean, 0.5) << Describe(d, output, inputImage, mapImage, c.settings);
+    EXPECT_LE(d.max, 4.0) << d;
+    EXPECT_LE(d.mean, 0.5) << d;
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -319,7 +232,7 @@ TEST_F(LummothRender, DeclaresItselfAsTheTableSays)
 TEST_F(LummothRender, DefaultsLeaveTheLayerInPlace)
 {
     World input = DetailWorld(kWidth, kHeight);
-    const Image inputImage = ToImage(input);
+    const Image inputImage = TamrelTest::ImageOf(input);
     World output = render(input);
     const Difference d = Compare(output, inputImage, Image(), Settings());
     EXPECT_LE(d.max, 1.5);
@@ -332,7 +245,7 @@ TEST_F(LummothRender, DefaultsLeaveTheLayerInPlace)
 TEST_F(LummothRender, MissingMapLayerReadsAsTransparent)
 {
     World input = DetailWorld(kWidth, kHeight);
-    const Image inputImage = ToImage(input);
+    const Image inputImage = TamrelTest::ImageOf(input);
     useLayerMap(nullptr);
     for (bool reflect : {true, false}) {
         SCOPED_TRACE(reflect ? "reflect" : "no reflect");
@@ -341,7 +254,7 @@ TEST_F(LummothRender, MissingMapLayerReadsAsTransparent)
         apply(s);
         World output = render(input);
         const Difference d = Compare(output, inputImage, Image(), s);
-        EXPECT_LE(d.max, 3.0) << Describe(d, output, inputImage, Image(), s);
+        EXPECT_LE(d.max, 3.0) << d;
         EXPECT_LE(d.mean, 0.5);
     }
     // A missing layer shown as the map is black.
@@ -427,7 +340,7 @@ TEST_F(LummothRender, FullBlurGivesASoftMap)
 TEST_F(LummothRender, SwitchingMapTypeRebuildsTheShader)
 {
     World input = DetailWorld(kWidth, kHeight);
-    const Image inputImage = ToImage(input);
+    const Image inputImage = TamrelTest::ImageOf(input);
     setCheckbox(kShowMap, true);
     World patternFirst = render(input);
 
@@ -435,7 +348,7 @@ TEST_F(LummothRender, SwitchingMapTypeRebuildsTheShader)
     useLayerMap(map);
     World layer = render(input);
     const Settings shown = Make({{"show", 1}});
-    const Difference d = Compare(layer, inputImage, ToImage(*map), shown);
+    const Difference d = Compare(layer, inputImage, TamrelTest::ImageOf(*map), shown);
     EXPECT_LE(d.max, 1.5);
 
     setPopup(kMapType, 1);
@@ -450,9 +363,9 @@ TEST_F(LummothRender, SwitchingMapTypeRebuildsTheShader)
 TEST_F(LummothRender, FailedCheckoutDrawsWithWhatWasReadAndReportsIt)
 {
     World input = DetailWorld(kWidth, kHeight);
-    const Image inputImage = ToImage(input);
+    const Image inputImage = TamrelTest::ImageOf(input);
     auto map = RampMap(kWidth, kHeight);
-    const Image mapImage = ToImage(*map);
+    const Image mapImage = TamrelTest::ImageOf(*map);
     useLayerMap(map);
     Settings first = Make({{"reflect", 0}, {"tx", 0.1}, {"edge", 3}});
     apply(first);
@@ -469,7 +382,7 @@ TEST_F(LummothRender, FailedCheckoutDrawsWithWhatWasReadAndReportsIt)
     Settings drawn = second;
     drawn.translateX = first.translateX;
     Difference d = Compare(output, inputImage, mapImage, drawn);
-    EXPECT_LE(d.max, 4.0) << Describe(d, output, inputImage, mapImage, drawn);
+    EXPECT_LE(d.max, 4.0) << d;
     EXPECT_LE(d.mean, 0.5);
     EXPECT_EQ(mEffect->counters().outstandingParams(), 0);
 
@@ -478,13 +391,13 @@ TEST_F(LummothRender, FailedCheckoutDrawsWithWhatWasReadAndReportsIt)
     output = render(input, PF_Err_BAD_CALLBACK_PARAM);
     drawn.translateX = second.translateX;
     d = Compare(output, inputImage, Image(), drawn);
-    EXPECT_LE(d.max, 4.0) << Describe(d, output, inputImage, Image(), drawn);
+    EXPECT_LE(d.max, 4.0) << d;
 
     // Once the checkouts work again the frame is whole and the answer 0.
     mEffect->failures().failCheckoutParamIndex = -1;
     output = render(input);
     d = Compare(output, inputImage, mapImage, second);
-    EXPECT_LE(d.max, 4.0) << Describe(d, output, inputImage, mapImage, second);
+    EXPECT_LE(d.max, 4.0) << d;
 }
 
 // Each host thread renders in its own context with its own vertex array:
@@ -492,18 +405,15 @@ TEST_F(LummothRender, FailedCheckoutDrawsWithWhatWasReadAndReportsIt)
 TEST_F(LummothRender, FramesOnAnotherHostThreadMatch)
 {
     World input = DetailWorld(kWidth, kHeight);
-    const Image inputImage = ToImage(input);
+    const Image inputImage = TamrelTest::ImageOf(input);
     auto map = RampMap(kWidth, kHeight);
-    const Image mapImage = ToImage(*map);
+    const Image mapImage = TamrelTest::ImageOf(*map);
     useLayerMap(map);
     const Settings s = Make({{"tx", 0.2}, {"edge", 1}});
     apply(s);
     World first = render(input);
     World second(kWidth, kHeight, Depth::Eight, 4);
-    PF_Err err = PF_Err_INTERNAL_STRUCT_DAMAGED;
-    std::thread other([&] { err = mEffect->renderFrame(input, second); });
-    other.join();
-    ASSERT_EQ(err, PF_Err_NONE);
+    ASSERT_EQ(renderFrameOnAnotherThread(input, second), PF_Err_NONE);
     World third = render(input);
     for (const World* output : {&first, &second, &third})
         EXPECT_LE(Compare(*output, inputImage, mapImage, s).max, 4.0);
@@ -511,7 +421,7 @@ TEST_F(LummothRender, FramesOnAnotherHostThreadMatch)
 
 TEST_F(LummothRender, RefusedParameterEndsTheList)
 {
-    EffectInstance effect(sLibrary);
+    EffectInstance effect(library());
     effect.failures().refuseAddParamAt = 17;
     effect.failures().addParamError = PF_Err_OUT_OF_MEMORY;
     EXPECT_EQ(effect.paramsSetup(), PF_Err_OUT_OF_MEMORY);

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "LoadedNorrable.h"
+#include "support/PluginTest.h"
 
 using namespace NorrableTest;
 using HalfToneReference::Settings;
@@ -18,41 +19,14 @@ namespace {
 const int kWidth = 96;
 const int kHeight = 72;
 
-class NorrableRender : public ::testing::Test {
+class NorrableRender : public TamrelTest::SharedPluginTest<LoadedNorrable> {
 protected:
-    static void SetUpTestSuite() { sNorrable = new LoadedNorrable(); }
-    static void TearDownTestSuite()
-    {
-        delete sNorrable;
-        sNorrable = nullptr;
-    }
-    void SetUp() override
-    {
-        norrable().resetToDefaults();
-        norrable().effect().failures() = TamrelHost::FailureInjection();
-        norrable().effect().setDownsample(1);
-        norrable().effect().resetCounters();
-    }
-
-    LoadedNorrable& norrable() { return *sNorrable; }
-
-    World render(World& input, PF_Err expected = PF_Err_NONE)
-    {
-        World output(input.width(), input.height(), TamrelHost::Depth::Eight, 12);
-        EXPECT_EQ(norrable().effect().render(input, output), expected);
-        return output;
-    }
-
     static TamrelTest::Difference CompareWith(const World& output, const World& input, const Settings& s)
     {
         const Picture picture(input);
         return TamrelTest::Compare(output, [&](int x, int y) { return HalfToneReference::Expected(picture, x, y, s); });
     }
-
-    static LoadedNorrable* sNorrable;
 };
-
-LoadedNorrable* NorrableRender::sNorrable = nullptr;
 
 Settings Centred(double cellSize = 25)
 {
@@ -121,7 +95,7 @@ TEST_P(NorrableDots, DotOrNoDot)
     World input = TamrelTest::MakeUniformWorld(kWidth, kHeight, c.input);
     Settings s = Centred();
     s.affectRange = c.affectRange;
-    norrable().set(s, 25);
+    plugin().set(s, 25);
     World output = render(input);
 
     const TamrelTest::Difference d = CompareWith(output, input, s);
@@ -218,7 +192,7 @@ TEST_P(NorrableSettings, MatchTheMaths)
 {
     const SettingsCase& c = GetParam();
     World input = TamrelTest::MakeGradientWorld(kWidth, kHeight, c.translucentInput);
-    norrable().set(c.settings, int(c.settings.cellSize));
+    plugin().set(c.settings, int(c.settings.cellSize));
     World output = render(input);
     const TamrelTest::Difference d = CompareWith(output, input, c.settings);
     EXPECT_LE(d.max, 12.0) << d.worstX << "," << d.worstY;
@@ -244,7 +218,7 @@ TEST_F(NorrableRender, TransparentBackgroundIsForegroundOrNothing)
     Settings s = Centred();
     s.transparentBackground = true;
     s.foreground = Colour{0.2, 0.4, 1.0, 1.0};
-    norrable().set(s, 25);
+    plugin().set(s, 25);
     World output = render(input);
     const PF_Pixel8* inside = output.pixel8(60, 48);
     EXPECT_EQ(inside->alpha, 255);
@@ -258,12 +232,12 @@ TEST_F(NorrableRender, DownsamplingHalvesTheCellButNotTheCentre)
 {
     // Half resolution: 30-pixel cells become 15; the centre (20, 16) is
     // taken as it is.
-    norrable().effect().setDownsample(2);
+    plugin().effect().setDownsample(2);
     World input = TamrelTest::MakeGradientWorld(kWidth / 2, kHeight / 2);
     Settings s;
     s.originX = 20;
     s.originY = 16;
-    norrable().set(s, 30);
+    plugin().set(s, 30);
     World output = render(input);
     s.cellSize = 15;
     const TamrelTest::Difference d = CompareWith(output, input, s);
@@ -316,9 +290,9 @@ TEST_P(NorrableFailure, FrameDrawnWithWhatWasReadAndErrorReturned)
     s.affectType = HalfToneReference::Red;
     s.affectRange = 0.8;
     s.invertAffect = true;
-    norrable().set(s, 12);
-    norrable().effect().failures().failCheckoutParamIndex = c.failingIndex;
-    norrable().effect().failures().checkoutParamIndexError = PF_Err_OUT_OF_MEMORY;
+    plugin().set(s, 12);
+    plugin().effect().failures().failCheckoutParamIndex = c.failingIndex;
+    plugin().effect().failures().checkoutParamIndexError = PF_Err_OUT_OF_MEMORY;
 
     World output = render(input, PF_Err_OUT_OF_MEMORY);
 
@@ -326,13 +300,13 @@ TEST_P(NorrableFailure, FrameDrawnWithWhatWasReadAndErrorReturned)
     EXPECT_LE(d.max, 12.0) << d.worstX << "," << d.worstY;
     EXPECT_LE(d.mean, 0.5);
     // Nothing after the failure is checked out; all that was is checked in.
-    TamrelHost::HostCounters& counters = norrable().effect().counters();
+    TamrelHost::HostCounters& counters = plugin().effect().counters();
     for (int index = c.failingIndex + 1; index <= kInvertAffect; ++index)
         EXPECT_EQ(counters.params[index].taken, 0) << index;
     EXPECT_EQ(counters.outstandingParams(), 0);
 
     // The next frame reads everything again.
-    norrable().effect().failures() = TamrelHost::FailureInjection();
+    plugin().effect().failures() = TamrelHost::FailureInjection();
     World again = render(input);
     EXPECT_LE(CompareWith(again, input, s).max, 12.0);
 }

@@ -6,6 +6,7 @@
 #include <ostream>
 
 #include "LoadedOspreth.h"
+#include "support/PluginTest.h"
 
 using namespace OsprethTest;
 using TamrelHost::World;
@@ -41,31 +42,8 @@ World MakeChart(int width, int height, bool translucent = false)
     return world;
 }
 
-class OsprethRender : public ::testing::Test {
+class OsprethRender : public TamrelTest::SharedPluginTest<LoadedOspreth> {
 protected:
-    static void SetUpTestSuite() { sOspreth = new LoadedOspreth(); }
-    static void TearDownTestSuite()
-    {
-        delete sOspreth;
-        sOspreth = nullptr;
-    }
-    void SetUp() override
-    {
-        ospreth().resetToDefaults();
-        ospreth().effect().failures() = TamrelHost::FailureInjection();
-        ospreth().effect().setDownsample(1);
-        ospreth().effect().resetCounters();
-    }
-
-    LoadedOspreth& ospreth() { return *sOspreth; }
-
-    World render(World& input, PF_Err expected = PF_Err_NONE)
-    {
-        World output(input.width(), input.height(), TamrelHost::Depth::Eight, 12);
-        EXPECT_EQ(ospreth().effect().render(input, output), expected);
-        return output;
-    }
-
     // Every pixel against the maths. A pixel whose line distance falls on
     // the wrap of the 6-pixel spacing may land on the other side in single
     // precision; a few of those are allowed.
@@ -78,11 +56,7 @@ protected:
         EXPECT_LE(d.outliers, output.width() * output.height() / 500) << "worst " << d.max << " at " << d.worstX
                                                                        << "," << d.worstY;
     }
-
-    static LoadedOspreth* sOspreth;
 };
-
-LoadedOspreth* OsprethRender::sOspreth = nullptr;
 
 Settings Centred()
 {
@@ -164,7 +138,7 @@ TEST_P(OsprethSettings, MatchTheMaths)
 {
     const SettingsCase& c = GetParam();
     World input = MakeChart(kWidth, kHeight, c.translucentInput);
-    ospreth().set(c.settings);
+    plugin().set(c.settings);
     World output = render(input);
     ExpectMatches(output, input, c.settings);
 }
@@ -183,10 +157,10 @@ TEST_F(OsprethRender, ThresholdZeroLeavesOnlyTheGround)
     World input = MakeChart(kWidth, kHeight);
     Settings s = Centred();
     s.threshold = 0;
-    ospreth().set(s);
+    plugin().set(s);
     World white = render(input);
     s.transparentBackground = true;
-    ospreth().set(s);
+    plugin().set(s);
     World clear = render(input);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
@@ -237,10 +211,10 @@ TEST_F(OsprethRender, BlackGetsTheFullLineColourOnTheThickestLines)
 
 TEST_F(OsprethRender, DownsamplingDividesTheWaveButNotTheCentre)
 {
-    ospreth().effect().setDownsample(2);
+    plugin().effect().setDownsample(2);
     World input = MakeChart(kWidth / 2, kHeight / 2);
     Settings s = OtherWave();
-    ospreth().set(s, 60, 12);
+    plugin().set(s, 60, 12);
     World output = render(input);
     s.waveWidth = 30;
     s.waveHeight = 6;
@@ -251,19 +225,19 @@ TEST_F(OsprethRender, FailedReadKeepsTheLastValueAndReportsIt)
 {
     World input = MakeChart(kWidth, kHeight);
     Settings s = OtherWave();
-    ospreth().set(s);
+    plugin().set(s);
     render(input);
 
     // Wave Width cannot be read: the frame keeps 17 while the rest change.
     Settings next = Centred();
     next.waveHeight = 7;
     next.useLayerColor = true;
-    ospreth().set(next, 80, 7);
-    ospreth().effect().failures().failCheckoutParamIndex = kWaveWidth;
+    plugin().set(next, 80, 7);
+    plugin().effect().failures().failCheckoutParamIndex = kWaveWidth;
     World output = render(input, PF_Err_BAD_CALLBACK_PARAM);
     next.waveWidth = 17;
     ExpectMatches(output, input, next);
-    EXPECT_EQ(ospreth().effect().counters().outstandingParams(), 0);
+    EXPECT_EQ(plugin().effect().counters().outstandingParams(), 0);
 }
 
 } // namespace

@@ -5,6 +5,8 @@
 
 namespace WaveLineReference {
 
+using TamrelTest::Fract;
+
 using TamrelTest::GlslMod;
 using TamrelTest::Mix;
 using TamrelTest::SmoothStep;
@@ -20,8 +22,6 @@ const double kLineSpace = 6.0;
 struct Hsv {
     double h, s, v;
 };
-
-double Fract(double x) { return x - std::floor(x); }
 
 // The branchless conversion the shader uses, step for step.
 Hsv ToHsv(const Colour& c)

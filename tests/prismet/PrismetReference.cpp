@@ -5,18 +5,10 @@
 
 namespace PrismetReference {
 
+using TamrelTest::Clamp01;
+using TamrelTest::Quantize8;
+
 namespace {
-
-double saturate(double v) { return std::min(1.0, std::max(0.0, v)); }
-
-double quantize8(double v) { return std::round(saturate(v) * 255.0) / 255.0; }
-
-const Rgba& texel(const Image& image, int x, int y)
-{
-    x = std::min(image.width - 1, std::max(0, x));
-    y = std::min(image.height - 1, std::max(0, y));
-    return image.at(x, y);
-}
 
 double channelOf(const Rgba& c, int channel) { return channel == 0 ? c.r : channel == 1 ? c.g : c.b; }
 
@@ -47,26 +39,9 @@ void samplePosition(const Image& image, const Settings& settings, int channel, i
 
 Rgba sampleWrapped(const Image& image, double px, double py)
 {
-    double u = px / image.width;
-    double v = py / image.height;
-    u -= std::floor(u);
-    v -= std::floor(v);
-    const double tx = u * image.width - 0.5;
-    const double ty = v * image.height - 0.5;
-    const int x0 = int(std::floor(tx));
-    const int y0 = int(std::floor(ty));
-    const double fx = tx - x0;
-    const double fy = ty - y0;
-    const Rgba& c00 = texel(image, x0, y0);
-    const Rgba& c10 = texel(image, x0 + 1, y0);
-    const Rgba& c01 = texel(image, x0, y0 + 1);
-    const Rgba& c11 = texel(image, x0 + 1, y0 + 1);
-    auto mix = [&](double Rgba::*channel) {
-        const double bottom = c00.*channel * (1 - fx) + c10.*channel * fx;
-        const double top = c01.*channel * (1 - fx) + c11.*channel * fx;
-        return bottom * (1 - fy) + top * fy;
-    };
-    return Rgba{mix(&Rgba::r), mix(&Rgba::g), mix(&Rgba::b), mix(&Rgba::a)};
+    const double u = px / image.width;
+    const double v = py / image.height;
+    return TamrelTest::SampleLinear(image, u - std::floor(u), v - std::floor(v));
 }
 
 double lighten(double v, double o)
@@ -89,10 +64,10 @@ Rgba passPremultiplied(const Image& image, int x, int y, const Settings& setting
 Rgba expectedOutput(const Image& image, int x, int y, const Settings& settings)
 {
     const Rgba p = passPremultiplied(image, x, y, settings);
-    const Rgba stored{quantize8(p.r), quantize8(p.g), quantize8(p.b), quantize8(p.a)};
+    const Rgba stored{Quantize8(p.r), Quantize8(p.g), Quantize8(p.b), Quantize8(p.a)};
     if (stored.a == 0)
         return Rgba{};
-    return Rgba{quantize8(stored.r / stored.a), quantize8(stored.g / stored.a), quantize8(stored.b / stored.a),
+    return Rgba{Quantize8(stored.r / stored.a), Quantize8(stored.g / stored.a), Quantize8(stored.b / stored.a),
                 stored.a};
 }
 

@@ -2,25 +2,12 @@
 // The per-channel offset worked out on the CPU in double precision, as the
 // pass samples it and the frame's 8-bit output pass stores it.
 
-#include <cstddef>
-#include <vector>
+#include "support/ReferenceImage.h"
 
 namespace PrismetReference {
 
-struct Rgba {
-    double r = 0, g = 0, b = 0, a = 0;
-};
-
-// Straight RGBA in 0..1, row 0 first (host row 0 is texture row 0).
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<Rgba> pixels;
-
-    Image(int w, int h) : width(w), height(h), pixels(std::size_t(w) * std::size_t(h)) {}
-    Rgba& at(int x, int y) { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
-    const Rgba& at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
-};
+using TamrelTest::Rgba;
+using TamrelTest::Image;
 
 // Values as the renderer's setters receive them.
 struct Settings {

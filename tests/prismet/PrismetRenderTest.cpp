@@ -8,6 +8,7 @@
 #include <cstdint>
 
 #include "LoadedPrismet.h"
+#include "support/PluginTest.h"
 
 using namespace PrismetTest;
 using PrismetReference::Image;
@@ -46,41 +47,20 @@ Settings MakeSettings(int order, double distance, double angle)
     return s;
 }
 
-class PrismetRender : public ::testing::Test {
+class PrismetRender : public TamrelTest::SharedPluginTest<LoadedPrismet> {
 protected:
-    static void SetUpTestSuite() { sPrismet = new LoadedPrismet(); }
-    static void TearDownTestSuite()
-    {
-        delete sPrismet;
-        sPrismet = nullptr;
-    }
     void SetUp() override
     {
-        prismet().set(Settings(), 0);
-        prismet().effect().failures() = TamrelHost::FailureInjection();
-        prismet().effect().setDownsample(1);
-        prismet().effect().resetCounters();
+        SharedPluginTest::SetUp();
+        plugin().set(Settings(), 0);
     }
-
-    LoadedPrismet& prismet() { return *sPrismet; }
-
-    World render(World& input, PF_Err expected = PF_Err_NONE)
-    {
-        World output = MakeWorld(input.width(), input.height());
-        EXPECT_EQ(prismet().effect().render(input, output), expected);
-        return output;
-    }
-
-    static LoadedPrismet* sPrismet;
 };
-
-LoadedPrismet* PrismetRender::sPrismet = nullptr;
 
 TEST_F(PrismetRender, DefaultsLeaveThePictureAsItIs)
 {
     World input = MakePattern(kWidth, kHeight);
     World output = render(input);
-    const Difference d = Compare(output, ToReference(input), Settings());
+    const Difference d = Compare(output, TamrelTest::ImageOf(input), Settings());
     EXPECT_LE(d.max, 1.0);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
@@ -119,11 +99,11 @@ TEST_P(PrismetShift, ChannelsAsTheMathsSays)
 {
     const Settings& settings = GetParam().settings;
     World input = MakePattern(kWidth, kHeight);
-    prismet().set(settings, settings.distance);
+    plugin().set(settings, settings.distance);
 
     World output = render(input);
 
-    const Difference d = Compare(output, ToReference(input), settings);
+    const Difference d = Compare(output, TamrelTest::ImageOf(input), settings);
     EXPECT_LE(d.max, 3.0);
     EXPECT_LE(d.mean, 0.5);
 }
@@ -145,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(PrismetRender, RgbMovesRedRightAndBlueLeft)
 {
     World input = MakePattern(kWidth, kHeight);
-    prismet().set(MakeSettings(0, 10, 0), 10);
+    plugin().set(MakeSettings(0, 10, 0), 10);
     World output = render(input);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
@@ -160,7 +140,7 @@ TEST_F(PrismetRender, RgbMovesRedRightAndBlueLeft)
 TEST_F(PrismetRender, Angle90MovesAlongTheRows)
 {
     World input = MakePattern(kWidth, kHeight);
-    prismet().set(MakeSettings(0, 10, 90), 10);
+    plugin().set(MakeSettings(0, 10, 90), 10);
     World output = render(input);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x) {
@@ -179,11 +159,11 @@ TEST_F(PrismetRender, Scale200OnARamp)
         for (int x = 0; x < kWidth; ++x)
             *input.pixel8(x, y) = PF_Pixel8{255, A_u_char(4 * x), A_u_char(3 * y), A_u_char(5 * y)};
     const Settings settings = WithScale(Settings(), 2.0, 1.0, 2.0);
-    prismet().set(settings, 0);
+    plugin().set(settings, 0);
 
     World output = render(input);
 
-    const Difference d = Compare(output, ToReference(input), settings);
+    const Difference d = Compare(output, TamrelTest::ImageOf(input), settings);
     EXPECT_LE(d.max, 1.0);
     // Enlarged about the centre column 32: column x shows the ramp at
     // texel 15.75 + x / 2, i.e. level 63 + 2x.
@@ -198,12 +178,12 @@ TEST_F(PrismetRender, DownsamplingHalvesTheDistance)
     // A half-resolution frame of the same picture: 20 pixels at full size
     // are 10 here.
     World input = MakePattern(kWidth / 2, kHeight / 2);
-    prismet().effect().setDownsample(2);
-    prismet().set(MakeSettings(0, 20, 0), 20);
+    plugin().effect().setDownsample(2);
+    plugin().set(MakeSettings(0, 20, 0), 20);
 
     World output = render(input);
 
-    const Difference d = Compare(output, ToReference(input), MakeSettings(0, 10, 0));
+    const Difference d = Compare(output, TamrelTest::ImageOf(input), MakeSettings(0, 10, 0));
     EXPECT_LE(d.max, 1.0);
     const int w = kWidth / 2;
     EXPECT_EQ(output.pixel8(3, 1)->red, input.pixel8((3 + w - 10) % w, 1)->red);
@@ -234,24 +214,24 @@ TEST_P(PrismetFailure, FrameDrawnWithWhatWasReadAndErrorReturned)
     World input = MakePattern(kWidth, kHeight);
     Settings set = WithLightness(MakeSettings(3, 6, 90), 0.4, -0.3, 0.2);
     set = WithScale(set, 1.5, 0.5, 1.0);
-    prismet().set(set, set.distance);
-    prismet().effect().failures().failCheckoutParamIndex = c.failingIndex;
-    prismet().effect().failures().checkoutParamIndexError = PF_Err_OUT_OF_MEMORY;
+    plugin().set(set, set.distance);
+    plugin().effect().failures().failCheckoutParamIndex = c.failingIndex;
+    plugin().effect().failures().checkoutParamIndexError = PF_Err_OUT_OF_MEMORY;
 
     World output = render(input, PF_Err_OUT_OF_MEMORY);
 
-    const Difference d = Compare(output, ToReference(input), c.drawn);
+    const Difference d = Compare(output, TamrelTest::ImageOf(input), c.drawn);
     EXPECT_LE(d.max, 1.0);
     // Nothing after the failure is checked out; all that was is checked in.
-    TamrelHost::HostCounters& counters = prismet().effect().counters();
+    TamrelHost::HostCounters& counters = plugin().effect().counters();
     EXPECT_EQ(counters.params[kChannelOrder].taken, 0);
     EXPECT_EQ(counters.params[kScaleB].taken, 0);
     EXPECT_EQ(counters.outstandingParams(), 0);
 
     // The next frame reads everything again.
-    prismet().effect().failures() = TamrelHost::FailureInjection();
+    plugin().effect().failures() = TamrelHost::FailureInjection();
     World again = render(input);
-    EXPECT_LE(Compare(again, ToReference(input), set).max, 3.0);
+    EXPECT_LE(Compare(again, TamrelTest::ImageOf(input), set).max, 3.0);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PrismetFailure,

@@ -4,13 +4,14 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstring>
 #include <memory>
 #include <ostream>
 #include <string>
 
 #include "BrickReference.h"
 #include "TamrelHost/TamrelHost.h"
+#include "support/LoadedPlugin.h"
+#include "support/PluginTest.h"
 
 using TamrelHost::World;
 using TamrelTest::Picture;
@@ -21,39 +22,14 @@ const int kWidth = 96;
 const int kHeight = 72;
 const int kBrickSize = 1;
 
-class QuorrinRender : public ::testing::Test {
+class LoadedQuorrin : public TamrelTest::LoadedPlugin {
+public:
+    LoadedQuorrin() : LoadedPlugin("Quorrin") {}
+};
+
+class QuorrinRender : public TamrelTest::SharedPluginTest<LoadedQuorrin> {
 protected:
-    static void SetUpTestSuite()
-    {
-        sLibrary = TamrelHost::PluginLibrary::open(std::string(TAMREL_PLUGIN_DIR) + "/Quorrin.so");
-        sEffect = new TamrelHost::EffectInstance(sLibrary);
-        EXPECT_EQ(sEffect->globalSetup(), PF_Err_NONE);
-        EXPECT_TRUE(sEffect->warnings().empty());
-        EXPECT_EQ(sEffect->paramsSetup(), PF_Err_NONE);
-    }
-    static void TearDownTestSuite()
-    {
-        sEffect->globalSetdown();
-        delete sEffect;
-        sEffect = nullptr;
-        sLibrary.reset();
-    }
-    void SetUp() override
-    {
-        TamrelHost::resetToDefault(sEffect->param(kBrickSize));
-        sEffect->failures() = TamrelHost::FailureInjection();
-        sEffect->setDownsample(1);
-        sEffect->resetCounters();
-    }
-
-    static void setBrickSize(double size) { sEffect->param(kBrickSize).value.u.fs_d.value = size; }
-
-    World render(World& input, PF_Err expected = PF_Err_NONE)
-    {
-        World output(input.width(), input.height(), TamrelHost::Depth::Eight, 12);
-        EXPECT_EQ(sEffect->render(input, output), expected);
-        return output;
-    }
+    static void setBrickSize(double size) { plugin().setFloat(kBrickSize, size); }
 
     static void ExpectMatches(const World& output, const World& input, int brickPixels)
     {
@@ -63,13 +39,7 @@ protected:
         EXPECT_LE(d.max, 3.0) << d.worstX << "," << d.worstY;
         EXPECT_LE(d.mean, 0.3);
     }
-
-    static std::shared_ptr<TamrelHost::PluginLibrary> sLibrary;
-    static TamrelHost::EffectInstance* sEffect;
 };
-
-std::shared_ptr<TamrelHost::PluginLibrary> QuorrinRender::sLibrary;
-TamrelHost::EffectInstance* QuorrinRender::sEffect = nullptr;
 
 TEST_F(QuorrinRender, DefaultsEndInPartialCells)
 {
@@ -141,15 +111,13 @@ TEST_F(QuorrinRender, DetailInsideACellNeverShows)
     *detailed.pixel8(40, 20) = PF_Pixel8{255, 255, 0, 0};
     World a = render(plain);
     World b = render(detailed);
-    for (int y = 0; y < kHeight; ++y)
-        for (int x = 0; x < kWidth; ++x)
-            ASSERT_EQ(std::memcmp(a.pixel8(x, y), b.pixel8(x, y), sizeof(PF_Pixel8)), 0) << x << "," << y;
+    EXPECT_TRUE(TamrelTest::SamePixels(a, b));
 }
 
 TEST_F(QuorrinRender, DownsamplingDividesTheBrickSizeWhole)
 {
     // At half resolution 30 and 31 both give 15-pixel bricks.
-    sEffect->setDownsample(2);
+    effect().setDownsample(2);
     World input = TamrelTest::MakeGradientWorld(kWidth / 2, kHeight / 2);
     for (double size : {30.0, 31.0}) {
         SCOPED_TRACE(size);
@@ -163,7 +131,7 @@ TEST_F(QuorrinRender, DenominatorAboveTheSizeGivesOnePixelBricks)
 {
     // 10 / 16 truncates to 0; the bricks are held at one pixel rather than
     // an infinite grid.
-    sEffect->setDownsample(16);
+    effect().setDownsample(16);
     setBrickSize(10);
     World input = TamrelTest::MakeGradientWorld(12, 9);
     World output = render(input);
@@ -176,7 +144,7 @@ TEST_F(QuorrinRender, FailedReadKeepsTheLastSizeAndReportsIt)
     setBrickSize(24);
     render(input);
     setBrickSize(40);
-    sEffect->failures().failCheckoutParamIndex = kBrickSize;
+    effect().failures().failCheckoutParamIndex = kBrickSize;
     World output = render(input, PF_Err_BAD_CALLBACK_PARAM);
     ExpectMatches(output, input, 24);
 }

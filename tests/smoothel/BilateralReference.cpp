@@ -1,6 +1,5 @@
 #include "BilateralReference.h"
 
-#include <algorithm>
 #include <cmath>
 
 namespace BilateralReference {
@@ -17,13 +16,6 @@ double Gaussian(double squaredDistance, double sigma)
 }
 
 } // namespace
-
-const Rgb& Picture::at(int x, int y) const
-{
-    x = std::min(std::max(x, 0), width - 1);
-    y = std::min(std::max(y, 0), height - 1);
-    return rgb[index(x, y)];
-}
 
 Rgb Filter(const Picture& picture, int x, int y, int halfTaps)
 {

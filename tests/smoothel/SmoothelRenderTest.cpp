@@ -8,8 +8,10 @@
 #include <string>
 
 #include "BilateralReference.h"
-#include "PictureWorlds.h"
 #include "TamrelHost/TamrelHost.h"
+#include "support/HostChecks.h"
+#include "support/PictureWorlds.h"
+#include "support/PluginTest.h"
 
 using namespace TamrelHost;
 using BilateralReference::Picture;
@@ -63,41 +65,14 @@ Picture Expected(const Picture& input, int halfTaps)
     return out;
 }
 
-class SmoothelRender : public ::testing::Test {
+class SmoothelRender : public TamrelTest::PluginTest {
 protected:
-    static void SetUpTestSuite() { sLibrary = PluginLibrary::open(std::string(TAMREL_PLUGIN_DIR) + "/Smoothel.so"); }
-    static void TearDownTestSuite() { sLibrary.reset(); }
-
-    void SetUp() override
-    {
-        mEffect.reset(new EffectInstance(sLibrary));
-        ASSERT_EQ(mEffect->globalSetup(), PF_Err_NONE);
-        ASSERT_EQ(mEffect->paramsSetup(), PF_Err_NONE);
-    }
-    void TearDown() override
-    {
-        if (mEffect) {
-            EXPECT_EQ(mEffect->globalSetdown(), PF_Err_NONE);
-            mEffect.reset();
-        }
-    }
+    SmoothelRender() : PluginTest("Smoothel", 8) {}
 
     // Straight into the host's value, so values outside the range reach the
     // plug-in as a damaged project would hand them.
-    void setBlurScale(A_long value) { mEffect->param(kBlurScale).value.u.sd.value = value; }
-
-    World render(World& input, PF_Err expected = PF_Err_NONE)
-    {
-        World output(input.width(), input.height(), input.depth(), 8);
-        EXPECT_EQ(mEffect->renderFrame(input, output), expected);
-        return output;
-    }
-
-    static std::shared_ptr<PluginLibrary> sLibrary;
-    std::unique_ptr<EffectInstance> mEffect;
+    void setBlurScale(A_long value) { setSlider(kBlurScale, value); }
 };
-
-std::shared_ptr<PluginLibrary> SmoothelRender::sLibrary;
 
 } // namespace
 
@@ -144,8 +119,8 @@ TEST_F(SmoothelRender, FilterMatchesTheWeightedSumOnTheCpu)
         World output = render(input);
         const Picture expected = Expected(read, row.halfTaps);
         const PictureWorlds::Difference d = PictureWorlds::Compare(expected, output);
-        EXPECT_LE(d.max, 2.0) << d.describe(expected, output);
-        EXPECT_LE(d.mean, 0.4) << d.describe(expected, output);
+        EXPECT_LE(d.max, 2.0) << d.describe();
+        EXPECT_LE(d.mean, 0.4) << d.describe();
         // The picture is one the filter visibly changes.
         if (row.halfTaps >= 3) {
             EXPECT_GT(PictureWorlds::Compare(expected, input).mean, 1.0);
@@ -153,7 +128,7 @@ TEST_F(SmoothelRender, FilterMatchesTheWeightedSumOnTheCpu)
         if (row.halfTaps == 0) {
             // One tap: the input itself.
             const PictureWorlds::Difference same = PictureWorlds::Compare(read, output);
-            EXPECT_LE(same.max, 1.0) << same.describe(read, output);
+            EXPECT_LE(same.max, 1.0) << same.describe();
         }
     }
 }
@@ -167,7 +142,7 @@ TEST_F(SmoothelRender, EvenScalesFilterLikeTheOddScaleBelow)
         World a = render(input);
         setBlurScale(odd + 1);
         World b = render(input);
-        EXPECT_TRUE(PictureWorlds::SamePixels(a, b));
+        EXPECT_TRUE(TamrelTest::SamePixels(a, b));
     }
 }
 
@@ -187,13 +162,13 @@ TEST_F(SmoothelRender, ValuesBeyondTheRangeFilterAsItsEnds)
         World want = render(input);
         setBlurScale(row.value);
         World got = render(input);
-        EXPECT_TRUE(PictureWorlds::SamePixels(want, got));
+        EXPECT_TRUE(TamrelTest::SamePixels(want, got));
     }
     setBlurScale(1000);
     World output = render(input);
     const Picture expected = Expected(read, 29);
     const PictureWorlds::Difference d = PictureWorlds::Compare(expected, output);
-    EXPECT_LE(d.max, 2.0) << d.describe(expected, output);
+    EXPECT_LE(d.max, 2.0) << d.describe();
 }
 
 // Worked out by hand: a flat picture has nothing to mix; across an edge of
@@ -214,7 +189,7 @@ TEST_F(SmoothelRender, FlatAndHardEdgedPicturesStayAsTheyAre)
         setBlurScale(31);
         World output = render(input);
         const PictureWorlds::Difference d = PictureWorlds::Compare(*picture, output);
-        EXPECT_LE(d.max, 1.0) << d.describe(*picture, output);
+        EXPECT_LE(d.max, 1.0) << d.describe();
     }
 }
 
@@ -231,14 +206,14 @@ TEST_F(SmoothelRender, FailedCheckoutDrawsTheInputAndReturnsTheError)
     World output = render(input, PF_Err_INTERNAL_STRUCT_DAMAGED);
     mEffect->failures().failCheckoutParamIndex = -1;
     PictureWorlds::Difference d = PictureWorlds::Compare(read, output);
-    EXPECT_LE(d.max, 1.0) << d.describe(read, output);
+    EXPECT_LE(d.max, 1.0) << d.describe();
     EXPECT_EQ(mEffect->counters().outstandingParams(), 0);
     EXPECT_EQ(mEffect->counters().unmatchedCheckins, 0);
 
     World again = render(input);
     const Picture expected = Expected(read, 4);
     d = PictureWorlds::Compare(expected, again);
-    EXPECT_LE(d.max, 2.0) << d.describe(expected, again);
+    EXPECT_LE(d.max, 2.0) << d.describe();
 }
 
 // Pre-render asks for what the host requests and reports what the input
@@ -305,12 +280,7 @@ TEST_F(SmoothelRender, HoldsTheAegpSuitesForTheRender)
     World input = PictureWorlds::Make(NoisyPicture(8, 4), Depth::Eight);
     mEffect->resetCounters();
     render(input);
-    for (const SuiteKey& key : {SuiteKey{"AEGP PF Interface Suite", 1}, SuiteKey{"AEGP Layer Suite", 11},
-                                SuiteKey{"AEGP Item Suite", 10}}) {
-        SCOPED_TRACE(key.first);
-        EXPECT_EQ(mEffect->counters().suites[key].taken, 1);
-        EXPECT_EQ(mEffect->counters().suites[key].outstanding(), 0);
-    }
+    TamrelTest::ExpectRoadSuitesHeldOnce(*mEffect);
     mEffect->failures().missingSuite("AEGP Layer Suite", 11);
     render(input, PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_EQ(mEffect->counters().outstandingSuites(), 0);

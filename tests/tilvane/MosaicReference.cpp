@@ -5,24 +5,9 @@
 
 namespace MosaicReference {
 
+using TamrelTest::GlslMod;
+
 namespace {
-
-Rgba Texel(const Image& image, int x, int y)
-{
-    x = std::min(std::max(x, 0), image.width - 1);
-    y = std::min(std::max(y, 0), image.height - 1);
-    return image.at(x, y);
-}
-
-Rgba Lerp(const Rgba& a, const Rgba& b, double t)
-{
-    return {a.r + (b.r - a.r) * t, a.g + (b.g - a.g) * t, a.b + (b.b - a.b) * t, a.a + (b.a - a.a) * t};
-}
-
-double Mod(double v, double m)
-{
-    return v - m * std::floor(v / m);
-}
 
 Point Restrain(const Point& p, int frameWidth, int frameHeight)
 {
@@ -68,21 +53,10 @@ double HalfDiagonal(int w, int h)
 
 } // namespace
 
-Rgba sampleLinear(const Image& image, double u, double v)
-{
-    const double x = u * image.width - 0.5;
-    const double y = v * image.height - 0.5;
-    const int x0 = int(std::floor(x)), y0 = int(std::floor(y));
-    const double fx = x - x0, fy = y - y0;
-    const Rgba top = Lerp(Texel(image, x0, y0), Texel(image, x0 + 1, y0), fx);
-    const Rgba bottom = Lerp(Texel(image, x0, y0 + 1), Texel(image, x0 + 1, y0 + 1), fx);
-    return Lerp(top, bottom, fy);
-}
-
 Cell squareCell(int x, int y, double width, double height, int frameWidth, int frameHeight)
 {
     Cell cell;
-    cell.colour = {x - Mod(x, width) + width * 0.5, y - Mod(y, height) + height * 0.5};
+    cell.colour = {x - GlslMod(x, width) + width * 0.5, y - GlslMod(y, height) + height * 0.5};
     cell.centre = Restrain(cell.colour, frameWidth, frameHeight);
     return cell;
 }
@@ -91,7 +65,7 @@ Cell triangleCell(int x, int y, double width, double height, double maxWidth, do
                   int frameHeight)
 {
     const Point q{x + y * (maxWidth * 0.5) / maxHeight, double(y)};
-    const Point o{Mod(q.x, width), Mod(q.y, height)};
+    const Point o{GlslMod(q.x, width), GlslMod(q.y, height)};
     const Point corner = o.x * height >= o.y * width ? Point{width * 0.675, height * 0.375}
                                                       : Point{width * 0.32, height * 0.625};
     const Point v{q.x - o.x + corner.x, q.y - o.y + corner.y};

@@ -3,26 +3,12 @@
 // falls in, the point its colour is read at (through the texture's linear
 // filter), its centre, and where the hard transitions drop it.
 
-#include <cstddef>
-#include <vector>
+#include "support/ReferenceImage.h"
 
 namespace MosaicReference {
 
-struct Rgba {
-    double r = 0, g = 0, b = 0, a = 0;
-};
-
-// Straight RGBA in 0..1, row 0 first (host row 0 is texture row 0).
-struct Image {
-    int width = 0;
-    int height = 0;
-    std::vector<Rgba> pixels;
-
-    Image() = default;
-    Image(int w, int h) : width(w), height(h), pixels(std::size_t(w) * std::size_t(h)) {}
-    Rgba& at(int x, int y) { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
-    const Rgba& at(int x, int y) const { return pixels[std::size_t(y) * std::size_t(width) + std::size_t(x)]; }
-};
+using TamrelTest::Rgba;
+using TamrelTest::Image;
 
 struct Point {
     double x = 0, y = 0;
@@ -34,9 +20,6 @@ struct Cell {
     Point colour;
     Point centre;
 };
-
-// Linear filtering with clamping to the edge at texture coordinates (u, v).
-Rgba sampleLinear(const Image& image, double u, double v);
 
 // Square cells of `width` x `height` pixels from the frame's corner.
 Cell squareCell(int x, int y, double width, double height, int frameWidth, int frameHeight);

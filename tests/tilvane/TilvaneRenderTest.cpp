@@ -12,10 +12,10 @@
 #include <memory>
 #include <sstream>
 #include <string>
-#include <thread>
 
 #include "MosaicReference.h"
 #include "TamrelHost/TamrelHost.h"
+#include "support/PluginTest.h"
 
 using namespace TamrelHost;
 namespace MR = MosaicReference;
@@ -45,17 +45,6 @@ World PatternInput(int width, int height, Depth depth)
             world.set(x, y, c);
         }
     return world;
-}
-
-MR::Image ToImage(const World& world)
-{
-    MR::Image image(world.width(), world.height());
-    for (int y = 0; y < world.height(); ++y)
-        for (int x = 0; x < world.width(); ++x) {
-            const Rgba c = world.get(x, y);
-            image.at(x, y) = MR::Rgba{c.r, c.g, c.b, c.a};
-        }
-    return image;
 }
 
 // Straight cell colour laid over a straight background, premultiplied.
@@ -114,52 +103,28 @@ Difference Compare(const World& output, const Expectation& expect)
     return d;
 }
 
-class TilvaneRender : public ::testing::Test {
+class TilvaneRender : public TamrelTest::PluginTest {
 protected:
-    static void SetUpTestSuite() { sLibrary = PluginLibrary::open(std::string(TAMREL_PLUGIN_DIR) + "/Tilvane.so"); }
-    static void TearDownTestSuite() { sLibrary.reset(); }
+    TilvaneRender() : PluginTest("Tilvane", 4) {}
 
     void SetUp() override
     {
-        mEffect.reset(new EffectInstance(sLibrary));
-        ASSERT_EQ(mEffect->globalSetup(), PF_Err_NONE);
-        ASSERT_EQ(mEffect->paramsSetup(), PF_Err_NONE);
+        ASSERT_NO_FATAL_FAILURE(PluginTest::SetUp());
         // Hard transitions unless a test asks for a feather.
         setSlider(kFeather, 0);
     }
-    void TearDown() override
-    {
-        EXPECT_EQ(mEffect->globalSetdown(), PF_Err_NONE);
-        mEffect.reset();
-    }
 
-    PF_ParamDef& value(int index) { return mEffect->param(index).value; }
-    void setSlider(int index, int v) { value(index).u.sd.value = v; }
-    void setPercent(int index, double v) { value(index).u.fd.value = PF_Fixed(std::lround(v * 65536.0)); }
-    void setPopup(int index, int oneBased) { value(index).u.pd.value = oneBased; }
-    void setAngle(double degrees) { value(kDirection).u.ad.value = PF_Fixed(std::lround(degrees * 65536.0)); }
-    void setUseAlpha(bool on) { value(kUseAlpha).u.bd.value = on ? 1 : 0; }
-    void setRatio(double ratio) { value(kRatio).u.fs_d.value = ratio; }
-
-    World render(World& input, PF_Err expected = PF_Err_NONE)
-    {
-        World output(input.width(), input.height(), input.depth(), 4);
-        EXPECT_EQ(mEffect->renderFrame(input, output), expected);
-        return output;
-    }
-
-    static std::shared_ptr<PluginLibrary> sLibrary;
-    std::unique_ptr<EffectInstance> mEffect;
+    void setDirection(double degrees) { setAngle(kDirection, degrees); }
+    void setUseAlpha(bool on) { setCheckbox(kUseAlpha, on); }
+    void setRatio(double ratio) { setFloat(kRatio, ratio); }
 };
-
-std::shared_ptr<PluginLibrary> TilvaneRender::sLibrary;
 
 // Square cells with every cell kept.
 Expectation SquareCells(const MR::Image& input, double width, double height, bool useAlpha)
 {
     return [&input, width, height, useAlpha](int x, int y, MR::Rgba& want) {
         const MR::Cell cell = MR::squareCell(x, y, width, height, input.width, input.height);
-        const MR::Rgba colour = MR::sampleLinear(input, cell.colour.x / input.width, cell.colour.y / input.height);
+        const MR::Rgba colour = TamrelTest::SampleLinear(input, cell.colour.x / input.width, cell.colour.y / input.height);
         want = CoverPremultiplied(colour, 1.0, useAlpha ? MR::Rgba() : input.at(x, y));
         return true;
     };
@@ -182,7 +147,7 @@ TEST_F(TilvaneRender, DeclaresItselfAsTheTableSays)
 
 TEST_F(TilvaneRender, OrsItsFlagsIntoTheHostsValue)
 {
-    EffectInstance effect(sLibrary);
+    EffectInstance effect(library());
     effect.outData().out_flags = PF_OutFlag_NON_PARAM_VARY;
     EXPECT_EQ(effect.globalSetup(), PF_Err_NONE);
     EXPECT_EQ(effect.outData().out_flags, 0x2008002 | PF_OutFlag_NON_PARAM_VARY);
@@ -271,7 +236,7 @@ TEST_P(TilvaneSquares, CellColourIsTheSampleAtItsCentre)
 {
     const SquareCase& c = GetParam();
     World input = PatternInput(kWidth, kHeight, c.depth);
-    const MR::Image image = ToImage(input);
+    const MR::Image image = TamrelTest::ImageOf(input);
     setSlider(kSize, c.size);
     setRatio(c.ratio);
     setUseAlpha(c.useAlpha);
@@ -323,7 +288,7 @@ TEST_F(TilvaneRender, DeepInputLooksLikeEightBit)
 TEST_F(TilvaneRender, TriangleCellsFollowTheShear)
 {
     World input = PatternInput(kWidth, kHeight, Depth::Eight);
-    const MR::Image image = ToImage(input);
+    const MR::Image image = TamrelTest::ImageOf(input);
     setPopup(kShapeType, 2);
     setSlider(kSize, 12);
     setRatio(1.25);
@@ -331,7 +296,7 @@ TEST_F(TilvaneRender, TriangleCellsFollowTheShear)
     World output = render(input);
     const Difference d = Compare(output, [&](int x, int y, MR::Rgba& want) {
         const MR::Cell cell = MR::triangleCell(x, y, w, h, w * scale, h * scale, kWidth, kHeight);
-        want = CoverPremultiplied(MR::sampleLinear(image, cell.colour.x / kWidth, cell.colour.y / kHeight), 1.0,
+        want = CoverPremultiplied(TamrelTest::SampleLinear(image, cell.colour.x / kWidth, cell.colour.y / kHeight), 1.0,
                                   MR::Rgba());
         return true;
     });
@@ -347,7 +312,7 @@ TEST_F(TilvaneRender, SizeRandomSplitsLargeCells)
 {
     const int size = 6;
     World input = PatternInput(72, 48, Depth::Eight);
-    const MR::Image image = ToImage(input);
+    const MR::Image image = TamrelTest::ImageOf(input);
     setSlider(kSize, size);
     setSlider(kSizeLevel, 1);
     setPercent(kSizeRandom, 100);
@@ -379,7 +344,7 @@ TEST_F(TilvaneRender, SizeRandomSplitsLargeCells)
 TEST_F(TilvaneRender, NoSizeRandomNoSplit)
 {
     World input = PatternInput(kWidth, kHeight, Depth::Eight);
-    const MR::Image image = ToImage(input);
+    const MR::Image image = TamrelTest::ImageOf(input);
     setSlider(kSize, 8);
     setSlider(kSizeLevel, 5);
     setSlider(kSizeSeed, 4321);
@@ -393,7 +358,7 @@ TEST_F(TilvaneRender, NoSizeRandomNoSplit)
 TEST_F(TilvaneRender, DissolveDropsWholeCells)
 {
     World input = PatternInput(kWidth, kHeight, Depth::Eight);
-    const MR::Image image = ToImage(input);
+    const MR::Image image = TamrelTest::ImageOf(input);
     setSlider(kSize, 8);
     setPercent(kDissolve, 100);
     for (bool useAlpha : {true, false}) {
@@ -450,10 +415,10 @@ TEST_P(TilvaneHardTransitions, DropCellsByTheirCentre)
 {
     const TransitionCase& c = GetParam();
     World input = PatternInput(kWidth, kHeight, Depth::Eight);
-    const MR::Image image = ToImage(input);
+    const MR::Image image = TamrelTest::ImageOf(input);
     setSlider(kSize, 8);
     setPopup(kTransitionType, c.type);
-    setAngle(c.direction);
+    setDirection(c.direction);
     setPercent(kProgress, c.progress);
     setUseAlpha(c.useAlpha);
     World output = render(input);
@@ -476,7 +441,7 @@ TEST_P(TilvaneHardTransitions, DropCellsByTheirCentre)
         if (margin < 2e-3)
             return false;
         (keep ? keptCells : droppedCells) += (x % 8 == 0 && y % 8 == 0) ? 1 : 0;
-        const MR::Rgba colour = MR::sampleLinear(image, cell.colour.x / kWidth, cell.colour.y / kHeight);
+        const MR::Rgba colour = TamrelTest::SampleLinear(image, cell.colour.x / kWidth, cell.colour.y / kHeight);
         want = CoverPremultiplied(colour, keep ? 1.0 : 0.0, c.useAlpha ? MR::Rgba() : image.at(x, y));
         return true;
     });
@@ -505,7 +470,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(TilvaneRender, FeatheredTransitionDissolvesTheEdge)
 {
     World input = PatternInput(kWidth, kHeight, Depth::Eight);
-    const MR::Image image = ToImage(input);
+    const MR::Image image = TamrelTest::ImageOf(input);
     const double feather = 30, p = 0.6;
     setSlider(kSize, 8);
     setSlider(kFeather, int(feather));
@@ -550,7 +515,7 @@ TEST_F(TilvaneRender, SizeAndFeatherFollowTheDownsample)
 {
     mEffect->setDownsample(2);
     World input = PatternInput(kWidth, kHeight, Depth::Eight);
-    const MR::Image image = ToImage(input);
+    const MR::Image image = TamrelTest::ImageOf(input);
     setSlider(kSize, 16);
     setSlider(kFeather, 1);
     setPercent(kProgress, 50);
@@ -558,7 +523,7 @@ TEST_F(TilvaneRender, SizeAndFeatherFollowTheDownsample)
     const Difference d = Compare(output, [&](int x, int y, MR::Rgba& want) {
         const MR::Cell cell = MR::squareCell(x, y, 8, 8, kWidth, kHeight);
         const bool keep = MR::linearT(cell.centre, kWidth, kHeight, 0) > 0.5;
-        want = CoverPremultiplied(MR::sampleLinear(image, cell.colour.x / kWidth, cell.colour.y / kHeight),
+        want = CoverPremultiplied(TamrelTest::SampleLinear(image, cell.colour.x / kWidth, cell.colour.y / kHeight),
                                   keep ? 1.0 : 0.0, MR::Rgba());
         return true;
     });
@@ -571,7 +536,7 @@ TEST_F(TilvaneRender, SizeAndFeatherFollowTheDownsample)
 TEST_F(TilvaneRender, FailedCheckoutDrawsWithWhatWasRead)
 {
     World input = PatternInput(kWidth, kHeight, Depth::Eight);
-    const MR::Image image = ToImage(input);
+    const MR::Image image = TamrelTest::ImageOf(input);
     setSlider(kSize, 8);
     setPercent(kDissolve, 100);
     setPercent(kProgress, 100);
@@ -608,7 +573,7 @@ TEST_F(TilvaneRender, FailedCheckoutDrawsWithWhatWasRead)
 TEST_F(TilvaneRender, RendersRightAfterSetDownAndSetUpAgain)
 {
     World input = PatternInput(kWidth, kHeight, Depth::Eight);
-    const MR::Image image = ToImage(input);
+    const MR::Image image = TamrelTest::ImageOf(input);
     setSlider(kSize, 8);
     render(input);
     setPopup(kShapeType, 2);
@@ -629,14 +594,11 @@ TEST_F(TilvaneRender, RendersRightAfterSetDownAndSetUpAgain)
 TEST_F(TilvaneRender, FramesOnAnotherHostThreadMatch)
 {
     World input = PatternInput(kWidth, kHeight, Depth::Eight);
-    const MR::Image image = ToImage(input);
+    const MR::Image image = TamrelTest::ImageOf(input);
     setSlider(kSize, 8);
     World first = render(input);
     World second(kWidth, kHeight, Depth::Eight, 4);
-    PF_Err err = PF_Err_INTERNAL_STRUCT_DAMAGED;
-    std::thread other([&] { err = mEffect->renderFrame(input, second); });
-    other.join();
-    ASSERT_EQ(err, PF_Err_NONE);
+    ASSERT_EQ(renderFrameOnAnotherThread(input, second), PF_Err_NONE);
     World third = render(input);
     for (const World* output : {&first, &second, &third})
         EXPECT_EQ(Compare(*output, SquareCells(image, 8, 8, true)).bad, 0);
@@ -645,7 +607,7 @@ TEST_F(TilvaneRender, FramesOnAnotherHostThreadMatch)
 // The host's sequence and global data are disposed of at set-down.
 TEST_F(TilvaneRender, SetDownDisposesTheHostsHandles)
 {
-    EffectInstance effect(sLibrary);
+    EffectInstance effect(library());
     ASSERT_EQ(effect.globalSetup(), PF_Err_NONE);
     effect.resetCounters();
     effect.inData().sequence_data = effect.inData().utils->host_new_handle(32);

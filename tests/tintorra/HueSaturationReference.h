@@ -3,11 +3,11 @@
 // in double precision: RGB to YIQ, the chroma vector turned in the I/Q plane,
 // back to RGB, then mixed with its luminance grey.
 
+#include "support/ReferenceImage.h"
+
 namespace HueSaturationReference {
 
-struct Rgb {
-    double r = 0, g = 0, b = 0;
-};
+using TamrelTest::Rgb;
 
 // Straight colour in, straight colour out, not clamped (saturation above 1
 // can leave 0..1). `hueDegrees` turns the hue; whole turns drop out.

@@ -5,14 +5,14 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 #include <memory>
-#include <sstream>
 #include <string>
-#include <thread>
 
 #include "HueSaturationReference.h"
 #include "TamrelHost/TamrelHost.h"
+#include "support/HostChecks.h"
+#include "support/PictureCompare.h"
+#include "support/PluginTest.h"
 
 using namespace TamrelHost;
 using HueSaturationReference::Rgb;
@@ -52,93 +52,35 @@ World PatternWorld(int width, int height, int padding)
 
 // What the host should receive for input pixel `p`: the adjusted straight
 // colour clamped by the 8-bit targets, premultiplied for comparing.
-void ExpectedPremultiplied(const PF_Pixel8& p, double hue, double saturation, double want[4])
+TamrelTest::Rgba ExpectedPremultiplied(const PF_Pixel8& p, double hue, double saturation)
 {
     const Rgb c = HueSaturationReference::adjust({p.red / 255.0, p.green / 255.0, p.blue / 255.0}, hue, saturation);
     const double a = p.alpha / 255.0;
-    want[0] = std::min(1.0, std::max(0.0, c.r)) * a;
-    want[1] = std::min(1.0, std::max(0.0, c.g)) * a;
-    want[2] = std::min(1.0, std::max(0.0, c.b)) * a;
-    want[3] = a;
+    return {std::min(1.0, std::max(0.0, c.r)) * a, std::min(1.0, std::max(0.0, c.g)) * a,
+            std::min(1.0, std::max(0.0, c.b)) * a, a};
 }
 
-struct Difference {
-    double max = 0;
-    double mean = 0;
-    int worstX = 0, worstY = 0;
-};
+using TamrelTest::Difference;
 
 // Premultiplied channel differences in 8-bit steps over the pixels both
 // worlds hold: pixels of little alpha count by what they show.
 Difference Compare(const World& input, const World& output, double hue, double saturation)
 {
-    Difference d;
-    double sum = 0;
-    int count = 0;
-    for (int y = 0; y < input.height(); ++y)
-        for (int x = 0; x < input.width(); ++x) {
-            double want[4];
-            ExpectedPremultiplied(*input.pixel8(x, y), hue, saturation, want);
-            const PF_Pixel8& p = *output.pixel8(x, y);
-            const double a = p.alpha / 255.0;
-            const double got[4] = {p.red / 255.0 * a, p.green / 255.0 * a, p.blue / 255.0 * a, a};
-            for (int c = 0; c < 4; ++c) {
-                const double diff = std::fabs(got[c] - want[c]) * 255.0;
-                sum += diff;
-                ++count;
-                if (diff > d.max) {
-                    d.max = diff;
-                    d.worstX = x;
-                    d.worstY = y;
-                }
-            }
-        }
-    d.mean = count ? sum / count : 0;
-    return d;
+    return TamrelTest::ComparePremultiplied(
+        output, [&](int x, int y) { return ExpectedPremultiplied(*input.pixel8(x, y), hue, saturation); });
 }
 
-std::string Describe(const Difference& d, const World& input, const World& output)
-{
-    std::ostringstream text;
-    const PF_Pixel8& i = *input.pixel8(d.worstX, d.worstY);
-    const PF_Pixel8& o = *output.pixel8(d.worstX, d.worstY);
-    text << "max " << d.max << " mean " << d.mean << " at (" << d.worstX << ", " << d.worstY << "): in argb("
-         << int(i.alpha) << ", " << int(i.red) << ", " << int(i.green) << ", " << int(i.blue) << ") out argb("
-         << int(o.alpha) << ", " << int(o.red) << ", " << int(o.green) << ", " << int(o.blue) << ")";
-    return text.str();
-}
-
-class TintorraRender : public ::testing::Test {
+class TintorraRender : public TamrelTest::PluginTest {
 protected:
-    static void SetUpTestSuite() { sLibrary = PluginLibrary::open(std::string(TAMREL_PLUGIN_DIR) + "/Tintorra.so"); }
-    static void TearDownTestSuite() { sLibrary.reset(); }
+    TintorraRender() : PluginTest("Tintorra", 4) {}
 
-    void SetUp() override
-    {
-        mEffect.reset(new EffectInstance(sLibrary));
-        ASSERT_EQ(mEffect->globalSetup(), PF_Err_NONE);
-        ASSERT_EQ(mEffect->paramsSetup(), PF_Err_NONE);
-    }
-    void TearDown() override
-    {
-        if (mEffect) {
-            EXPECT_EQ(mEffect->globalSetdown(), PF_Err_NONE);
-            mEffect.reset();
-        }
-    }
-
+    using InstanceControls::set;
     void set(double hue, double saturation)
     {
-        std::string error;
-        ASSERT_TRUE(mEffect->setParam("Hue Value", std::to_string(hue), error)) << error;
-        ASSERT_TRUE(mEffect->setParam("Saturation", std::to_string(saturation), error)) << error;
+        set("Hue Value", std::to_string(hue));
+        set("Saturation", std::to_string(saturation));
     }
-
-    static std::shared_ptr<PluginLibrary> sLibrary;
-    std::unique_ptr<EffectInstance> mEffect;
 };
-
-std::shared_ptr<PluginLibrary> TintorraRender::sLibrary;
 
 } // namespace
 
@@ -221,8 +163,8 @@ TEST_F(TintorraRender, WholeFrameFollowsTheYIQMaths)
         World output(input.width(), input.height(), Depth::Eight, 0);
         ASSERT_EQ(mEffect->renderFrame(input, output), PF_Err_NONE);
         const Difference d = Compare(input, output, s[0], s[1]);
-        EXPECT_LE(d.max, 2.0) << Describe(d, input, output);
-        EXPECT_LE(d.mean, 0.5) << Describe(d, input, output);
+        EXPECT_LE(d.max, 2.0) << d;
+        EXPECT_LE(d.mean, 0.5) << d;
     }
 }
 
@@ -256,23 +198,18 @@ TEST_F(TintorraRender, OutputLargerThanTheInputStaysInsideBothWorlds)
 
         const int overlapWidth = std::min(input.width(), output.width());
         const int overlapHeight = std::min(input.height(), output.height());
-        int wrongOverlap = 0, notCleared = 0;
+        // Over the overlap no channel off by more than 2 levels.
+        const Difference overlap = TamrelTest::ComparePremultiplied(
+            output, [&](int x, int y) { return ExpectedPremultiplied(*input.pixel8(x, y), 90, 1.5); },
+            TamrelTest::Within(0, 0, overlapWidth, overlapHeight), 2.0);
+        EXPECT_EQ(overlap.outliers, 0) << overlap;
+        int notCleared = 0;
         for (int y = 0; y < output.height(); ++y)
             for (int x = 0; x < output.width(); ++x) {
                 const PF_Pixel8& p = *output.pixel8(x, y);
-                if (x < overlapWidth && y < overlapHeight) {
-                    double want[4];
-                    ExpectedPremultiplied(*input.pixel8(x, y), 90, 1.5, want);
-                    const double a = p.alpha / 255.0;
-                    const double got[4] = {p.red / 255.0 * a, p.green / 255.0 * a, p.blue / 255.0 * a, a};
-                    for (int c = 0; c < 4; ++c)
-                        if (std::fabs(got[c] - want[c]) * 255.0 > 2.0)
-                            ++wrongOverlap;
-                } else if (p.alpha || p.red || p.green || p.blue) {
+                if ((x >= overlapWidth || y >= overlapHeight) && (p.alpha || p.red || p.green || p.blue))
                     ++notCleared;
-                }
             }
-        EXPECT_EQ(wrongOverlap, 0);
         EXPECT_EQ(notCleared, 0);
     }
 }
@@ -299,8 +236,8 @@ TEST_F(TintorraRender, FailedCheckoutDrawsWithTheValuesReadAndReturnsTheError)
         mEffect->failures().failCheckoutParamIndex = -1;
 
         const Difference d = Compare(input, output, row.hueDrawn, row.saturationDrawn);
-        EXPECT_LE(d.max, 2.0) << Describe(d, input, output);
-        EXPECT_LE(d.mean, 0.5) << Describe(d, input, output);
+        EXPECT_LE(d.max, 2.0) << d;
+        EXPECT_LE(d.mean, 0.5) << d;
         EXPECT_EQ(mEffect->counters().params[2].taken, row.saturationCheckouts);
         EXPECT_EQ(mEffect->counters().outstandingParams(), 0);
         EXPECT_EQ(mEffect->counters().unmatchedCheckins, 0);
@@ -309,7 +246,7 @@ TEST_F(TintorraRender, FailedCheckoutDrawsWithTheValuesReadAndReturnsTheError)
     World output(input.width(), input.height(), Depth::Eight, 0);
     ASSERT_EQ(mEffect->renderFrame(input, output), PF_Err_NONE);
     const Difference d = Compare(input, output, 90, 1.5);
-    EXPECT_LE(d.max, 2.0) << Describe(d, input, output);
+    EXPECT_LE(d.max, 2.0) << d;
 }
 
 TEST_F(TintorraRender, HoldsTheAegpSuitesForTheRender)
@@ -318,12 +255,7 @@ TEST_F(TintorraRender, HoldsTheAegpSuitesForTheRender)
     World output(8, 4, Depth::Eight, 0);
     mEffect->resetCounters();
     ASSERT_EQ(mEffect->renderFrame(input, output), PF_Err_NONE);
-    for (const SuiteKey& key : {SuiteKey{"AEGP PF Interface Suite", 1}, SuiteKey{"AEGP Layer Suite", 11},
-                                SuiteKey{"AEGP Item Suite", 10}}) {
-        SCOPED_TRACE(key.first);
-        EXPECT_EQ(mEffect->counters().suites[key].taken, 1);
-        EXPECT_EQ(mEffect->counters().suites[key].outstanding(), 0);
-    }
+    TamrelTest::ExpectRoadSuitesHeldOnce(*mEffect);
 
     mEffect->failures().missingSuite("AEGP Item Suite", 10);
     EXPECT_EQ(mEffect->renderFrame(input, output), PF_Err_BAD_CALLBACK_PARAM);
@@ -339,18 +271,12 @@ TEST_F(TintorraRender, FramesOnAnotherHostThreadMatch)
     World first(input.width(), input.height(), Depth::Eight, 0);
     ASSERT_EQ(mEffect->renderFrame(input, first), PF_Err_NONE);
     World second(input.width(), input.height(), Depth::Eight, 0);
-    PF_Err err = PF_Err_INTERNAL_STRUCT_DAMAGED;
-    std::thread other([&] { err = mEffect->renderFrame(input, second); });
-    other.join();
-    ASSERT_EQ(err, PF_Err_NONE);
+    ASSERT_EQ(renderFrameOnAnotherThread(input, second), PF_Err_NONE);
     World third(input.width(), input.height(), Depth::Eight, 0);
     ASSERT_EQ(mEffect->renderFrame(input, third), PF_Err_NONE);
     for (const World* output : {&second, &third}) {
         const Difference d = Compare(input, *output, 135, 0.75);
-        EXPECT_LE(d.max, 2.0) << Describe(d, input, *output);
-        for (int y = 0; y < input.height(); ++y)
-            for (int x = 0; x < input.width(); ++x)
-                ASSERT_EQ(std::memcmp(first.pixel8(x, y), output->pixel8(x, y), sizeof(PF_Pixel8)), 0)
-                    << "pixel " << x << ", " << y;
+        EXPECT_LE(d.max, 2.0) << d;
+        ASSERT_TRUE(TamrelTest::SamePixels(first, *output));
     }
 }

@@ -7,12 +7,12 @@ namespace BlockGlitchModel {
 
 namespace {
 
-double Channel(const BilateralReference::Rgb& c, int k)
+double Channel(const TamrelTest::Rgb& c, int k)
 {
     return k == 0 ? c.r : k == 1 ? c.g : c.b;
 }
 
-void SetChannel(BilateralReference::Rgb& c, int k, double v)
+void SetChannel(TamrelTest::Rgb& c, int k, double v)
 {
     (k == 0 ? c.r : k == 1 ? c.g : c.b) = v;
 }

@@ -8,11 +8,11 @@
 
 #include <vector>
 
-#include "BilateralReference.h"
+#include "support/StraightPicture.h"
 
 namespace BlockGlitchModel {
 
-using BilateralReference::Picture;
+using Picture = TamrelTest::StraightPicture;
 
 // One channel along the varying axis: start + slope * texel, the texel
 // coordinate clamped to the picture as the clamped texture reads it.

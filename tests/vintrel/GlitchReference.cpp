@@ -4,12 +4,9 @@
 
 namespace GlitchReference {
 
-namespace {
+using TamrelTest::Clamp01;
 
-double Clamp01(double v)
-{
-    return std::min(1.0, std::max(0.0, v));
-}
+namespace {
 
 // What the output pass hands the host for one straight channel and alpha
 // that the shader premultiplies into an 8-bit target.
@@ -25,7 +22,7 @@ Picture BadTVAtStart(const Picture& input)
 {
     Picture out = input;
     for (size_t i = 0; i < input.rgb.size(); ++i) {
-        const BilateralReference::Rgb& c = input.rgb[i];
+        const TamrelTest::Rgb& c = input.rgb[i];
         const double alpha = 1.5 * input.alpha[i];
         const double storedAlpha = Clamp01(alpha);
         out.rgb[i] = {Straight(1.5 * c.r * c.r, alpha, storedAlpha), Straight(1.5 * c.g * c.g, alpha, storedAlpha),

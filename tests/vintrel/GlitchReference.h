@@ -3,11 +3,11 @@
 // random numbers: Bad TV with its clock at 0, and what the 8-bit render
 // target makes of a colour raised above 1.
 
-#include "BilateralReference.h"
+#include "support/StraightPicture.h"
 
 namespace GlitchReference {
 
-using BilateralReference::Picture;
+using Picture = TamrelTest::StraightPicture;
 
 // Bad TV with the clock at 0: every read lands on the pixel itself, so each
 // colour channel is multiplied by itself, all four channels (alpha too) by

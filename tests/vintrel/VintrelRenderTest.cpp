@@ -9,16 +9,16 @@
 #include <memory>
 #include <set>
 #include <string>
-#include <thread>
 
 #include "BlockGlitchModel.h"
 #include "GlitchReference.h"
-#include "PictureWorlds.h"
 #include "TamrelHost/TamrelHost.h"
+#include "support/PictureWorlds.h"
+#include "support/PluginTest.h"
 
 using namespace TamrelHost;
-using BilateralReference::Picture;
-using BilateralReference::Rgb;
+using PictureWorlds::Picture;
+using TamrelTest::Rgb;
 using BlockGlitchModel::Ramp;
 
 namespace {
@@ -69,37 +69,16 @@ double StepTime(int t)
     return (t + 0.5) / 36.0;
 }
 
-class VintrelRender : public ::testing::Test {
+class VintrelRender : public TamrelTest::PluginTest {
 protected:
-    static void SetUpTestSuite() { sLibrary = PluginLibrary::open(std::string(TAMREL_PLUGIN_DIR) + "/Vintrel.so"); }
-    static void TearDownTestSuite() { sLibrary.reset(); }
+    VintrelRender() : PluginTest("Vintrel", 8) {}
 
-    void SetUp() override
-    {
-        mEffect.reset(new EffectInstance(sLibrary));
-        ASSERT_EQ(mEffect->globalSetup(), PF_Err_NONE);
-        ASSERT_EQ(mEffect->paramsSetup(), PF_Err_NONE);
-    }
-    void TearDown() override
-    {
-        if (mEffect) {
-            EXPECT_EQ(mEffect->globalSetdown(), PF_Err_NONE);
-            mEffect.reset();
-        }
-    }
-
+    using InstanceControls::set;
     void set(Look look, double speed, double seconds)
     {
-        mEffect->param(kGlitchType).value.u.pd.value = look;
-        mEffect->param(kSpeed).value.u.fs_d.value = speed;
+        setPopup(kGlitchType, look);
+        setFloat(kSpeed, speed);
         mEffect->setTime(seconds);
-    }
-
-    World render(World& input, PF_Err expected = PF_Err_NONE)
-    {
-        World output(input.width(), input.height(), input.depth(), 8);
-        EXPECT_EQ(mEffect->renderFrame(input, output), expected);
-        return output;
     }
 
     // Deep input is not rounded to 8 bits before the effect, but the render
@@ -108,15 +87,10 @@ protected:
     void expectMatches(const Picture& expected, const World& output, double meanSteps = 0.6)
     {
         const PictureWorlds::Difference d = PictureWorlds::Compare(expected, output);
-        EXPECT_LE(d.max, 2.0) << d.describe(expected, output);
-        EXPECT_LE(d.mean, meanSteps) << d.describe(expected, output);
+        EXPECT_LE(d.max, 2.0) << d.describe();
+        EXPECT_LE(d.mean, meanSteps) << d.describe();
     }
-
-    static std::shared_ptr<PluginLibrary> sLibrary;
-    std::unique_ptr<EffectInstance> mEffect;
 };
-
-std::shared_ptr<PluginLibrary> VintrelRender::sLibrary;
 
 } // namespace
 
@@ -161,7 +135,7 @@ TEST_F(VintrelRender, DeclaresItselfAndRegistersWithTheHost)
 // The deep-colour bits are OR-ed into what the host hands in.
 TEST_F(VintrelRender, SetUpAddsItsFlagsToTheHostsValue)
 {
-    EffectInstance other(sLibrary);
+    EffectInstance other(library());
     other.outData().out_flags = 0x40;
     ASSERT_EQ(other.globalSetup(), PF_Err_NONE);
     EXPECT_EQ(other.outData().out_flags, 0x2008042);
@@ -348,15 +322,15 @@ TEST_F(VintrelRender, FramesAreRepeatableAndFollowTheClock)
         set(look, 1.0, 1.3);
         World first = render(input);
         World again = render(input);
-        EXPECT_TRUE(PictureWorlds::SamePixels(first, again));
+        EXPECT_TRUE(TamrelTest::SamePixels(first, again));
 
         // Layer time 0 at any Speed is Speed 0 at any time.
         set(look, 0.0, 4.2);
         World still = render(input);
         set(look, 2.7, 0.0);
         World start = render(input);
-        EXPECT_TRUE(PictureWorlds::SamePixels(still, start));
-        EXPECT_FALSE(PictureWorlds::SamePixels(first, start));
+        EXPECT_TRUE(TamrelTest::SamePixels(still, start));
+        EXPECT_FALSE(TamrelTest::SamePixels(first, start));
     }
 
     // The block glitch steps 36 times a second at Speed 1 (72 at Speed 2):
@@ -367,12 +341,12 @@ TEST_F(VintrelRender, FramesAreRepeatableAndFollowTheClock)
     World b = render(input);
     set(kBlockGlitch, 2.0, 10.4 / 72);
     World c = render(input);
-    EXPECT_TRUE(PictureWorlds::SamePixels(a, b));
-    EXPECT_TRUE(PictureWorlds::SamePixels(a, c));
+    EXPECT_TRUE(TamrelTest::SamePixels(a, b));
+    EXPECT_TRUE(TamrelTest::SamePixels(a, c));
     int differentSteps = 0;
     for (int t : {11, 12, 13}) {
         set(kBlockGlitch, 1.0, StepTime(t));
-        if (!PictureWorlds::SamePixels(a, render(input)))
+        if (!TamrelTest::SamePixels(a, render(input)))
             ++differentSteps;
     }
     EXPECT_GE(differentSteps, 2);
@@ -401,7 +375,7 @@ TEST_F(VintrelRender, FailedCheckoutDrawsWithTheValuesReadAndReturnsTheError)
     mEffect->failures().failCheckoutParamIndex = -1;
     set(kBlockGlitch, 0.0, 2.0);
     World speedZero = render(input);
-    EXPECT_TRUE(PictureWorlds::SamePixels(failedSpeed, speedZero));
+    EXPECT_TRUE(TamrelTest::SamePixels(failedSpeed, speedZero));
     EXPECT_EQ(mEffect->counters().outstandingParams(), 0);
     EXPECT_EQ(mEffect->counters().unmatchedCheckins, 0);
 }
@@ -444,11 +418,8 @@ TEST_F(VintrelRender, FramesOnAnotherHostThreadMatch)
         set(look, 1.0, 0.75);
         World here = render(input);
         World there(input.width(), input.height(), input.depth(), 8);
-        PF_Err err = PF_Err_INTERNAL_STRUCT_DAMAGED;
-        std::thread other([&] { err = mEffect->renderFrame(input, there); });
-        other.join();
-        EXPECT_EQ(err, PF_Err_NONE);
-        EXPECT_TRUE(PictureWorlds::SamePixels(here, there));
-        EXPECT_TRUE(PictureWorlds::SamePixels(here, render(input)));
+        EXPECT_EQ(renderFrameOnAnotherThread(input, there), PF_Err_NONE);
+        EXPECT_TRUE(TamrelTest::SamePixels(here, there));
+        EXPECT_TRUE(TamrelTest::SamePixels(here, render(input)));
     }
 }

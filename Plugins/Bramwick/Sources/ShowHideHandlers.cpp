@@ -1,38 +1,12 @@
 #include "ShowHideHandlers.h"
 
+#include "Helper/AEGPEffectScope.h"
 #include "Helper/ParamHelper.h"
-#include "Helper/SuiteScoper.h"
 #include "VisibilityRules.h"
 
 TAMREL_BEGIN_NAMESPACE
 
 namespace {
-
-// The AEGP effect of the calling instance for one command, disposed however
-// the command ends (a missing suite further on throws).
-class ScopedEffect {
-public:
-    explicit ScopedEffect(PF_InData* in_data)
-        : mEffects(in_data, kAEGPEffectSuite, kAEGPEffectSuiteVersion2),
-          mInterface(in_data, kAEGPPFInterfaceSuite, kAEGPPFInterfaceSuiteVersion1)
-    {
-        mInterface->AEGP_GetNewEffectForEffect(0, in_data->effect_ref, &mEffect);
-    }
-    ~ScopedEffect()
-    {
-        if (mEffect)
-            mEffects->AEGP_DisposeEffect(mEffect);
-    }
-    ScopedEffect(const ScopedEffect&) = delete;
-    ScopedEffect& operator=(const ScopedEffect&) = delete;
-
-    AEGP_EffectRefH get() const { return mEffect; }
-
-private:
-    SuiteScoper<AEGP_EffectSuite2> mEffects;
-    SuiteScoper<AEGP_PFInterfaceSuite1> mInterface;
-    AEGP_EffectRefH mEffect = nullptr;
-};
 
 // The rule of one supervised popup, its value read from the command's
 // parameter array. A popup the array does not hold changes nothing.
@@ -65,19 +39,19 @@ bool IsSupervised(int index)
 PF_Err ShowHideHandlers::UserChangedParam(PF_InData* in_data, PF_OutData*, PF_ParamDef** params, PF_LayerDef*,
                                           void* extra)
 {
-    ScopedEffect effect(in_data);
+    AEGPEffectScope effect(in_data);
     const PF_UserChangedParamExtra* changed = static_cast<const PF_UserChangedParamExtra*>(extra);
     if (changed && IsSupervised(changed->param_index))
-        ApplyRule(in_data, effect.get(), params, changed->param_index);
+        ApplyRule(in_data, effect.effect(), params, changed->param_index);
     return PF_Err_NONE;
 }
 
 PF_Err ShowHideHandlers::UpdateParamsUI(PF_InData* in_data, PF_OutData*, PF_ParamDef** params, PF_LayerDef*,
                                         void*)
 {
-    ScopedEffect effect(in_data);
+    AEGPEffectScope effect(in_data);
     for (int index : VisibilityRules::SupervisedParams())
-        ApplyRule(in_data, effect.get(), params, index);
+        ApplyRule(in_data, effect.effect(), params, index);
     return PF_Err_NONE;
 }
 

@@ -2,9 +2,9 @@
 
 #include <glbinding/gl33core/gl.h>
 
-#include "GL/FullFrameQuad.h"
 #include "Math/Vec2.h"
 #include "Math/Vec2i.h"
+#include "Renderers/JumpFlood.h"
 #include "TamrelNamespace.h"
 
 TAMREL_BEGIN_NAMESPACE
@@ -36,36 +36,23 @@ public:
     // in readTexture().
     void draw(gl::GLuint source, const Vec2& size, int scale, int levels, Type type, double distance, double blur);
 
-    gl::GLuint readTexture() const { return textures[1 - writeIndex]; }
-    gl::GLuint writeTexture() const { return textures[writeIndex]; }
+    gl::GLuint readTexture() const { return mFlood.readTexture(); }
+    gl::GLuint writeTexture() const { return mFlood.writeTexture(); }
 
-    const Vec2i& getMapSize() const { return mapSize; }
-    int getScale() const { return scale; }
-    int getLevels() const { return levels; }
-    double getDistLimit() const { return distLimit; }
+    const Vec2i& getMapSize() const { return mFlood.mapSize(); }
+    int getScale() const { return mFlood.scale(); }
+    int getLevels() const { return mFlood.levels(); }
+    double getDistLimit() const { return mFlood.distLimit(); }
 
     // The smallest distance limit, in map texels: a distance of 0 still
     // divides by a positive number (seeds stay at 0).
-    static constexpr double kMinimumDistLimit = 1e-4;
+    static constexpr double kMinimumDistLimit = JumpFlood::kMinimumDistLimit;
 
 private:
-    void ensureTextures(const Vec2i& size);
-    void deleteTextures();
-    // Draws one full-map pass of `shader` into `target`.
-    void runPass(OpenglShader* shader, gl::GLuint target);
-    void flip() { writeIndex = 1 - writeIndex; }
-
-    FullFrameQuad mQuad;
+    JumpFlood mFlood;
     OpenglShader* mSeedShader;
-    OpenglShader* mJumpFloodShader;
     OpenglShader* mDistanceShader;
     GaussianBlurRender* mBlurRender;
-    int scale = 1;
-    int levels = 4;
-    Vec2i mapSize;
-    double distLimit = 1.0;
-    gl::GLuint textures[2] = {0, 0};
-    int writeIndex = 0;
 };
 
 TAMREL_END_NAMESPACE

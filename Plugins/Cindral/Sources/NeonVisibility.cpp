@@ -1,7 +1,7 @@
 #include "NeonVisibility.h"
 
+#include "Helper/AEGPEffectScope.h"
 #include "Helper/ParamHelper.h"
-#include "Helper/SuiteScoper.h"
 #include "NeonParams.h"
 
 TAMREL_BEGIN_NAMESPACE
@@ -9,32 +9,6 @@ TAMREL_BEGIN_NAMESPACE
 using namespace NeonParams;
 
 namespace {
-
-// The AEGP effect of the calling instance for one command, disposed when the
-// scope ends (also when a missing suite throws on the way).
-class ScopedEffect {
-public:
-    explicit ScopedEffect(PF_InData* in_data)
-        : mInterface(in_data, kAEGPPFInterfaceSuite, kAEGPPFInterfaceSuiteVersion1),
-          mEffects(in_data, kAEGPEffectSuite, kAEGPEffectSuiteVersion2)
-    {
-        mInterface->AEGP_GetNewEffectForEffect(0, in_data->effect_ref, &mEffect);
-    }
-    ~ScopedEffect()
-    {
-        if (mEffect)
-            mEffects->AEGP_DisposeEffect(mEffect);
-    }
-    ScopedEffect(const ScopedEffect&) = delete;
-    ScopedEffect& operator=(const ScopedEffect&) = delete;
-
-    AEGP_EffectRefH get() const { return mEffect; }
-
-private:
-    SuiteScoper<AEGP_PFInterfaceSuite1> mInterface;
-    SuiteScoper<AEGP_EffectSuite2> mEffects;
-    AEGP_EffectRefH mEffect = nullptr;
-};
 
 // The two parameters the rules read must be in the command's array.
 bool HasRuleValues(PF_ParamDef** params)
@@ -69,11 +43,11 @@ PF_Err NeonVisibility::UserChangedParam(PF_InData* in_data, PF_OutData*, PF_Para
     const PF_UserChangedParamExtra* changed = static_cast<const PF_UserChangedParamExtra*>(extra);
     if (!changed || !HasRuleValues(params))
         return PF_Err_BAD_CALLBACK_PARAM;
-    ScopedEffect effect(in_data);
+    AEGPEffectScope effect(in_data);
     if (changed->param_index == kColorType)
-        ApplyRandomSeedRule(in_data, effect.get(), params);
+        ApplyRandomSeedRule(in_data, effect.effect(), params);
     else if (changed->param_index == kColorCount)
-        ApplyColorRule(in_data, effect.get(), params);
+        ApplyColorRule(in_data, effect.effect(), params);
     return PF_Err_NONE;
 }
 
@@ -81,9 +55,9 @@ PF_Err NeonVisibility::UpdateParamsUI(PF_InData* in_data, PF_OutData*, PF_ParamD
 {
     if (!HasRuleValues(params))
         return PF_Err_BAD_CALLBACK_PARAM;
-    ScopedEffect effect(in_data);
-    ApplyColorRule(in_data, effect.get(), params);
-    ApplyRandomSeedRule(in_data, effect.get(), params);
+    AEGPEffectScope effect(in_data);
+    ApplyColorRule(in_data, effect.effect(), params);
+    ApplyRandomSeedRule(in_data, effect.effect(), params);
     return PF_Err_NONE;
 }
 

@@ -2,7 +2,7 @@
 // rules, the panel's events, the render command and the renderer singleton.
 #include "EdgeRender.h"
 #include "GL/PluginFrame.h"
-#include "GL/RenderRoad.h"
+#include "GL/SingletonRender.h"
 #include "Helper/ParamDeclarer.h"
 #include "NeonParams.h"
 #include "NeonVisibility.h"
@@ -83,25 +83,6 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
     return SorrelPaintHelper::RegisterCustomUI(in_data);
 }
 
-PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF_LayerDef* output)
-{
-    RenderOptions options;   // 8-bit input, parameters read after the upload
-    return RenderRoad::Render(
-        options, in_data, out_data, params, output,
-        [](RenderFrame& frame) {
-            // A value that could not be read keeps its last one; the frame is
-            // still drawn, but the host hears that it was not all read.
-            if (!kRender->prepare(frame.in_data, frame.out_data))
-                frame.checkouts.noteError(PF_Err_BAD_CALLBACK_PARAM);
-        },
-        [](RenderFrame& frame) { kRender->draw(frame.texture, frame.multiplier16bit, frame.size); });
-}
-
-PF_Err Event(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF_LayerDef* output, void* extra)
-{
-    return SorrelPaintHelper::HandleUIEvent(in_data, out_data, params, output, static_cast<PF_EventExtra*>(extra));
-}
-
 const PluginDescription kDescription =
     MakeDescription("Olm Neon", 1, 0, PF_OutFlag_CUSTOM_UI, PF_OutFlag2_PARAM_GROUP_START_COLLAPSED_FLAG,
                     kClassicCommands | kShowHideCommands | CommandBit(PF_Cmd_EVENT));
@@ -109,10 +90,10 @@ const PluginDescription kDescription =
 const PluginHandlers kHandlers = [] {
     PluginHandlers h = SingletonHandlers<EdgeRender, kRender>();
     h.paramsSetup = ParamsSetup;
-    h.render = Render;
+    h.render = RenderSingletonCommand<EdgeRender, kRender>;
     h.userChangedParam = NeonVisibility::UserChangedParam;
     h.updateParamsUI = NeonVisibility::UpdateParamsUI;
-    h.event = Event;
+    h.event = SorrelPaintHelper::HandleEventCommand;
     return h;
 }();
 

@@ -4,7 +4,7 @@
 #include "EdgeVisibility.h"
 #include "FinalRender.h"
 #include "GL/PluginFrame.h"
-#include "GL/RenderRoad.h"
+#include "GL/SingletonRender.h"
 #include "Helper/ParamDeclarer.h"
 
 TAMREL_BEGIN_NAMESPACE
@@ -59,26 +59,13 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
     return params.error();
 }
 
-PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF_LayerDef* output)
-{
-    RenderOptions options; // 8-bit input, parameters read after the upload
-    return RenderRoad::Render(
-        options, in_data, out_data, params, output,
-        [](RenderFrame& frame) {
-            // The frame is drawn with what could be read; the host hears the
-            // first checkout error.
-            frame.checkouts.noteError(kRender->prepare(frame.in_data, frame.out_data));
-        },
-        [](RenderFrame& frame) { kRender->draw(frame.texture, frame.multiplier16bit, frame.size); });
-}
-
 const PluginDescription kDescription =
     MakeDescription("Olm Contorn", 1, 0, 0, 0, kClassicCommands | kShowHideCommands);
 
 const PluginHandlers kHandlers = [] {
     PluginHandlers h = SingletonHandlers<FinalRender, kRender>();
     h.paramsSetup = ParamsSetup;
-    h.render = Render;
+    h.render = RenderSingletonCommand<FinalRender, kRender>;
     h.userChangedParam = EdgeTypeChanged;
     h.updateParamsUI = UpdateEdgeParamsUI;
     return h;

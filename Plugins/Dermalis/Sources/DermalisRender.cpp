@@ -11,12 +11,6 @@ TAMREL_BEGIN_NAMESPACE
 
 namespace {
 
-// Two triangles over the viewport: x, y, u, v per vertex.
-const float kPositions[24] = {
-    1, -1, 1, 0, 1, 1, 1, 1, -1, 1, 0, 1, -1, 1, 0, 1, -1, -1, 0, 0, 1, -1, 1, 0,
-};
-const int kStride = 4 * sizeof(float);
-
 enum { kSkinBlur = 1, kSkinBlurRange = 2, kSkinWhiten = 3, kSkinRedden = 4, kSkinPinking = 5 };
 
 float Fraction(ParamCheckouts& checkouts, int index)
@@ -31,8 +25,6 @@ DermalisRender::DermalisRender() = default;
 DermalisRender::~DermalisRender()
 {
     delete mShader;
-    mVertexArrays.releaseAll();
-    mVertexBuffer.reset();
 }
 
 PF_Err DermalisRender::preaprea(PF_InData* in_data, PF_OutData*, PF_SmartRenderExtra*)
@@ -60,27 +52,11 @@ void DermalisRender::buildShader()
     mNeedsRebuild = false;
 }
 
-void DermalisRender::bindQuad()
-{
-    if (!mVertexBuffer) {
-        mVertexBuffer = MakeGLBuffer();
-        glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer.get());
-        glBufferData(GL_ARRAY_BUFFER, sizeof(kPositions), kPositions, GL_STATIC_DRAW);
-    }
-    GLVertexArray* vertexArray = mVertexArrays.current();
-    if (vertexArray && !*vertexArray)
-        *vertexArray = MakeGLVertexArray();
-    glBindVertexArray(vertexArray ? vertexArray->get() : 0);
-    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer.get());
-}
-
 void DermalisRender::draw(GLuint texture, float multiplier16bit)
 {
     buildShader();
     mShader->useProgram();
-    bindQuad();
-    mShader->setAttribute2fv(0, OpenglShader::offset(0), kStride);
-    mShader->setAttribute2fv(1, OpenglShader::offset(2 * sizeof(float)), kStride);
+    mQuad.bind();
 
     const AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
     mShader->setUniformTexture("videoTexture", GL_TEXTURE_2D, texture, 0);
@@ -94,10 +70,7 @@ void DermalisRender::draw(GLuint texture, float multiplier16bit)
 
     glDrawArrays(GL_TRIANGLES, 0, 6);
 
-    mShader->disableVertexAttributeArray(0);
-    mShader->disableVertexAttributeArray(1);
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    FullFrameQuad::unbind();
 }
 
 TAMREL_END_NAMESPACE

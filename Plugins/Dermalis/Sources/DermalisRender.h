@@ -2,8 +2,7 @@
 
 #include <glbinding/gl33core/gl.h>
 
-#include "GL/GLObjects.h"
-#include "GL/PerContext.h"
+#include "GL/FullFrameQuad.h"
 #include "HostApi.h"
 #include "TamrelNamespace.h"
 
@@ -40,12 +39,8 @@ public:
     float pinking() const { return mPinking; }
 
 private:
-    void bindQuad();
-
     OpenglShader* mShader = nullptr;   // generated; made on the first draw
-    // Vertex arrays belong to the context that made them; the buffer is shared.
-    PerContext<GLVertexArray> mVertexArrays;
-    GLBuffer mVertexBuffer;
+    FullFrameQuad mQuad{FullFrameQuad::Layout::XYUV};
     // The parameters' defaults until the first frame reads them.
     float mBlurSize = 9.0f;
     float mSkinRange = 0.1f;

@@ -9,12 +9,6 @@ TAMREL_BEGIN_NAMESPACE
 
 namespace {
 
-// Two triangles over the viewport: x, y, u, v per vertex.
-const float kPositions[24] = {
-    1, -1, 1, 0, 1, 1, 1, 1, -1, 1, 0, 1, -1, 1, 0, 1, -1, -1, 0, 0, 1, -1, 1, 0,
-};
-const int kStride = 4 * sizeof(float);
-
 OpenglShader* MakeShader(int type)
 {
     OpenglShader* shader = new OpenglShader(kGradelleVertexSource, GradelleFragmentSource(type));
@@ -30,22 +24,6 @@ GradelleRender::GradelleRender() : mShader(MakeShader(1)) {}
 GradelleRender::~GradelleRender()
 {
     delete mShader;
-    mVertexArrays.releaseAll();
-    mVertexBuffer.reset();
-}
-
-void GradelleRender::bindQuad()
-{
-    if (!mVertexBuffer) {
-        mVertexBuffer = MakeGLBuffer();
-        glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer.get());
-        glBufferData(GL_ARRAY_BUFFER, sizeof(kPositions), kPositions, GL_STATIC_DRAW);
-    }
-    GLVertexArray* vertexArray = mVertexArrays.current();
-    if (vertexArray && !*vertexArray)
-        *vertexArray = MakeGLVertexArray();
-    glBindVertexArray(vertexArray ? vertexArray->get() : 0);
-    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer.get());
 }
 
 void GradelleRender::draw(GLuint texture, float multiplier16bit, GLuint lookUpTexture, float, int type)
@@ -56,9 +34,7 @@ void GradelleRender::draw(GLuint texture, float multiplier16bit, GLuint lookUpTe
     mShader = MakeShader(type);
 
     mShader->useProgram();
-    bindQuad();
-    mShader->setAttribute2fv(0, OpenglShader::offset(0), kStride);
-    mShader->setAttribute2fv(1, OpenglShader::offset(2 * sizeof(float)), kStride);
+    mQuad.bind();
 
     mShader->setUniformTexture("videoTexture", GL_TEXTURE_2D, texture, 0);
     mShader->setUniform1f("multiplier16bit", multiplier16bit);
@@ -70,10 +46,7 @@ void GradelleRender::draw(GLuint texture, float multiplier16bit, GLuint lookUpTe
 
     glDrawArrays(GL_TRIANGLES, 0, 6);
 
-    mShader->disableVertexAttributeArray(0);
-    mShader->disableVertexAttributeArray(1);
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    FullFrameQuad::unbind();
     glActiveTexture(GL_TEXTURE0);
 }
 

@@ -2,8 +2,7 @@
 
 #include <glbinding/gl33core/gl.h>
 
-#include "GL/GLObjects.h"
-#include "GL/PerContext.h"
+#include "GL/FullFrameQuad.h"
 #include "TamrelNamespace.h"
 
 TAMREL_BEGIN_NAMESPACE
@@ -31,12 +30,8 @@ public:
     void draw(gl::GLuint texture, float multiplier16bit, gl::GLuint lookUpTexture, float lookUpMultiplier, int type);
 
 private:
-    void bindQuad();
-
     OpenglShader* mShader;
-    // Vertex arrays belong to the context that made them; the buffer is shared.
-    PerContext<GLVertexArray> mVertexArrays;
-    GLBuffer mVertexBuffer;
+    FullFrameQuad mQuad{FullFrameQuad::Layout::XYUV};
     float mIntensity = 100.0f;
 };
 

@@ -6,7 +6,7 @@
 #include "FillVisibility.h"
 #include "FinalRender.h"
 #include "GL/PluginFrame.h"
-#include "GL/RenderRoad.h"
+#include "GL/SingletonRender.h"
 #include "Helper/ParamDeclarer.h"
 
 TAMREL_BEGIN_NAMESPACE
@@ -55,46 +55,16 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
     return params.error();
 }
 
-PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF_LayerDef* output)
-{
-    RenderOptions options;   // 8-bit input, parameters read after the upload
-    return RenderRoad::Render(
-        options, in_data, out_data, params, output,
-        [](RenderFrame& frame) {
-            // What could not be read keeps its fallback; the frame is still
-            // drawn, but the host hears that it was not all read.
-            if (!kRender->prepare(frame.in_data, frame.out_data))
-                frame.checkouts.noteError(PF_Err_BAD_CALLBACK_PARAM);
-        },
-        [](RenderFrame& frame) { kRender->draw(frame.texture, frame.multiplier16bit, frame.size); });
-}
-
-const PluginDescription kDescription = [] {
-    PluginDescription d;
-    d.displayName = "Olm Fill";
-    d.majorVersion = 1;
-    d.minorVersion = 0;
-    d.myVersion = PackVersion(1, 0);
-    d.outFlags = 0;
-    d.outFlags2 = PF_OutFlag2_PARAM_GROUP_START_COLLAPSED_FLAG;
-    d.commands = kClassicCommands | kShowHideCommands;
-    return d;
-}();
+const PluginDescription kDescription =
+    MakeDescription("Olm Fill", 1, 0, 0, PF_OutFlag2_PARAM_GROUP_START_COLLAPSED_FLAG,
+                    kClassicCommands | kShowHideCommands);
 
 const PluginHandlers kHandlers = [] {
-    PluginHandlers h;
+    PluginHandlers h = SingletonHandlers<FinalRender, kRender>();
     h.paramsSetup = ParamsSetup;
-    h.render = Render;
+    h.render = RenderSingletonCommand<FinalRender, kRender>;
     h.userChangedParam = FillVisibility::UserChangedParam;
     h.updateParamsUI = FillVisibility::UpdateParamsUI;
-    h.createRenderer = [] {
-        if (!kRender)
-            kRender = new FinalRender();
-    };
-    h.deleteRenderer = [] {
-        delete kRender;
-        kRender = nullptr;
-    };
     return h;
 }();
 

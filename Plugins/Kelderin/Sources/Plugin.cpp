@@ -2,7 +2,7 @@
 // handlers and the renderer singleton.
 #include "FinalRender.h"
 #include "GL/PluginFrame.h"
-#include "GL/RenderRoad.h"
+#include "GL/SingletonRender.h"
 #include "GridParams.h"
 #include "GridVisibility.h"
 #include "Helper/ParamDeclarer.h"
@@ -101,46 +101,15 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
     return params.error();
 }
 
-PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF_LayerDef* output)
-{
-    RenderOptions options;   // 8-bit input, parameters read after the upload
-    return RenderRoad::Render(
-        options, in_data, out_data, params, output,
-        [](RenderFrame& frame) {
-            // What could not be read keeps its last value; the frame is
-            // still drawn, but the host hears that it was not all read.
-            if (!kRender->prepare(frame.in_data, frame.out_data))
-                frame.checkouts.noteError(PF_Err_BAD_CALLBACK_PARAM);
-        },
-        [](RenderFrame& frame) { kRender->draw(frame.texture, frame.multiplier16bit, frame.size); });
-}
-
-const PluginDescription kDescription = [] {
-    PluginDescription d;
-    d.displayName = "Olm Motiflux";
-    d.majorVersion = 1;
-    d.minorVersion = 0;
-    d.myVersion = PackVersion(1, 0);
-    d.outFlags = 0;
-    d.outFlags2 = 0;
-    d.commands = kClassicCommands | kShowHideCommands;
-    return d;
-}();
+const PluginDescription kDescription =
+    MakeDescription("Olm Motiflux", 1, 0, 0, 0, kClassicCommands | kShowHideCommands);
 
 const PluginHandlers kHandlers = [] {
-    PluginHandlers h;
+    PluginHandlers h = SingletonHandlers<FinalRender, kRender>();
     h.paramsSetup = ParamsSetup;
-    h.render = Render;
+    h.render = RenderSingletonCommand<FinalRender, kRender>;
     h.userChangedParam = GridVisibility::UserChangedParam;
     h.updateParamsUI = GridVisibility::UpdateParamsUI;
-    h.createRenderer = [] {
-        if (!kRender)
-            kRender = new FinalRender();
-    };
-    h.deleteRenderer = [] {
-        delete kRender;
-        kRender = nullptr;
-    };
     return h;
 }();
 

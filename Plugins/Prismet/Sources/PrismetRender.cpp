@@ -9,18 +9,6 @@ TAMREL_BEGIN_NAMESPACE
 
 namespace {
 
-// Two triangles covering the viewport, four floats per vertex (x, y, u, v).
-const float kQuadPositions[24] = {
-    1.0f,  -1.0f, 1.0f, 0.0f,
-    1.0f,  1.0f,  1.0f, 1.0f,
-    -1.0f, 1.0f,  0.0f, 1.0f,
-    -1.0f, 1.0f,  0.0f, 1.0f,
-    -1.0f, -1.0f, 0.0f, 0.0f,
-    1.0f,  -1.0f, 1.0f, 0.0f,
-};
-const int kQuadStride = 16;
-const size_t kQuadUVOffset = 8;
-
 // The transform's values in column order (a, b, c, d, e, f), as the shader's
 // float[6] takes them.
 void ColumnOrder(const Affine& affine, float values[6])
@@ -44,10 +32,6 @@ PrismetRender::PrismetRender() : mShader(new OpenglShader(kPrismetVertexSource, 
 PrismetRender::~PrismetRender()
 {
     mShader.reset();
-    mVertexArrays.releaseAll();
-    if (mVertexBuffer && CurrentGLContextKey().isNone())
-        mVertexBuffer.abandon(); // no context to delete it in
-    mVertexBuffer.reset();
 }
 
 void PrismetRender::OffsetFactors(ChannelOrder order, int factors[3])
@@ -88,29 +72,13 @@ void PrismetRender::composeTransform(double width, double height)
     }
 }
 
-void PrismetRender::bindQuad()
-{
-    if (!mVertexBuffer) {
-        mVertexBuffer = MakeGLBuffer();
-        glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer.get());
-        glBufferData(GL_ARRAY_BUFFER, sizeof(kQuadPositions), kQuadPositions, GL_STATIC_DRAW);
-    }
-    GLVertexArray* vertexArray = mVertexArrays.current();
-    if (vertexArray && !*vertexArray)
-        *vertexArray = MakeGLVertexArray();
-    glBindVertexArray(vertexArray ? vertexArray->get() : 0);
-    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer.get());
-}
-
 void PrismetRender::draw(GLuint texture, float multiplier16bit)
 {
     composeTransform();
     AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
 
     mShader->useProgram();
-    bindQuad();
-    mShader->setAttribute2fv(0, OpenglShader::offset(0), kQuadStride);
-    mShader->setAttribute2fv(1, OpenglShader::offset(kQuadUVOffset), kQuadStride);
+    mQuad.bind();
 
     mShader->setUniformTexture("videoTexture", GL_TEXTURE_2D, texture, 0);
     mShader->setUniform1f("multiplier16bit", multiplier16bit);
@@ -125,10 +93,7 @@ void PrismetRender::draw(GLuint texture, float multiplier16bit)
     mShader->setUniform1fv("bTransform", values, 6);
 
     glDrawArrays(GL_TRIANGLES, 0, 6);
-    mShader->disableVertexAttributeArray(0);
-    mShader->disableVertexAttributeArray(1);
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    FullFrameQuad::unbind();
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 

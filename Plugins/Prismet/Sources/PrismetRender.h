@@ -4,9 +4,8 @@
 
 #include <memory>
 
-#include "GL/GLObjects.h"
+#include "GL/FullFrameQuad.h"
 #include "GL/OpenglShader.h"
-#include "GL/PerContext.h"
 #include "Math/Affine.h"
 #include "Math/Vec2.h"
 #include "Math/Vec3.h"
@@ -68,11 +67,8 @@ public:
     const Affine& bTransform() const { return mBTransform; }
 
 private:
-    void bindQuad();
-
     std::unique_ptr<OpenglShader> mShader;
-    GLBuffer mVertexBuffer;
-    PerContext<GLVertexArray> mVertexArrays;
+    FullFrameQuad mQuad{FullFrameQuad::Layout::XYUV};
     ChannelOrder mOrder = ChannelOrderRGB;
     float mShiftDistance = 0.0f;
     float mShiftAngle = 0.0f;

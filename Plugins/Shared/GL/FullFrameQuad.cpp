@@ -22,12 +22,25 @@ const float FullFrameQuad::kPositions[30] = {
     1.0f,  -1.0f, 0.0f, 1.0f, 0.0f,
 };
 
+const float FullFrameQuad::kPositionsXYUV[24] = {
+    1.0f,  -1.0f, 1.0f, 0.0f,
+    1.0f,  1.0f,  1.0f, 1.0f,
+    -1.0f, 1.0f,  0.0f, 1.0f,
+    -1.0f, 1.0f,  0.0f, 1.0f,
+    -1.0f, -1.0f, 0.0f, 0.0f,
+    1.0f,  -1.0f, 1.0f, 0.0f,
+};
+
 void FullFrameQuad::bind()
 {
+    const bool xyuv = mLayout == Layout::XYUV;
     if (!mVertexBuffer) {
         mVertexBuffer = MakeGLBuffer();
         glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer.get());
-        glBufferData(GL_ARRAY_BUFFER, sizeof(kPositions), kPositions, GL_STATIC_DRAW);
+        if (xyuv)
+            glBufferData(GL_ARRAY_BUFFER, sizeof(kPositionsXYUV), kPositionsXYUV, GL_STATIC_DRAW);
+        else
+            glBufferData(GL_ARRAY_BUFFER, sizeof(kPositions), kPositions, GL_STATIC_DRAW);
     }
     GLVertexArray* vertexArray = mVertexArrays.current();
     if (!vertexArray)
@@ -36,10 +49,11 @@ void FullFrameQuad::bind()
         *vertexArray = MakeGLVertexArray();
         glBindVertexArray(vertexArray->get());
         glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer.get());
+        const int stride = xyuv ? kStrideXYUV : kStride;
         glEnableVertexAttribArray(0);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kStride, nullptr);
+        glVertexAttribPointer(0, xyuv ? 2 : 3, GL_FLOAT, GL_FALSE, stride, nullptr);
         glEnableVertexAttribArray(1);
-        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, kStride, OpenglShaderOffset(kUVOffset));
+        glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, stride, OpenglShaderOffset(xyuv ? kUVOffsetXYUV : kUVOffset));
     }
     glBindVertexArray(vertexArray->get());
     glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer.get());

@@ -170,6 +170,12 @@ PF_Err RenderRoad::SmartPreRender(PF_InData* in_data, PF_OutData*, PF_PreRenderE
     return PF_Err_NONE;
 }
 
+PF_Err RenderRoad::SmartPreRenderCommand(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef*,
+                                         void* extra)
+{
+    return SmartPreRender(in_data, out_data, static_cast<PF_PreRenderExtra*>(extra));
+}
+
 PF_Err RenderRoad::SmartRender(const RenderOptions& options, PF_InData* in_data, PF_OutData* out_data,
                                PF_SmartRenderExtra* extra, const RenderStep& prepare, const RenderStep& draw)
 {

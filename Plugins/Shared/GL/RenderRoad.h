@@ -14,9 +14,9 @@
 //             [](RenderFrame& f) { kRender->draw(f.texture, f.multiplier16bit, f.size); });
 //     }
 //
-// and for the smart road, in the command 23 and 24 handlers:
+// and for the smart road, the command 23 handler and, in the command 24 handler:
 //
-//     return RenderRoad::SmartPreRender(in_data, out_data, static_cast<PF_PreRenderExtra*>(extra));
+//     h.smartPreRender = RenderRoad::SmartPreRenderCommand;
 //     return RenderRoad::SmartRender(options, in_data, out_data, static_cast<PF_SmartRenderExtra*>(extra),
 //                                    prepare, draw);
 //
@@ -128,6 +128,11 @@ public:
     // merges the input's result rectangles into the output's. A failed
     // checkout returns its error and leaves the output rectangles.
     static PF_Err SmartPreRender(PF_InData* in_data, PF_OutData* out_data, PF_PreRenderExtra* extra);
+
+    // SmartPreRender in the shape of a command handler, for
+    // PluginHandlers::smartPreRender of the smart plug-ins.
+    static PF_Err SmartPreRenderCommand(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params,
+                                        PF_LayerDef* output, void* extra);
 
     // Smart render (24): checks the input and output out (their errors are
     // returned before any GL work), then runs the road.

@@ -30,6 +30,12 @@ PF_Err SorrelPaintHelper::RegisterCustomUI(PF_InData* in_data)
     return in_data->inter.register_ui(in_data->effect_ref, &info);
 }
 
+PF_Err SorrelPaintHelper::HandleEventCommand(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params,
+                                             PF_LayerDef* output, void* extra)
+{
+    return HandleUIEvent(in_data, out_data, params, output, static_cast<PF_EventExtra*>(extra));
+}
+
 PF_Err SorrelPaintHelper::HandleUIEvent(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**,
                                         PF_LayerDef* output, PF_EventExtra* extra)
 {

@@ -30,6 +30,11 @@ public:
     // Events of other windows return 0 untouched.
     static PF_Err HandleUIEvent(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params,
                                 PF_LayerDef* output, PF_EventExtra* extra);
+
+    // HandleUIEvent in the shape of a command handler, for
+    // PluginHandlers::event.
+    static PF_Err HandleEventCommand(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params,
+                                     PF_LayerDef* output, void* extra);
 };
 
 TAMREL_END_NAMESPACE

@@ -2,9 +2,9 @@
 
 #include <glbinding/gl33core/gl.h>
 
-#include "GL/FullFrameQuad.h"
 #include "Math/Vec2.h"
 #include "Math/Vec2i.h"
+#include "Renderers/JumpFlood.h"
 #include "TamrelNamespace.h"
 
 TAMREL_BEGIN_NAMESPACE
@@ -35,38 +35,31 @@ public:
     void draw(gl::GLuint source, const Vec2& size, int scale, int levels, double distance, double blur,
               double extrude, Vec2 center);
 
-    gl::GLuint readTexture() const { return textures[1 - writeIndex]; }
-    gl::GLuint writeTexture() const { return textures[writeIndex]; }
-    gl::GLuint extrudeTexture() const { return textures[2]; }
+    gl::GLuint readTexture() const { return mFlood.readTexture(); }
+    gl::GLuint writeTexture() const { return mFlood.writeTexture(); }
+    gl::GLuint extrudeTexture() const { return mExtrudeTexture; }
 
-    const Vec2i& getMapSize() const { return mapSize; }
-    int getScale() const { return scale; }
-    int getLevels() const { return levels; }
-    double getDistLimit() const { return distLimit; }
+    const Vec2i& getMapSize() const { return mFlood.mapSize(); }
+    int getScale() const { return mFlood.scale(); }
+    int getLevels() const { return mFlood.levels(); }
+    double getDistLimit() const { return mFlood.distLimit(); }
 
     // The smallest distance limit, in map texels: a distance of 0 still
     // divides by a positive number (seeds stay at height 0).
-    static constexpr double kMinimumDistLimit = 1e-4;
+    static constexpr double kMinimumDistLimit = JumpFlood::kMinimumDistLimit;
 
 private:
-    void ensureTextures(const Vec2i& size);
-    void deleteTextures();
-    // Draws one full-map pass of `shader` into `target`.
-    void runPass(OpenglShader* shader, gl::GLuint target);
-    void flip() { writeIndex = 1 - writeIndex; }
+    // The extrude target, made anew when the map size changes.
+    void ensureExtrudeTexture();
+    void deleteExtrudeTexture();
 
-    FullFrameQuad mQuad;
+    JumpFlood mFlood;
     OpenglShader* mSeedShader;
-    OpenglShader* mJumpFloodShader;
     OpenglShader* mDistanceShader;
     GaussianBlurRender* mBlurRender;
     OpenglShader* mExtrudeShader;
-    int scale = 1;
-    int levels = 4;
-    Vec2i mapSize;
-    double distLimit = 1.0;
-    gl::GLuint textures[3] = {0, 0, 0};
-    int writeIndex = 0;
+    gl::GLuint mExtrudeTexture = 0;
+    Vec2i mExtrudeSize;
 };
 
 TAMREL_END_NAMESPACE

@@ -25,11 +25,6 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
     return params.error();
 }
 
-PF_Err SmartPreRender(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef*, void* extra)
-{
-    return RenderRoad::SmartPreRender(in_data, out_data, static_cast<PF_PreRenderExtra*>(extra));
-}
-
 // Before the input upload; a failed checkout reads 0, which leaves the input
 // unchanged, and its error is the command's result once the frame is written.
 PF_Err SmartRender(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef*, void* extra)
@@ -43,31 +38,14 @@ PF_Err SmartRender(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
         [](RenderFrame& frame) { mRender->draw(frame.texture, frame.multiplier16bit); });
 }
 
-const PluginDescription kDescription = [] {
-    PluginDescription d;
-    d.displayName = "Smoothel";
-    d.majorVersion = 1;
-    d.minorVersion = 0;
-    d.myVersion = PackVersion(1, 0);
-    d.outFlags = 0;
-    d.outFlags2 = PF_OutFlag2_SUPPORTS_SMART_RENDER;
-    d.commands = kSmartCommands;
-    return d;
-}();
+const PluginDescription kDescription =
+    MakeDescription("Smoothel", 1, 0, 0, PF_OutFlag2_SUPPORTS_SMART_RENDER, kSmartCommands);
 
 const PluginHandlers kHandlers = [] {
-    PluginHandlers h;
+    PluginHandlers h = SingletonHandlers<SmoothelRender, mRender>();
     h.paramsSetup = ParamsSetup;
-    h.smartPreRender = SmartPreRender;
+    h.smartPreRender = RenderRoad::SmartPreRenderCommand;
     h.smartRender = SmartRender;
-    h.createRenderer = [] {
-        if (!mRender)
-            mRender = new SmoothelRender();
-    };
-    h.deleteRenderer = [] {
-        delete mRender;
-        mRender = nullptr;
-    };
     return h;
 }();
 

@@ -25,11 +25,6 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
     return params.error();
 }
 
-PF_Err SmartPreRender(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef*, void* extra)
-{
-    return RenderRoad::SmartPreRender(in_data, out_data, static_cast<PF_PreRenderExtra*>(extra));
-}
-
 // In this order, before the input upload; after the first failure the rest
 // read 0 (a failed hue leaves no rotation, and saturation 0 draws grey).
 void CheckOutValues(ParamCheckouts& checkouts)
@@ -55,7 +50,7 @@ const PluginDescription kDescription =
 const PluginHandlers kHandlers = [] {
     PluginHandlers h = SingletonHandlers<TintorraRender, mWarpRender>();
     h.paramsSetup = ParamsSetup;
-    h.smartPreRender = SmartPreRender;
+    h.smartPreRender = RenderRoad::SmartPreRenderCommand;
     h.smartRender = SmartRender;
     return h;
 }();

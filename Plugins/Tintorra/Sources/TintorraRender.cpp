@@ -11,11 +11,6 @@ TAMREL_BEGIN_NAMESPACE
 
 namespace {
 
-// Two triangles over the viewport: x, y, u, v per vertex.
-const float kPositions[24] = {
-    1, -1, 1, 0, 1, 1, 1, 1, -1, 1, 0, 1, -1, 1, 0, 1, -1, -1, 0, 0, 1, -1, 1, 0,
-};
-const int kStride = 4 * sizeof(float);
 const double kRadiansPerDegree = 0.017453292519943;
 
 } // namespace
@@ -29,30 +24,12 @@ TintorraRender::TintorraRender() : mShader(new OpenglShader(kTintorraVertexSourc
 TintorraRender::~TintorraRender()
 {
     delete mShader;
-    mVertexArrays.releaseAll();
-    mVertexBuffer.reset();
-}
-
-void TintorraRender::bindQuad()
-{
-    if (!mVertexBuffer) {
-        mVertexBuffer = MakeGLBuffer();
-        glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer.get());
-        glBufferData(GL_ARRAY_BUFFER, sizeof(kPositions), kPositions, GL_STATIC_DRAW);
-    }
-    GLVertexArray* vertexArray = mVertexArrays.current();
-    if (vertexArray && !*vertexArray)
-        *vertexArray = MakeGLVertexArray();
-    glBindVertexArray(vertexArray ? vertexArray->get() : 0);
-    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer.get());
 }
 
 void TintorraRender::draw(GLuint texture, float multiplier16bit)
 {
     mShader->useProgram();
-    bindQuad();
-    mShader->setAttribute2fv(0, OpenglShader::offset(0), kStride);
-    mShader->setAttribute2fv(1, OpenglShader::offset(2 * sizeof(float)), kStride);
+    mQuad.bind();
 
     mShader->setUniformTexture("videoTexture", GL_TEXTURE_2D, texture, 0);
     mShader->setUniform1f("multiplier16bit", multiplier16bit);
@@ -63,10 +40,7 @@ void TintorraRender::draw(GLuint texture, float multiplier16bit)
 
     glDrawArrays(GL_TRIANGLES, 0, 6);
 
-    mShader->disableVertexAttributeArray(0);
-    mShader->disableVertexAttributeArray(1);
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    FullFrameQuad::unbind();
 }
 
 TAMREL_END_NAMESPACE

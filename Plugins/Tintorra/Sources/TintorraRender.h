@@ -2,8 +2,7 @@
 
 #include <glbinding/gl33core/gl.h>
 
-#include "GL/GLObjects.h"
-#include "GL/PerContext.h"
+#include "GL/FullFrameQuad.h"
 #include "TamrelNamespace.h"
 
 TAMREL_BEGIN_NAMESPACE
@@ -28,12 +27,8 @@ public:
     void draw(gl::GLuint texture, float multiplier16bit);
 
 private:
-    void bindQuad();
-
     OpenglShader* mShader;
-    // Vertex arrays belong to the context that made them; the buffer is shared.
-    PerContext<GLVertexArray> mVertexArrays;
-    GLBuffer mVertexBuffer;
+    FullFrameQuad mQuad{FullFrameQuad::Layout::XYUV};
     float mHue = 0.0f;
     float mSaturation = 1.0f;
 };

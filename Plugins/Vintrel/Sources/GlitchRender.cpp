@@ -11,12 +11,6 @@ TAMREL_BEGIN_NAMESPACE
 
 namespace {
 
-// Two triangles over the viewport: x, y, u, v per vertex.
-const float kPositions[24] = {
-    1, -1, 1, 0, 1, 1, 1, 1, -1, 1, 0, 1, -1, 1, 0, 1, -1, -1, 0, 0, 1, -1, 1, 0,
-};
-const int kStride = 4 * sizeof(float);
-
 enum { kGlitchTypeParam = 1, kSpeedParam = 2 };
 
 OpenglShader* MakeShader(const char* fragmentSource)
@@ -38,8 +32,6 @@ GlitchRender::~GlitchRender()
 {
     delete mBlockGlitchShader;
     delete mBadTVShader;
-    mVertexArrays.releaseAll();
-    mVertexBuffer.reset();
 }
 
 PF_Err GlitchRender::preaprea(PF_InData* in_data, PF_OutData*, PF_SmartRenderExtra*, int, PF_LayerDef*)
@@ -50,27 +42,11 @@ PF_Err GlitchRender::preaprea(PF_InData* in_data, PF_OutData*, PF_SmartRenderExt
     return checkouts.error();
 }
 
-void GlitchRender::bindQuad()
-{
-    if (!mVertexBuffer) {
-        mVertexBuffer = MakeGLBuffer();
-        glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer.get());
-        glBufferData(GL_ARRAY_BUFFER, sizeof(kPositions), kPositions, GL_STATIC_DRAW);
-    }
-    GLVertexArray* vertexArray = mVertexArrays.current();
-    if (vertexArray && !*vertexArray)
-        *vertexArray = MakeGLVertexArray();
-    glBindVertexArray(vertexArray ? vertexArray->get() : 0);
-    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer.get());
-}
-
 void GlitchRender::draw(PF_InData* in_data, PF_LayerDef* input, GLuint inputTexture, float multiplier16bit)
 {
     OpenglShader* shader = mGlitchType == kBlockGlitch ? mBlockGlitchShader : mBadTVShader;
     shader->useProgram();
-    bindQuad();
-    shader->setAttribute2fv(0, OpenglShader::offset(0), kStride);
-    shader->setAttribute2fv(1, OpenglShader::offset(2 * sizeof(float)), kStride);
+    mQuad.bind();
 
     shader->setUniformTexture("videoTexture", GL_TEXTURE_2D, inputTexture, 0);
     shader->setUniform1f("multiplier16bit", multiplier16bit);
@@ -79,10 +55,7 @@ void GlitchRender::draw(PF_InData* in_data, PF_LayerDef* input, GLuint inputText
 
     glDrawArrays(GL_TRIANGLES, 0, 6);
 
-    shader->disableVertexAttributeArray(0);
-    shader->disableVertexAttributeArray(1);
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    FullFrameQuad::unbind();
 }
 
 TAMREL_END_NAMESPACE

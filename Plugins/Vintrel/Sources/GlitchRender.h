@@ -2,8 +2,7 @@
 
 #include <glbinding/gl33core/gl.h>
 
-#include "GL/GLObjects.h"
-#include "GL/PerContext.h"
+#include "GL/FullFrameQuad.h"
 #include "HostApi.h"
 #include "TamrelNamespace.h"
 
@@ -39,11 +38,7 @@ public:
     float speed() const { return mSpeed; }
 
 private:
-    void bindQuad();
-
-    // Vertex arrays belong to the context that made them; the buffer is shared.
-    PerContext<GLVertexArray> mVertexArrays;
-    GLBuffer mVertexBuffer;
+    FullFrameQuad mQuad{FullFrameQuad::Layout::XYUV};
     // The parameters' defaults until the first frame reads them.
     int mGlitchType = kBlockGlitch;
     float mSpeed = 1.0f;

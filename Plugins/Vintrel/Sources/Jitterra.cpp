@@ -26,11 +26,6 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
     return params.error();
 }
 
-PF_Err SmartPreRender(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef*, void* extra)
-{
-    return RenderRoad::SmartPreRender(in_data, out_data, static_cast<PF_PreRenderExtra*>(extra));
-}
-
 // A failed checkout leaves what was read (Bad TV, Speed 0 after a failure);
 // the frame is drawn with it and the error is the command's result.
 PF_Err SmartRender(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef*, void* extra)
@@ -47,33 +42,16 @@ PF_Err SmartRender(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
         [](RenderFrame& frame) { mRender->draw(frame.in_data, frame.input, frame.texture, frame.multiplier16bit); });
 }
 
-const PluginDescription kDescription = [] {
-    PluginDescription d;
-    d.displayName = "Jitterra";
-    d.majorVersion = 1;
-    d.minorVersion = 0;
-    d.myVersion = PackVersion(1, 0);
-    d.outFlags = PF_OutFlag_DEEP_COLOR_AWARE | PF_OutFlag_CUSTOM_UI | PF_OutFlag_WIDE_TIME_INPUT;
-    d.orOutFlags = true;
-    d.outFlags2 = PF_OutFlag2_SUPPORTS_SMART_RENDER | PF_OutFlag2_FLOAT_COLOR_AWARE;
-    d.commands = kSmartCommands;
-    d.registrationName = "Jitterra";
-    return d;
-}();
+const PluginDescription kDescription =
+    MakeDescription("Jitterra", 1, 0, PF_OutFlag_DEEP_COLOR_AWARE | PF_OutFlag_CUSTOM_UI | PF_OutFlag_WIDE_TIME_INPUT,
+                    PF_OutFlag2_SUPPORTS_SMART_RENDER | PF_OutFlag2_FLOAT_COLOR_AWARE, kSmartCommands,
+                    true, "Jitterra");
 
 const PluginHandlers kHandlers = [] {
-    PluginHandlers h;
+    PluginHandlers h = SingletonHandlers<GlitchRender, mRender>();
     h.paramsSetup = ParamsSetup;
-    h.smartPreRender = SmartPreRender;
+    h.smartPreRender = RenderRoad::SmartPreRenderCommand;
     h.smartRender = SmartRender;
-    h.createRenderer = [] {
-        if (!mRender)
-            mRender = new GlitchRender();
-    };
-    h.deleteRenderer = [] {
-        delete mRender;
-        mRender = nullptr;
-    };
     h.disposeHandlesAtSetdown = true;
     return h;
 }();

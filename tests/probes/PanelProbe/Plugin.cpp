@@ -36,36 +36,14 @@ PF_Err Render(PF_InData*, PF_OutData*, PF_ParamDef**, PF_LayerDef*)
     return PF_Err_NONE;
 }
 
-PF_Err Event(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF_LayerDef* output, void* extra)
-{
-    return SorrelPaintHelper::HandleUIEvent(in_data, out_data, params, output, static_cast<PF_EventExtra*>(extra));
-}
-
-const PluginDescription kDescription = [] {
-    PluginDescription d;
-    d.displayName = "Panel Probe";
-    d.majorVersion = 1;
-    d.minorVersion = 0;
-    d.myVersion = PackVersion(1, 0);
-    d.outFlags = PF_OutFlag_CUSTOM_UI;
-    d.outFlags2 = 0;
-    d.commands = kClassicCommands | CommandBit(PF_Cmd_EVENT);
-    return d;
-}();
+const PluginDescription kDescription =
+    MakeDescription("Panel Probe", 1, 0, PF_OutFlag_CUSTOM_UI, 0, kClassicCommands | CommandBit(PF_Cmd_EVENT));
 
 const PluginHandlers kHandlers = [] {
-    PluginHandlers h;
+    PluginHandlers h = SingletonHandlers<PanelProbeRender, kRender>();
     h.paramsSetup = ParamsSetup;
     h.render = Render;
-    h.event = Event;
-    h.createRenderer = [] {
-        if (!kRender)
-            kRender = new PanelProbeRender();
-    };
-    h.deleteRenderer = [] {
-        delete kRender;
-        kRender = nullptr;
-    };
+    h.event = SorrelPaintHelper::HandleEventCommand;
     return h;
 }();
 

@@ -44,30 +44,13 @@ PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF
                               [](RenderFrame& f) { kRender->identity.draw(f.texture, f.multiplier16bit); });
 }
 
-const PluginDescription kDescription = [] {
-    PluginDescription d;
-    d.displayName = "Probe";
-    d.majorVersion = 1;
-    d.minorVersion = 2;
-    d.myVersion = PackVersion(1, 2);
-    d.outFlags = 0;
-    d.outFlags2 = PF_OutFlag2_PARAM_GROUP_START_COLLAPSED_FLAG;
-    d.commands = kClassicCommands;
-    return d;
-}();
+const PluginDescription kDescription =
+    MakeDescription("Probe", 1, 2, 0, PF_OutFlag2_PARAM_GROUP_START_COLLAPSED_FLAG, kClassicCommands);
 
 const PluginHandlers kHandlers = [] {
-    PluginHandlers h;
+    PluginHandlers h = SingletonHandlers<ProbeRender, kRender>();
     h.paramsSetup = ParamsSetup;
     h.render = Render;
-    h.createRenderer = [] {
-        if (!kRender)
-            kRender = new ProbeRender();
-    };
-    h.deleteRenderer = [] {
-        delete kRender;
-        kRender = nullptr;
-    };
     return h;
 }();
 

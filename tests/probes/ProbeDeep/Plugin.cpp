@@ -28,29 +28,14 @@ PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF
                               [](RenderFrame& f) { mRender->draw(f.texture, f.multiplier16bit); });
 }
 
-const PluginDescription kDescription = [] {
-    PluginDescription d;
-    d.displayName = "Probe Deep";
-    d.myVersion = PackVersion(1, 0);
-    d.outFlags = PF_OutFlag_DEEP_COLOR_AWARE | PF_OutFlag_CUSTOM_UI | PF_OutFlag_WIDE_TIME_INPUT;
-    d.orOutFlags = true;
-    d.outFlags2 = PF_OutFlag2_FLOAT_COLOR_AWARE;
-    d.commands = kClassicCommands;
-    return d;
-}();
+const PluginDescription kDescription =
+    MakeDescription("Probe Deep", 1, 0, PF_OutFlag_DEEP_COLOR_AWARE | PF_OutFlag_CUSTOM_UI | PF_OutFlag_WIDE_TIME_INPUT,
+                    PF_OutFlag2_FLOAT_COLOR_AWARE, kClassicCommands, true);
 
 const PluginHandlers kHandlers = [] {
-    PluginHandlers h;
+    PluginHandlers h = SingletonHandlers<IdentityRender, mRender>();
     h.paramsSetup = ParamsSetup;
     h.render = Render;
-    h.createRenderer = [] {
-        if (!mRender)
-            mRender = new IdentityRender();
-    };
-    h.deleteRenderer = [] {
-        delete mRender;
-        mRender = nullptr;
-    };
     return h;
 }();
 

@@ -28,27 +28,13 @@ PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF
                               [](RenderFrame& f) { kRender->draw(f.texture, f.multiplier16bit); });
 }
 
-const PluginDescription kDescription = [] {
-    PluginDescription d;
-    d.displayName = "Probe Older";
-    d.myVersion = PackVersion(1, 0);
-    d.outFlags2 = PF_OutFlag2_I_USE_3D_CAMERA;
-    d.commands = kClassicCommands;
-    return d;
-}();
+const PluginDescription kDescription =
+    MakeDescription("Probe Older", 1, 0, 0, PF_OutFlag2_I_USE_3D_CAMERA, kClassicCommands);
 
 const PluginHandlers kHandlers = [] {
-    PluginHandlers h;
+    PluginHandlers h = SingletonHandlers<IdentityRender, kRender>();
     h.paramsSetup = ParamsSetup;
     h.render = Render;
-    h.createRenderer = [] {
-        if (!kRender)
-            kRender = new IdentityRender();
-    };
-    h.deleteRenderer = [] {
-        delete kRender;
-        kRender = nullptr;
-    };
     return h;
 }();
 

@@ -21,11 +21,6 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
     return params.error();
 }
 
-PF_Err SmartPreRender(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef*, void* extra)
-{
-    return RenderRoad::SmartPreRender(in_data, out_data, static_cast<PF_PreRenderExtra*>(extra));
-}
-
 PF_Err SmartRender(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef*, void* extra)
 {
     RenderOptions options;
@@ -36,28 +31,14 @@ PF_Err SmartRender(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
                                    [](RenderFrame& f) { mRender->draw(f.texture, f.multiplier16bit); });
 }
 
-const PluginDescription kDescription = [] {
-    PluginDescription d;
-    d.displayName = "Probe Smart";
-    d.myVersion = PackVersion(1, 0);
-    d.outFlags2 = PF_OutFlag2_SUPPORTS_SMART_RENDER;
-    d.commands = kSmartCommands;
-    return d;
-}();
+const PluginDescription kDescription =
+    MakeDescription("Probe Smart", 1, 0, 0, PF_OutFlag2_SUPPORTS_SMART_RENDER, kSmartCommands);
 
 const PluginHandlers kHandlers = [] {
-    PluginHandlers h;
+    PluginHandlers h = SingletonHandlers<IdentityRender, mRender>();
     h.paramsSetup = ParamsSetup;
-    h.smartPreRender = SmartPreRender;
+    h.smartPreRender = RenderRoad::SmartPreRenderCommand;
     h.smartRender = SmartRender;
-    h.createRenderer = [] {
-        if (!mRender)
-            mRender = new IdentityRender();
-    };
-    h.deleteRenderer = [] {
-        delete mRender;
-        mRender = nullptr;
-    };
     return h;
 }();
 

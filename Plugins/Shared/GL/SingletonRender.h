@@ -1,0 +1,46 @@
+#pragma once
+// The classic render command of the plug-ins whose renderer singleton reads
+// its parameters itself: `prepare(PF_InData*, PF_OutData*)` after the input
+// upload, then `draw(texture, multiplier16bit, size)`.
+
+#include "GL/RenderRoad.h"
+#include "TamrelNamespace.h"
+
+TAMREL_BEGIN_NAMESPACE
+
+// What prepare's result tells the host: `false` (a value could not be read
+// and keeps its last one) is 516, an error is itself. The frame is drawn
+// either way; the first error is the road's result.
+inline void NotePrepareResult(ParamCheckouts& checkouts, bool allRead)
+{
+    if (!allRead)
+        checkouts.noteError(PF_Err_BAD_CALLBACK_PARAM);
+}
+
+inline void NotePrepareResult(ParamCheckouts& checkouts, PF_Err err)
+{
+    checkouts.noteError(err);
+}
+
+// Runs the classic road with `Instance` (the entry source's singleton).
+template <typename T, T*& Instance>
+PF_Err RenderSingleton(const RenderOptions& options, PF_InData* in_data, PF_OutData* out_data,
+                       PF_ParamDef** params, PF_LayerDef* output)
+{
+    return RenderRoad::Render(
+        options, in_data, out_data, params, output,
+        [](RenderFrame& frame) {
+            NotePrepareResult(frame.checkouts, Instance->prepare(frame.in_data, frame.out_data));
+        },
+        [](RenderFrame& frame) { Instance->draw(frame.texture, frame.multiplier16bit, frame.size); });
+}
+
+// RenderSingleton with the default options (8-bit input) in the shape of a
+// command handler, for PluginHandlers::render.
+template <typename T, T*& Instance>
+PF_Err RenderSingletonCommand(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF_LayerDef* output)
+{
+    return RenderSingleton<T, Instance>(RenderOptions(), in_data, out_data, params, output);
+}
+
+TAMREL_END_NAMESPACE
