@@ -1,11 +1,10 @@
 #pragma once
 // A 3D mesh plug-in loaded afresh in the stand-in host (each load has its
 // own renderer singleton, so the mesh state of one test does not reach the
-// next), with setters for its raw parameter values.
+// next), with the setters of every loaded plug-in.
 
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <dlfcn.h>
 #include <fstream>
 #include <memory>
@@ -13,6 +12,7 @@
 #include <unistd.h>
 
 #include "TamrelHost/TamrelHost.h"
+#include "support/LoadedPlugin.h"
 
 namespace MeshEffectTest {
 
@@ -35,56 +35,37 @@ inline std::string FreshCopy(const std::string& deliverable, const std::string& 
     return path;
 }
 
-class LoadedMeshEffect {
+class LoadedMeshEffect : public TamrelTest::LoadedPlugin {
 public:
     // `path` is a copy made by FreshCopy.
-    explicit LoadedMeshEffect(const std::string& path)
-        : mLibrary(TamrelHost::PluginLibrary::open(path)), mEffect(new TamrelHost::EffectInstance(mLibrary))
-    {
-        // Loaded and described: the copy's files are no longer needed.
-        const std::string base = path.substr(0, path.size() - 3);
-        ::unlink((base + ".so").c_str());
-        ::unlink((base + ".desc").c_str());
-        EXPECT_EQ(mEffect->globalSetup(), PF_Err_NONE);
-        EXPECT_EQ(mEffect->paramsSetup(), PF_Err_NONE);
-    }
-    ~LoadedMeshEffect() { mEffect->globalSetdown(); }
+    explicit LoadedMeshEffect(const std::string& path) : LoadedPlugin(OpenCopy(path), 8) {}
 
-    TamrelHost::EffectInstance& effect() { return *mEffect; }
-
-    void setFloat(int index, double value) { mEffect->param(index).value.u.fs_d.value = value; }
-    void setSlider(int index, int value) { mEffect->param(index).value.u.sd.value = value; }
-    void setAngle(int index, double degrees)
-    {
-        mEffect->param(index).value.u.ad.value = static_cast<PF_Fixed>(std::lround(degrees * 65536.0));
-    }
-    void setCheckbox(int index, bool on) { mEffect->param(index).value.u.bd.value = on ? 1 : 0; }
-    void setLayerNone(int index) { mEffect->setLayer(index, TamrelHost::LayerChoice()); }
     void setLayerSelf(int index)
     {
         TamrelHost::LayerChoice choice;
         choice.kind = TamrelHost::LayerChoice::Self;
-        mEffect->setLayer(index, choice);
-    }
-    void setLayerImage(int index, std::shared_ptr<TamrelHost::World> image)
-    {
-        TamrelHost::LayerChoice choice;
-        choice.kind = TamrelHost::LayerChoice::Image;
-        choice.image = std::move(image);
-        mEffect->setLayer(index, choice);
-    }
-
-    TamrelHost::World render(TamrelHost::World& input, PF_Err expected = PF_Err_NONE)
-    {
-        TamrelHost::World output(input.width(), input.height(), TamrelHost::Depth::Eight, 8);
-        EXPECT_EQ(mEffect->render(input, output), expected);
-        return output;
+        effect().setLayer(index, choice);
     }
 
 private:
-    std::shared_ptr<TamrelHost::PluginLibrary> mLibrary;
-    std::unique_ptr<TamrelHost::EffectInstance> mEffect;
+    // Loaded and described: the copy's files are no longer needed.
+    static std::shared_ptr<TamrelHost::PluginLibrary> OpenCopy(const std::string& path)
+    {
+        std::shared_ptr<TamrelHost::PluginLibrary> library = TamrelHost::PluginLibrary::open(path);
+        const std::string base = path.substr(0, path.size() - 3);
+        ::unlink((base + ".so").c_str());
+        ::unlink((base + ".desc").c_str());
+        return library;
+    }
 };
+
+// A fresh copy of `deliverable` loaded, under a name of its own.
+inline std::unique_ptr<LoadedMeshEffect> LoadFresh(const std::string& deliverable)
+{
+    static int copies = 0;
+    return std::unique_ptr<LoadedMeshEffect>(
+        new LoadedMeshEffect(FreshCopy(deliverable, deliverable + "Copy" + std::to_string(++copies))));
+}
 
 // A picture of 4 x 4 blocks in sixteen distinct colours, all with `alpha`.
 inline TamrelHost::World BlockPattern(int width, int height, A_u_char alpha = 255)

@@ -79,9 +79,9 @@ TEST(ContornParams, ListAsTheHostStoresIt)
         int validMin, validMax, sliderMin, sliderMax, dflt;
     };
     const Slider sliders[] = {
-        {kShapeSize1, 0, 2000, 0, 2000, 300}, {kShapeSize2, 0, 2000, 0, 2000, 50},
-        {kShadowSize, 0, 1000, 0, 500, 100},  {kStrokeSize, 0, 60, 0, 30, 10},
-        {kInstances, 1, 20, 1, 10, 5},
+        {FinalRender::kShapeSize1, 0, 2000, 0, 2000, 300}, {FinalRender::kShapeSize2, 0, 2000, 0, 2000, 50},
+        {FinalRender::kShadowSize, 0, 1000, 0, 500, 100},  {FinalRender::kStrokeSize, 0, 60, 0, 30, 10},
+        {FinalRender::kInstances, 1, 20, 1, 10, 5},
     };
     for (const Slider& s : sliders) {
         SCOPED_TRACE(s.index);
@@ -99,16 +99,16 @@ TEST(ContornParams, ListAsTheHostStoresIt)
         int precision, displayFlags;
     };
     const FloatSlider floats[] = {
-        {kShadowOpacity, 0, 100, 0, 100, 40, 0, PF_ValueDisplayFlag_PERCENT},
-        {kStrokeOpacity, 0, 100, 0, 100, 100, 0, PF_ValueDisplayFlag_PERCENT},
-        {kShapeSize1Offset, -1000, 1000, -300, 300, 0, 1, 0},
-        {kShapeSize2Offset, -1000, 1000, -300, 300, 0, 1, 0},
-        {kPositionXOffset, -2000, 2000, -300, 300, 0, 1, 0},
-        {kPositionYOffset, -2000, 2000, -300, 300, 0, 1, 0},
-        {kScaleXOffset, -200, 200, -100, 100, 10, 1, PF_ValueDisplayFlag_PERCENT},
-        {kScaleYOffset, -200, 200, -100, 100, 10, 1, PF_ValueDisplayFlag_PERCENT},
-        {kRotationOffset, -360, 360, -360, 360, 0, 1, 0},
-        {kOpacityOffset, 0, 100, 0, 100, 0, 1, PF_ValueDisplayFlag_PERCENT},
+        {FinalRender::kShadowOpacity, 0, 100, 0, 100, 40, 0, PF_ValueDisplayFlag_PERCENT},
+        {FinalRender::kStrokeOpacity, 0, 100, 0, 100, 100, 0, PF_ValueDisplayFlag_PERCENT},
+        {FinalRender::kShapeSize1Offset, -1000, 1000, -300, 300, 0, 1, 0},
+        {FinalRender::kShapeSize2Offset, -1000, 1000, -300, 300, 0, 1, 0},
+        {FinalRender::kPositionXOffset, -2000, 2000, -300, 300, 0, 1, 0},
+        {FinalRender::kPositionYOffset, -2000, 2000, -300, 300, 0, 1, 0},
+        {FinalRender::kScaleXOffset, -200, 200, -100, 100, 10, 1, PF_ValueDisplayFlag_PERCENT},
+        {FinalRender::kScaleYOffset, -200, 200, -100, 100, 10, 1, PF_ValueDisplayFlag_PERCENT},
+        {FinalRender::kRotationOffset, -360, 360, -360, 360, 0, 1, 0},
+        {FinalRender::kOpacityOffset, 0, 100, 0, 100, 0, 1, PF_ValueDisplayFlag_PERCENT},
     };
     for (const FloatSlider& s : floats) {
         SCOPED_TRACE(s.index);
@@ -129,9 +129,9 @@ TEST(ContornParams, ListAsTheHostStoresIt)
         const char* text;
     };
     const Popup popups[] = {
-        {kShapeType, 9, "Circle|Ring|Cross|Triangle|Rectangle|Hexagon|Octagon|T Shape|Chevron"},
-        {kFillType, 2, "Fill Outside|Fill Inside"},
-        {kEdgeType, 2, "Shadow|Stroke"},
+        {FinalRender::kShapeType, 9, "Circle|Ring|Cross|Triangle|Rectangle|Hexagon|Octagon|T Shape|Chevron"},
+        {FinalRender::kFillType, 2, "Fill Outside|Fill Inside"},
+        {FinalRender::kEdgeType, 2, "Shadow|Stroke"},
     };
     for (const Popup& p : popups) {
         SCOPED_TRACE(p.index);
@@ -140,17 +140,17 @@ TEST(ContornParams, ListAsTheHostStoresIt)
         EXPECT_EQ(effect->params()[size_t(p.index)].text, p.text);
     }
 
-    for (int index : {kShadowColor, kStrokeColor}) {
+    for (int index : {FinalRender::kShadowColor, FinalRender::kStrokeColor}) {
         const PF_Pixel c = effect->params()[size_t(index)].def.u.cd.dephault;
         EXPECT_EQ(c.alpha, 255);
         EXPECT_EQ(c.red + c.green + c.blue, 0);
     }
-    const PF_ParamDef& centre = effect->params()[kShapeCenter].def;
+    const PF_ParamDef& centre = effect->params()[FinalRender::kShapeCenter].def;
     EXPECT_EQ(centre.u.td.x_dephault, 50 << 16);
     EXPECT_EQ(centre.u.td.y_dephault, 50 << 16);
     EXPECT_EQ(centre.u.td.restrict_bounds, 0);
-    EXPECT_EQ(effect->params()[kEdgeType].group, kEdgeGroup);
-    EXPECT_EQ(effect->params()[kOpacityOffset].group, kEchoGroup);
+    EXPECT_EQ(effect->params()[FinalRender::kEdgeType].group, FinalRender::kEdgeGroup);
+    EXPECT_EQ(effect->params()[FinalRender::kOpacityOffset].group, FinalRender::kEchoGroup);
 }
 
 TEST(ContornParams, AboutText)
@@ -190,21 +190,21 @@ TEST_P(ContornVisibility, EdgeControlsFollowTheEdgeType)
     auto effect = SetUpEffect(library);
     // Start from the opposite state, so that every control has to change.
     const bool shadow = c.edgeType == 1;
-    for (int index = kShadowSize; index <= kStrokeOpacity; ++index)
-        effect->setHidden(index, (index <= kShadowOpacity) == shadow);
-    effect->param(kEdgeType).value.u.pd.value = c.edgeType;
+    for (int index = FinalRender::kShadowSize; index <= FinalRender::kStrokeOpacity; ++index)
+        effect->setHidden(index, (index <= FinalRender::kShadowOpacity) == shadow);
+    effect->param(FinalRender::kEdgeType).value.u.pd.value = c.edgeType;
     effect->resetCounters();
     effect->clearCallLog();
 
     ASSERT_EQ(Send(*effect, c), PF_Err_NONE);
 
-    for (int index = kShadowSize; index <= kStrokeOpacity; ++index) {
-        const bool shadowControl = index <= kShadowOpacity;
+    for (int index = FinalRender::kShadowSize; index <= FinalRender::kStrokeOpacity; ++index) {
+        const bool shadowControl = index <= FinalRender::kShadowOpacity;
         const bool hiddenBefore = shadowControl == shadow;
         EXPECT_EQ(effect->isHidden(index), c.acts ? shadowControl != shadow : hiddenBefore) << index;
     }
     // Nothing outside the edge controls is touched.
-    for (int index : {kShapeSize1, kEdgeType, kInstances})
+    for (int index : {FinalRender::kShapeSize1, FinalRender::kEdgeType, FinalRender::kInstances})
         EXPECT_FALSE(effect->isHidden(index)) << index;
 
     const auto& updates = effect->updateParamUICalls();
@@ -215,7 +215,7 @@ TEST_P(ContornVisibility, EdgeControlsFollowTheEdgeType)
     }
     ASSERT_EQ(updates.size(), 6u);
     for (int i = 0; i < 6; ++i)
-        EXPECT_EQ(updates[size_t(i)].index, kShadowSize + i);
+        EXPECT_EQ(updates[size_t(i)].index, FinalRender::kShadowSize + i);
     // Every stream, the effect handle and every suite is given back.
     const TamrelHost::HostCounters& counters = effect->counters();
     EXPECT_EQ(counters.streams.taken, 6);
@@ -240,12 +240,12 @@ TEST_P(ContornVisibility, EdgeControlsFollowTheEdgeType)
 
 INSTANTIATE_TEST_SUITE_P(
     Table, ContornVisibility,
-    ::testing::Values(VisibilityCase{"EdgeTypeChangedToShadow", UserChanged, kEdgeType, 1, true},
-                      VisibilityCase{"EdgeTypeChangedToStroke", UserChanged, kEdgeType, 2, true},
+    ::testing::Values(VisibilityCase{"EdgeTypeChangedToShadow", UserChanged, FinalRender::kEdgeType, 1, true},
+                      VisibilityCase{"EdgeTypeChangedToStroke", UserChanged, FinalRender::kEdgeType, 2, true},
                       VisibilityCase{"UpdateUIWithShadow", UpdateUI, 0, 1, true},
                       VisibilityCase{"UpdateUIWithStroke", UpdateUI, 0, 2, true},
-                      VisibilityCase{"OtherParameterChanged", UserChanged, kFillType, 2, false},
-                      VisibilityCase{"ShapeTypeChanged", UserChanged, kShapeType, 1, false}),
+                      VisibilityCase{"OtherParameterChanged", UserChanged, FinalRender::kFillType, 2, false},
+                      VisibilityCase{"ShapeTypeChanged", UserChanged, FinalRender::kShapeType, 1, false}),
     [](const ::testing::TestParamInfo<VisibilityCase>& info) { return info.param.name; });
 
 TEST(ContornVisibilityFailure, MissingSuiteFailsTheCommandAndLeaksNothing)

@@ -298,11 +298,13 @@ TEST_F(ContornRender, DownsamplingDividesTheSizesButNotTheCentre)
 // ---- a failed checkout -------------------------------------------------------
 
 // The order the renderer reads its parameters in.
-const int kReadOrder[] = {kShapeType,       kShapeSize1,       kShapeSize2,     kShadowSize,     kStrokeSize,
-                          kShapeCenter,     kShapeRotation,    kFillType,       kTransparentBackground,
-                          kEdgeType,        kShadowColor,      kStrokeColor,    kShadowOpacity,  kStrokeOpacity,
-                          kScaleXOffset,    kScaleYOffset,     kOpacityOffset,  kInstances,      kShapeSize1Offset,
-                          kShapeSize2Offset, kPositionXOffset, kPositionYOffset, kRotationOffset};
+const int kReadOrder[] = {FinalRender::kShapeType, FinalRender::kShapeSize1, FinalRender::kShapeSize2,
+    FinalRender::kShadowSize, FinalRender::kStrokeSize, FinalRender::kShapeCenter, FinalRender::kShapeRotation,
+    FinalRender::kFillType, FinalRender::kTransparentBackground, FinalRender::kEdgeType, FinalRender::kShadowColor,
+    FinalRender::kStrokeColor, FinalRender::kShadowOpacity, FinalRender::kStrokeOpacity, FinalRender::kScaleXOffset,
+    FinalRender::kScaleYOffset, FinalRender::kOpacityOffset, FinalRender::kInstances, FinalRender::kShapeSize1Offset,
+    FinalRender::kShapeSize2Offset, FinalRender::kPositionXOffset, FinalRender::kPositionYOffset,
+    FinalRender::kRotationOffset};
 
 // What is drawn when `index` cannot be checked out: it and everything read
 // after it count as 0 (the shape type as the first shape, the count as 1).
@@ -314,29 +316,29 @@ Settings AfterFailure(Settings s, int failing)
         if (!failed)
             continue;
         switch (index) {
-        case kShapeType: s.shapeType = EchoCutReference::Circle; break;
-        case kShapeSize1: s.size1 = 0; break;
-        case kShapeSize2: s.size2 = 0; break;
-        case kShadowSize: s.shadowSize = 0; break;
-        case kStrokeSize: s.strokeSize = 0; break;
-        case kShapeCenter: s.centreX = s.centreY = 0; break;
-        case kShapeRotation: s.rotation = 0; break;
-        case kFillType: s.fillOutside = false; break;
-        case kTransparentBackground: s.transparentBackground = false; break;
-        case kEdgeType: s.edgeIsShadow = false; break;
-        case kShadowColor: s.shadowColor = Colour{0, 0, 0, 0}; break;
-        case kStrokeColor: s.strokeColor = Colour{0, 0, 0, 0}; break;
-        case kShadowOpacity: s.shadowOpacity = 0; break;
-        case kStrokeOpacity: s.strokeOpacity = 0; break;
-        case kScaleXOffset: s.scaleXOffset = 0; break;
-        case kScaleYOffset: s.scaleYOffset = 0; break;
-        case kOpacityOffset: s.opacityOffset = 0; break;
-        case kInstances: s.instances = 1; break;
-        case kShapeSize1Offset: s.size1Offset = 0; break;
-        case kShapeSize2Offset: s.size2Offset = 0; break;
-        case kPositionXOffset: s.positionXOffset = 0; break;
-        case kPositionYOffset: s.positionYOffset = 0; break;
-        case kRotationOffset: s.rotationOffset = 0; break;
+        case FinalRender::kShapeType: s.shapeType = EchoCutReference::Circle; break;
+        case FinalRender::kShapeSize1: s.size1 = 0; break;
+        case FinalRender::kShapeSize2: s.size2 = 0; break;
+        case FinalRender::kShadowSize: s.shadowSize = 0; break;
+        case FinalRender::kStrokeSize: s.strokeSize = 0; break;
+        case FinalRender::kShapeCenter: s.centreX = s.centreY = 0; break;
+        case FinalRender::kShapeRotation: s.rotation = 0; break;
+        case FinalRender::kFillType: s.fillOutside = false; break;
+        case FinalRender::kTransparentBackground: s.transparentBackground = false; break;
+        case FinalRender::kEdgeType: s.edgeIsShadow = false; break;
+        case FinalRender::kShadowColor: s.shadowColor = Colour{0, 0, 0, 0}; break;
+        case FinalRender::kStrokeColor: s.strokeColor = Colour{0, 0, 0, 0}; break;
+        case FinalRender::kShadowOpacity: s.shadowOpacity = 0; break;
+        case FinalRender::kStrokeOpacity: s.strokeOpacity = 0; break;
+        case FinalRender::kScaleXOffset: s.scaleXOffset = 0; break;
+        case FinalRender::kScaleYOffset: s.scaleYOffset = 0; break;
+        case FinalRender::kOpacityOffset: s.opacityOffset = 0; break;
+        case FinalRender::kInstances: s.instances = 1; break;
+        case FinalRender::kShapeSize1Offset: s.size1Offset = 0; break;
+        case FinalRender::kShapeSize2Offset: s.size2Offset = 0; break;
+        case FinalRender::kPositionXOffset: s.positionXOffset = 0; break;
+        case FinalRender::kPositionYOffset: s.positionYOffset = 0; break;
+        case FinalRender::kRotationOffset: s.rotationOffset = 0; break;
         }
     }
     return s;
@@ -383,10 +385,10 @@ TEST_P(ContornFailure, FrameDrawnWithWhatWasReadAndErrorReturned)
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, ContornFailure,
-                         ::testing::Values(FailureCase{"ShapeType", kShapeType},
-                                           FailureCase{"ShadowSize", kShadowSize},
-                                           FailureCase{"EdgeType", kEdgeType},
-                                           FailureCase{"Instances", kInstances}),
+                         ::testing::Values(FailureCase{"ShapeType", FinalRender::kShapeType},
+                                           FailureCase{"ShadowSize", FinalRender::kShadowSize},
+                                           FailureCase{"EdgeType", FinalRender::kEdgeType},
+                                           FailureCase{"Instances", FinalRender::kInstances}),
                          [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 } // namespace

@@ -6,40 +6,14 @@
 #include <string>
 
 #include "EchoCutReference.h"
+#include "FinalRender.h"
 #include "TamrelHost/TamrelHost.h"
 #include "support/LoadedPlugin.h"
 
 namespace ContornTest {
 
-enum {
-    kShapeType = 1,
-    kShapeSize1 = 2,
-    kShapeSize2 = 3,
-    kShapeCenter = 4,
-    kShapeRotation = 5,
-    kFillType = 6,
-    kTransparentBackground = 7,
-    kEdgeGroup = 8,
-    kEdgeType = 9,
-    kShadowSize = 10,
-    kShadowColor = 11,
-    kShadowOpacity = 12,
-    kStrokeSize = 13,
-    kStrokeColor = 14,
-    kStrokeOpacity = 15,
-    kEdgeGroupEnd = 16,
-    kEchoGroup = 17,
-    kInstances = 18,
-    kShapeSize1Offset = 19,
-    kShapeSize2Offset = 20,
-    kPositionXOffset = 21,
-    kPositionYOffset = 22,
-    kScaleXOffset = 23,
-    kScaleYOffset = 24,
-    kRotationOffset = 25,
-    kOpacityOffset = 26,
-    kEchoGroupEnd = 27
-};
+// The parameter indices are the renderer's.
+using Tamrel::UnitTest::FinalRender;
 
 inline std::string PluginPath() { return TamrelTest::PluginPath("Contorn"); }
 
@@ -52,29 +26,29 @@ public:
     void set(const EchoCutReference::Settings& s, double scale = 1.0)
     {
         auto pixels = [scale](double v) { return A_long(std::lround(v * scale)); };
-        setPopup(kShapeType, s.shapeType);
-        setSlider(kShapeSize1, pixels(s.size1));
-        setSlider(kShapeSize2, pixels(s.size2));
-        setPoint(kShapeCenter, s.centreX, s.centreY);
-        setAngle(kShapeRotation, s.rotation);
-        setPopup(kFillType, s.fillOutside ? 1 : 2);
-        setCheckbox(kTransparentBackground, s.transparentBackground);
-        setPopup(kEdgeType, s.edgeIsShadow ? 1 : 2);
-        setSlider(kShadowSize, pixels(s.shadowSize));
-        setColor(kShadowColor, s.shadowColor);
-        setFloat(kShadowOpacity, s.shadowOpacity * 100.0);
-        setSlider(kStrokeSize, pixels(s.strokeSize));
-        setColor(kStrokeColor, s.strokeColor);
-        setFloat(kStrokeOpacity, s.strokeOpacity * 100.0);
-        setSlider(kInstances, s.instances);
-        setFloat(kShapeSize1Offset, s.size1Offset * scale);
-        setFloat(kShapeSize2Offset, s.size2Offset * scale);
-        setFloat(kPositionXOffset, s.positionXOffset * scale);
-        setFloat(kPositionYOffset, s.positionYOffset * scale);
-        setFloat(kScaleXOffset, s.scaleXOffset * 100.0);
-        setFloat(kScaleYOffset, s.scaleYOffset * 100.0);
-        setFloat(kRotationOffset, s.rotationOffset);
-        setFloat(kOpacityOffset, s.opacityOffset * 100.0);
+        setPopup(FinalRender::kShapeType, s.shapeType);
+        setSlider(FinalRender::kShapeSize1, pixels(s.size1));
+        setSlider(FinalRender::kShapeSize2, pixels(s.size2));
+        setPoint(FinalRender::kShapeCenter, s.centreX, s.centreY);
+        setAngle(FinalRender::kShapeRotation, s.rotation);
+        setPopup(FinalRender::kFillType, s.fillOutside ? 1 : 2);
+        setCheckbox(FinalRender::kTransparentBackground, s.transparentBackground);
+        setPopup(FinalRender::kEdgeType, s.edgeIsShadow ? 1 : 2);
+        setSlider(FinalRender::kShadowSize, pixels(s.shadowSize));
+        setColor(FinalRender::kShadowColor, s.shadowColor);
+        setFloat(FinalRender::kShadowOpacity, s.shadowOpacity * 100.0);
+        setSlider(FinalRender::kStrokeSize, pixels(s.strokeSize));
+        setColor(FinalRender::kStrokeColor, s.strokeColor);
+        setFloat(FinalRender::kStrokeOpacity, s.strokeOpacity * 100.0);
+        setSlider(FinalRender::kInstances, s.instances);
+        setFloat(FinalRender::kShapeSize1Offset, s.size1Offset * scale);
+        setFloat(FinalRender::kShapeSize2Offset, s.size2Offset * scale);
+        setFloat(FinalRender::kPositionXOffset, s.positionXOffset * scale);
+        setFloat(FinalRender::kPositionYOffset, s.positionYOffset * scale);
+        setFloat(FinalRender::kScaleXOffset, s.scaleXOffset * 100.0);
+        setFloat(FinalRender::kScaleYOffset, s.scaleYOffset * 100.0);
+        setFloat(FinalRender::kRotationOffset, s.rotationOffset);
+        setFloat(FinalRender::kOpacityOffset, s.opacityOffset * 100.0);
     }
 };
 

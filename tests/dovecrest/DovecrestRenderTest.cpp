@@ -15,6 +15,7 @@
 #include "BoxReference.h"
 #include "camera/LoadedMeshEffect.h"
 #include "camera/MeshReference.h"
+#include "camera/MeshScene.h"
 
 using namespace MeshEffectTest;
 using namespace MeshReference;
@@ -28,17 +29,12 @@ enum {
     kRotationX = 45, kRotationY = 46, kRotationZ = 47,
     kScaleX = 50, kScaleY = 51, kScaleZ = 52
 };
+const PoseControls kPose{kUVOffsetX, kUVScaleX, kPositionX, kRotationX, kScaleX};
 int VisibleIndex(int record) { return 3 + 5 * record; }
 int LayerIndex(int record) { return 4 + 5 * record; }
 int FoldIndex(int record) { return 5 + 5 * record; }
 
-int sCopies = 0;
-
-std::unique_ptr<LoadedMeshEffect> LoadDovecrest()
-{
-    return std::unique_ptr<LoadedMeshEffect>(
-        new LoadedMeshEffect(FreshCopy("Dovecrest", "DovecrestCopy" + std::to_string(++sCopies))));
-}
+std::unique_ptr<LoadedMeshEffect> LoadDovecrest() { return LoadFresh("Dovecrest"); }
 
 // What a face shows.
 enum class Layer { Own, None, Solid };
@@ -89,60 +85,35 @@ World RenderCase(LoadedMeshEffect& box, const BoxCase& c, World& input, Scene& s
     box.render(input);
 
     effect.setCamera(CameraOf(c).toHost());
-    box.setFloat(kPositionX, c.position.x);
-    box.setFloat(kPositionY, c.position.y);
-    box.setFloat(kPositionZ, c.position.z);
-    box.setAngle(kRotationX, c.rotation.x);
-    box.setAngle(kRotationY, c.rotation.y);
-    box.setAngle(kRotationZ, c.rotation.z);
-    box.setFloat(kScaleX, c.scale.x);
-    box.setFloat(kScaleY, c.scale.y);
-    box.setFloat(kScaleZ, c.scale.z);
-    box.setFloat(kUVScaleX, c.uvScale[0]);
-    box.setFloat(kUVScaleY, c.uvScale[1]);
-    box.setFloat(kUVOffsetX, c.uvOffset[0]);
-    box.setFloat(kUVOffsetY, c.uvOffset[1]);
+    SetPose(box, kPose, c);
 
-    scene = Scene();
-    scene.camera = CameraOf(c);
-    scene.frameWidth = c.width;
-    scene.frameHeight = c.height;
-    scene.pixelScale = c.downsample;
+    scene = SceneOf(c, CameraOf(c));
     scene.surfaces.resize(6);
     std::array<double, 6> folds{};
     for (int r = 0; r < 6; ++r) {
         box.setCheckbox(VisibleIndex(r), c.visible[r]);
         box.setFloat(FoldIndex(r), c.foldPercent[r]);
         folds[r] = 1.0 - c.foldPercent[r] / 100.0;
-        Surface& surface = scene.surfaces[r];
+        const World* layer = nullptr;
         switch (c.layers[r]) {
         case Layer::Own:
             box.setLayerSelf(LayerIndex(r));
-            surface.layer = &input;
+            layer = &input;
             break;
         case Layer::None:
-            box.setLayerNone(LayerIndex(r));
+            box.setLayer(LayerIndex(r), nullptr);
             break;
         case Layer::Solid:
             keep.push_back(FaceColour(r, 16));
-            box.setLayerImage(LayerIndex(r), keep.back());
-            surface.layer = keep.back().get();
+            box.setLayer(LayerIndex(r), keep.back());
+            layer = keep.back().get();
             break;
         }
-        if (!c.visible[r])
-            surface.layer = nullptr;
-        surface.scaleU = c.uvScale[0] / 100.0;
-        surface.scaleV = c.uvScale[1] / 100.0;
-        surface.offsetU = c.uvOffset[0] / 100.0;
-        surface.offsetV = c.uvOffset[1] / 100.0;
+        scene.surfaces[r] = SurfaceOf(c.visible[r] ? layer : nullptr, c);
     }
-    Placement placement;
-    placement.position = c.position;
-    placement.rotationDegrees = c.rotation;
-    placement.scale = {c.scale.x / 100.0, c.scale.y / 100.0, c.scale.z / 100.0};
     // Half the smaller side of the full-resolution frame.
     const double h = static_cast<int>(std::min(c.width, c.height) * 0.5) * 0.5;
-    scene.triangles = BoxReference::Triangles(h, folds, placement);
+    scene.triangles = BoxReference::Triangles(h, folds, PlacementOf(c));
     return box.render(input);
 }
 
@@ -442,7 +413,7 @@ TEST(DovecrestMesh, KeepsItsSizeUntilAFoldOfAShownFaceChanges)
     box->setFloat(FoldIndex(BoxReference::kLeft), 10);
     EXPECT_NEAR(OpaqueWidth(box->render(large)), FrontWidth(45, 240), 1.5);
     // ... and when a face without a layer folds.
-    box->setLayerNone(LayerIndex(BoxReference::kRight));
+    box->setLayer(LayerIndex(BoxReference::kRight), nullptr);
     box->setFloat(FoldIndex(BoxReference::kRight), 20);
     EXPECT_NEAR(OpaqueWidth(box->render(large)), FrontWidth(45, 240), 1.5);
     // The Bottom fold of a shown face rebuilds it at the new size (120, h

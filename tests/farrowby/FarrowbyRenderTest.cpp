@@ -13,6 +13,7 @@
 #include "CylinderReference.h"
 #include "camera/LoadedMeshEffect.h"
 #include "camera/MeshReference.h"
+#include "camera/MeshScene.h"
 
 using namespace MeshEffectTest;
 using namespace MeshReference;
@@ -29,13 +30,9 @@ enum {
     kScaleX = 25, kScaleY = 26, kScaleZ = 27
 };
 
-int sCopies = 0;
+const PoseControls kPose{kUVOffsetX, kUVScaleX, kPositionX, kRotationX, kScaleX};
 
-std::unique_ptr<LoadedMeshEffect> LoadFarrowby()
-{
-    return std::unique_ptr<LoadedMeshEffect>(
-        new LoadedMeshEffect(FreshCopy("Farrowby", "FarrowbyCopy" + std::to_string(++sCopies))));
-}
+std::unique_ptr<LoadedMeshEffect> LoadFarrowby() { return LoadFresh("Farrowby"); }
 
 struct CylinderCase {
     const char* name;
@@ -72,40 +69,18 @@ World RenderCase(LoadedMeshEffect& tube, const CylinderCase& c, World& input, Sc
     tube.setSlider(kHeightSegments, c.rows);
     tube.setFloat(kProgressStart, c.progressStart);
     tube.setFloat(kProgressEnd, c.progressEnd);
-    tube.setFloat(kPositionX, c.position.x);
-    tube.setFloat(kPositionY, c.position.y);
-    tube.setFloat(kPositionZ, c.position.z);
-    tube.setAngle(kRotationX, c.rotation.x);
-    tube.setAngle(kRotationY, c.rotation.y);
-    tube.setAngle(kRotationZ, c.rotation.z);
-    tube.setFloat(kScaleX, c.scale.x);
-    tube.setFloat(kScaleY, c.scale.y);
-    tube.setFloat(kScaleZ, c.scale.z);
-    tube.setFloat(kUVScaleX, c.uvScale[0]);
-    tube.setFloat(kUVScaleY, c.uvScale[1]);
-    tube.setFloat(kUVOffsetX, c.uvOffset[0]);
-    tube.setFloat(kUVOffsetY, c.uvOffset[1]);
+    SetPose(tube, kPose, c);
 
     const World* layer = &input;
     tube.setLayerSelf(kTexture);
     if (c.textureWidth > 0) {
         texture = std::make_shared<World>(BlockPattern(c.textureWidth, c.textureHeight, c.alpha));
-        tube.setLayerImage(kTexture, texture);
+        tube.setLayer(kTexture, texture);
         layer = texture.get();
     }
 
-    scene = Scene();
-    scene.camera = CameraOf(c);
-    scene.frameWidth = c.width;
-    scene.frameHeight = c.height;
-    scene.pixelScale = c.downsample;
-    Surface surface;
-    surface.layer = layer;
-    surface.scaleU = c.uvScale[0] / 100.0;
-    surface.scaleV = c.uvScale[1] / 100.0;
-    surface.offsetU = c.uvOffset[0] / 100.0;
-    surface.offsetV = c.uvOffset[1] / 100.0;
-    scene.surfaces.push_back(surface);
+    scene = SceneOf(c, CameraOf(c));
+    scene.surfaces.push_back(SurfaceOf(layer, c));
 
     CylinderReference::Shape shape;
     shape.topRadius = c.topRadius;
@@ -116,11 +91,7 @@ World RenderCase(LoadedMeshEffect& tube, const CylinderCase& c, World& input, Sc
     shape.heightSegments = c.rows;
     shape.startAngle = c.progressStart / 100.0 * CylinderReference::kFullTurn;
     shape.arcAngle = c.progressEnd / 100.0 * CylinderReference::kFullTurn - shape.startAngle;
-    Placement placement;
-    placement.position = c.position;
-    placement.rotationDegrees = c.rotation;
-    placement.scale = {c.scale.x / 100.0, c.scale.y / 100.0, c.scale.z / 100.0};
-    scene.triangles = CylinderReference::Triangles(shape, placement);
+    scene.triangles = CylinderReference::Triangles(shape, PlacementOf(c));
     return tube.render(input);
 }
 
@@ -314,7 +285,7 @@ TEST(FarrowbyGrid, FollowsTheHeightOfTheTextureLayer)
     const double d = 320 * 50.0 / 36.0;
     const double magnification = d / (d - 50.0);
     for (int height : {90, 150, 60}) {
-        tube->setLayerImage(kTexture, std::make_shared<World>(BlockPattern(64, height)));
+        tube->setLayer(kTexture, std::make_shared<World>(BlockPattern(64, height)));
         EXPECT_NEAR(CoveredRows(tube->render(input), 160), height * magnification, 2.0) << height;
     }
 }
@@ -322,14 +293,14 @@ TEST(FarrowbyGrid, FollowsTheHeightOfTheTextureLayer)
 TEST(FarrowbyLayer, NoTextureLayerDrawsNothing)
 {
     std::unique_ptr<LoadedMeshEffect> tube = LoadFarrowby();
-    tube->setLayerNone(kTexture);
+    tube->setLayer(kTexture, nullptr);
     World input = BlockPattern(160, 90);
     World output = tube->render(input);
     for (int y = 0; y < output.height(); ++y)
         for (int x = 0; x < output.width(); ++x)
             ASSERT_EQ(output.pixel8(x, y)->alpha, 0) << x << ", " << y;
     // The layer back: the surface is drawn again.
-    tube->setLayerImage(kTexture, std::make_shared<World>(BlockPattern(64, 64)));
+    tube->setLayer(kTexture, std::make_shared<World>(BlockPattern(64, 64)));
     tube->setFloat(kTopRadius, 40);
     tube->setFloat(kBottomRadius, 40);
     EXPECT_EQ(tube->render(input).pixel8(80, 45)->alpha, 255);

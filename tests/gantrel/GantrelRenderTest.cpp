@@ -12,6 +12,8 @@
 
 #include "SlicerReference.h"
 #include "TamrelHost/TamrelHost.h"
+#include "support/PictureCompare.h"
+#include "support/PluginTest.h"
 
 using namespace TamrelHost;
 using SlicerReference::Settings;
@@ -28,59 +30,30 @@ enum {
 const int kWidth = 64;
 const int kHeight = 40;
 
-struct FrameDifference {
-    double max = 0;
-    double mean = 0;
-    int compared = 0;
-    int skipped = 0;
-    int worstX = -1, worstY = -1;
-};
+using TamrelTest::Difference;
 
 // Premultiplied channel differences in 8-bit levels, leaving out the pixels
 // the reference flags as hanging on single-precision rounding.
-FrameDifference Compare(const World& output, const Picture& input, const Picture* layer, const Settings& s)
+Difference Compare(const World& output, const Picture& input, const Picture* layer, const Settings& s)
 {
-    FrameDifference d;
-    double sum = 0;
+    TamrelTest::DifferenceTally tally;
     for (int y = 0; y < output.height(); ++y)
         for (int x = 0; x < output.width(); ++x) {
             const SlicerReference::Result want = SlicerReference::Expected(input, layer, x, y, s);
-            if (want.ambiguous) {
-                ++d.skipped;
-                continue;
-            }
-            const Colour got = TamrelTest::RenderedPremultiplied(output, x, y);
-            const double diffs[4] = {got.r - want.premultiplied.r, got.g - want.premultiplied.g,
-                                     got.b - want.premultiplied.b, got.a - want.premultiplied.a};
-            for (double diff : diffs) {
-                const double levels = std::fabs(diff) * 255.0;
-                sum += levels;
-                if (levels > d.max) {
-                    d.max = levels;
-                    d.worstX = x;
-                    d.worstY = y;
-                }
-            }
-            ++d.compared;
+            if (!want.ambiguous)
+                tally.add(x, y, TamrelTest::RenderedPremultiplied(output, x, y), want.premultiplied);
         }
-    d.mean = d.compared ? sum / (4.0 * d.compared) : 0.0;
-    return d;
+    return tally.result();
 }
 
-std::string Describe(const FrameDifference& d, const World& output, const Picture& input, const Picture* layer,
-                     const Settings& s)
+std::string Describe(const Difference& d, const World& output, const Settings& s)
 {
     std::ostringstream text;
-    text << "max " << d.max << " mean " << d.mean << " compared " << d.compared << " skipped " << d.skipped;
+    text << d << "; skipped " << output.width() * output.height() - d.compared;
     if (d.worstX >= 0) {
-        const SlicerReference::Result want = SlicerReference::Expected(input, layer, d.worstX, d.worstY, s);
         const SlicerReference::Strip strip =
             SlicerReference::StripOf(d.worstX, d.worstY, output.width(), output.height(), s);
-        const Colour got = TamrelTest::RenderedPremultiplied(output, d.worstX, d.worstY);
-        text << "; worst at (" << d.worstX << ", " << d.worstY << ") strip " << strip.index << " offset "
-             << strip.offset << ": got (" << got.r * 255 << ", " << got.g * 255 << ", " << got.b * 255 << ", "
-             << got.a * 255 << ") want (" << want.premultiplied.r * 255 << ", " << want.premultiplied.g * 255
-             << ", " << want.premultiplied.b * 255 << ", " << want.premultiplied.a * 255 << ")";
+        text << "; strip " << strip.index << " offset " << strip.offset;
     }
     return text.str();
 }
@@ -104,64 +77,27 @@ std::shared_ptr<World> LayerWorld(int width, int height, int alpha = 255)
     return world;
 }
 
-class GantrelRender : public ::testing::Test {
+class GantrelRender : public TamrelTest::PluginTest {
 protected:
-    static void SetUpTestSuite() { sLibrary = PluginLibrary::open(std::string(TAMREL_PLUGIN_DIR) + "/Gantrel.so"); }
-    static void TearDownTestSuite() { sLibrary.reset(); }
-
-    void SetUp() override
-    {
-        mEffect.reset(new EffectInstance(sLibrary));
-        ASSERT_EQ(mEffect->globalSetup(), PF_Err_NONE);
-        ASSERT_EQ(mEffect->paramsSetup(), PF_Err_NONE);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(mEffect->globalSetdown(), PF_Err_NONE);
-        mEffect.reset();
-    }
-
-    PF_ParamDef& value(int index) { return mEffect->param(index).value; }
-    void setFixed(int index, double v) { value(index).u.fd.value = PF_Fixed(std::lround(v * 65536.0)); }
+    GantrelRender() : PluginTest("Gantrel", 4) {}
 
     // The settings in the host's units.
     void apply(const Settings& s)
     {
-        value(kSlices).u.sd.value = s.slices;
-        value(kAngle).u.ad.value = PF_Fixed(std::lround(s.angle * 65536.0));
-        setFixed(kSizeRandom, s.sizeRandom * 100);
-        value(kSizeRandomSeed).u.sd.value = s.sizeSeed;
-        value(kOffsetRandom).u.fs_d.value = s.offsetRandom * 100;
-        value(kOffsetRandomSeed).u.sd.value = s.offsetSeed;
-        value(kBothDirection).u.bd.value = s.bothDirections ? 1 : 0;
-        setFixed(kLayerOpacity, s.layerOpacity * 100);
-        value(kLayerRandomSeed).u.sd.value = s.layerSeed;
-        value(kEdgeType).u.pd.value = s.edge + 1;
+        setSlider(kSlices, s.slices);
+        setAngle(kAngle, s.angle);
+        setPercent(kSizeRandom, s.sizeRandom * 100);
+        setSlider(kSizeRandomSeed, s.sizeSeed);
+        setFloat(kOffsetRandom, s.offsetRandom * 100);
+        setSlider(kOffsetRandomSeed, s.offsetSeed);
+        setCheckbox(kBothDirection, s.bothDirections);
+        setPercent(kLayerOpacity, s.layerOpacity * 100);
+        setSlider(kLayerRandomSeed, s.layerSeed);
+        setPopup(kEdgeType, s.edge + 1);
     }
 
-    void useLayer(std::shared_ptr<World> layer)
-    {
-        LayerChoice choice;
-        if (layer) {
-            choice.kind = LayerChoice::Image;
-            choice.image = std::move(layer);
-            choice.source = "custom";
-        }
-        mEffect->setLayer(kCustomLayer, choice);
-    }
-
-    World render(World& input, PF_Err expected = PF_Err_NONE)
-    {
-        World output(input.width(), input.height(), Depth::Eight, 4);
-        EXPECT_EQ(mEffect->renderFrame(input, output), expected);
-        return output;
-    }
-
-    static std::shared_ptr<PluginLibrary> sLibrary;
-    std::unique_ptr<EffectInstance> mEffect;
+    void useLayer(std::shared_ptr<World> layer) { setLayer(kCustomLayer, std::move(layer), "custom"); }
 };
-
-std::shared_ptr<PluginLibrary> GantrelRender::sLibrary;
 
 TEST_F(GantrelRender, DeclaresItselfAsTheTableSays)
 {
@@ -337,10 +273,10 @@ TEST_P(GantrelSlices, MatchTheStripMaths)
     World output = render(input);
 
     const Picture* layerRef = layer ? &layerPicture : nullptr;
-    const FrameDifference d = Compare(output, picture, layerRef, c.settings);
+    const Difference d = Compare(output, picture, layerRef, c.settings);
     EXPECT_GE(d.compared, kWidth * kHeight * 9 / 10) << "too few pixels clear of rounding to check";
-    EXPECT_LE(d.max, 3.0) << Describe(d, output, picture, layerRef, c.settings);
-    EXPECT_LE(d.mean, 0.4) << Describe(d, output, picture, layerRef, c.settings);
+    EXPECT_LE(d.max, 3.0) << Describe(d, output, c.settings);
+    EXPECT_LE(d.mean, 0.4) << Describe(d, output, c.settings);
 }
 
 using SlicerReference::kClamp;
@@ -392,8 +328,8 @@ TEST_F(GantrelRender, SliceCountOutsideItsRangeIsClamped)
         apply(s);
         World output = render(input);
         s.slices = c.used;
-        const FrameDifference d = Compare(output, picture, nullptr, s);
-        EXPECT_LE(d.max, 3.0) << Describe(d, output, picture, nullptr, s);
+        const Difference d = Compare(output, picture, nullptr, s);
+        EXPECT_LE(d.max, 3.0) << Describe(d, output, s);
         EXPECT_LE(d.mean, 0.4);
     }
 }
@@ -405,10 +341,10 @@ TEST_F(GantrelRender, EdgeTypeOutsideThePopupIsNormal)
     const Picture picture(input);
     Settings s = Make(4, 0, 0.3, true, kNormal);
     apply(s);
-    value(kEdgeType).u.pd.value = 9;
+    setPopup(kEdgeType, 9);
     World output = render(input);
-    const FrameDifference d = Compare(output, picture, nullptr, s);
-    EXPECT_LE(d.max, 3.0) << Describe(d, output, picture, nullptr, s);
+    const Difference d = Compare(output, picture, nullptr, s);
+    EXPECT_LE(d.max, 3.0) << Describe(d, output, s);
 }
 
 // The smallest step below 0 degrees wraps to a whole turn in single
@@ -423,10 +359,10 @@ TEST_F(GantrelRender, AngleAHairBelowZeroDrawsAsZero)
     render(input);
 
     apply(Make(4, 0, 0.25, true, kClamp));
-    value(kAngle).u.ad.value = -1;   // -1/65536 degree
+    setAngle(kAngle, -1.0 / 65536);   // -1/65536 degree, -1 as the host stores it
     World output = render(input);
-    const FrameDifference d = Compare(output, picture, nullptr, Make(4, 0, 0.25, true, kClamp));
-    EXPECT_LE(d.max, 3.0) << Describe(d, output, picture, nullptr, Make(4, 0, 0.25, true, kClamp));
+    const Difference d = Compare(output, picture, nullptr, Make(4, 0, 0.25, true, kClamp));
+    EXPECT_LE(d.max, 3.0) << Describe(d, output, Make(4, 0, 0.25, true, kClamp));
 }
 
 // A failed checkout does not stop the frame: that parameter keeps its last
@@ -446,8 +382,8 @@ TEST_F(GantrelRender, FailedCheckoutDrawsWithWhatWasReadAndReportsIt)
     World output = render(input, PF_Err_BAD_CALLBACK_PARAM);
     Settings drawn = second;
     drawn.offsetRandom = first.offsetRandom;
-    FrameDifference d = Compare(output, picture, nullptr, drawn);
-    EXPECT_LE(d.max, 3.0) << Describe(d, output, picture, nullptr, drawn);
+    Difference d = Compare(output, picture, nullptr, drawn);
+    EXPECT_LE(d.max, 3.0) << Describe(d, output, drawn);
     EXPECT_EQ(mEffect->counters().outstandingParams(), 0);
 
     // The custom layer cannot be read: the strips show the input alone.
@@ -456,18 +392,18 @@ TEST_F(GantrelRender, FailedCheckoutDrawsWithWhatWasReadAndReportsIt)
     mEffect->failures().failCheckoutParamIndex = kCustomLayer;
     output = render(input, PF_Err_BAD_CALLBACK_PARAM);
     d = Compare(output, picture, nullptr, second);
-    EXPECT_LE(d.max, 3.0) << Describe(d, output, picture, nullptr, second);
+    EXPECT_LE(d.max, 3.0) << Describe(d, output, second);
 
     mEffect->failures().failCheckoutParamIndex = -1;
     output = render(input);
     const Picture layerPicture(*layer);
     d = Compare(output, picture, &layerPicture, second);
-    EXPECT_LE(d.max, 3.0) << Describe(d, output, picture, &layerPicture, second);
+    EXPECT_LE(d.max, 3.0) << Describe(d, output, second);
 }
 
 TEST_F(GantrelRender, RefusedParameterEndsTheList)
 {
-    EffectInstance effect(sLibrary);
+    EffectInstance effect(library());
     effect.failures().refuseAddParamAt = 8;
     effect.failures().addParamError = PF_Err_OUT_OF_MEMORY;
     EXPECT_EQ(effect.paramsSetup(), PF_Err_OUT_OF_MEMORY);

@@ -12,6 +12,8 @@
 
 #include "PassimoReference.h"
 #include "TamrelHost/TamrelHost.h"
+#include "support/PictureCompare.h"
+#include "support/PluginTest.h"
 
 using namespace TamrelHost;
 using PassimoReference::Settings;
@@ -49,131 +51,63 @@ std::shared_ptr<World> TargetWorld(int width, int height)
     return world;
 }
 
-struct FrameDifference {
-    double max = 0;
-    double mean = 0;
-    int outliers = 0;
-    int worstX = -1, worstY = -1;
-};
+using TamrelTest::Difference;
 
-FrameDifference Compare(const World& output, const Picture& start, const Picture* end, const Settings& s)
+// Premultiplied channel differences in 8-bit levels; pixels with a channel
+// off by more than 4 levels count as outliers.
+Difference Compare(const World& output, const Picture& start, const Picture* end, const Settings& s)
 {
-    FrameDifference d;
-    double sum = 0;
+    TamrelTest::DifferenceTally tally(4.0);
     for (int y = 0; y < output.height(); ++y)
-        for (int x = 0; x < output.width(); ++x) {
-            const Colour want = PassimoReference::Expected(start, end, x, y, s);
-            const Colour got = TamrelTest::RenderedPremultiplied(output, x, y);
-            double worst = 0;
-            for (double diff : {got.r - want.r, got.g - want.g, got.b - want.b, got.a - want.a}) {
-                const double levels = std::fabs(diff) * 255.0;
-                sum += levels;
-                worst = std::max(worst, levels);
-            }
-            if (worst > 4.0)
-                ++d.outliers;
-            if (worst > d.max) {
-                d.max = worst;
-                d.worstX = x;
-                d.worstY = y;
-            }
-        }
-    d.mean = sum / (4.0 * output.width() * output.height());
-    return d;
+        for (int x = 0; x < output.width(); ++x)
+            tally.add(x, y, TamrelTest::RenderedPremultiplied(output, x, y),
+                      PassimoReference::Expected(start, end, x, y, s));
+    return tally.result();
 }
 
-std::string Describe(const FrameDifference& d, const World& output, const Picture& start, const Picture* end,
-                     const Settings& s)
+std::string Describe(const Difference& d)
 {
     std::ostringstream text;
-    text << "max " << d.max << " mean " << d.mean << " outliers " << d.outliers;
-    if (d.worstX >= 0) {
-        const Colour want = PassimoReference::Expected(start, end, d.worstX, d.worstY, s);
-        const Colour got = TamrelTest::RenderedPremultiplied(output, d.worstX, d.worstY);
-        text << "; worst at (" << d.worstX << ", " << d.worstY << "): got (" << got.r * 255 << ", " << got.g * 255
-             << ", " << got.b * 255 << ", " << got.a * 255 << ") want (" << want.r * 255 << ", " << want.g * 255
-             << ", " << want.b * 255 << ", " << want.a * 255 << ")";
-    }
+    text << d << "; outliers " << d.outliers;
     return text.str();
 }
 
-class HarlowenRender : public ::testing::Test {
+class HarlowenRender : public TamrelTest::PluginTest {
 protected:
-    static void SetUpTestSuite() { sLibrary = PluginLibrary::open(std::string(TAMREL_PLUGIN_DIR) + "/Harlowen.so"); }
-    static void TearDownTestSuite() { sLibrary.reset(); }
+    HarlowenRender() : PluginTest("Harlowen", 4) {}
 
-    void SetUp() override
-    {
-        mEffect.reset(new EffectInstance(sLibrary));
-        ASSERT_EQ(mEffect->globalSetup(), PF_Err_NONE);
-        ASSERT_EQ(mEffect->paramsSetup(), PF_Err_NONE);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(mEffect->globalSetdown(), PF_Err_NONE);
-        mEffect.reset();
-    }
-
-    PF_ParamDef& value(int index) { return mEffect->param(index).value; }
-    void setPercent(int index, double fraction) { value(index).u.fs_d.value = fraction * 100.0; }
-    void setAngle(int index, double degrees) { value(index).u.ad.value = PF_Fixed(std::lround(degrees * 65536.0)); }
-    void setPopup(int index, int zeroBased) { value(index).u.pd.value = zeroBased + 1; }
+    // A float slider in percent from a fraction.
+    void setFraction(int index, double fraction) { setFloat(index, fraction * 100.0); }
 
     // The settings in the host's units. Wiggle amplitudes are set apart
     // (the reference takes the wiggle values themselves).
     void apply(const Settings& s)
     {
-        setPopup(kLayerMode, s.layerMode);
-        setPercent(kProgress, s.progress);
-        if (!s.centerIsMiddle) {
-            std::string error;
-            ASSERT_TRUE(mEffect->setParam("Center", std::to_string(s.centerX) + "," + std::to_string(s.centerY),
-                                          error))
-                << error;
-        }
-        setPercent(kOffsetX, s.offsetX);
-        setPercent(kOffsetY, s.offsetY);
-        setPopup(kOffsetMode, s.offsetMode);
-        setPercent(kScaleX, s.scaleX);
-        setPercent(kScaleY, s.scaleY);
-        setPopup(kScaleMode, s.scaleMode);
+        setPopup(kLayerMode, s.layerMode + 1);
+        setFraction(kProgress, s.progress);
+        if (!s.centerIsMiddle)
+            set("Center", std::to_string(s.centerX) + "," + std::to_string(s.centerY));
+        setFraction(kOffsetX, s.offsetX);
+        setFraction(kOffsetY, s.offsetY);
+        setPopup(kOffsetMode, s.offsetMode + 1);
+        setFraction(kScaleX, s.scaleX);
+        setFraction(kScaleY, s.scaleY);
+        setPopup(kScaleMode, s.scaleMode + 1);
         setAngle(kRotation, s.rotation);
-        setPopup(kRotationMode, s.rotationMode);
-        setPercent(kDistortionScale, s.distortion);
-        setPercent(kChromaticAberrationScale, s.aberration);
-        setPopup(kDistortionMode, s.distortionMode);
-        value(kTintColor).u.cd.value = PF_Pixel{255, A_u_char(std::lround(s.tintR * 255)),
-                                                A_u_char(std::lround(s.tintG * 255)), A_u_char(std::lround(s.tintB * 255))};
-        setPercent(kTintStrength, s.tint);
-        setPercent(kHue, s.hue);
-        setPercent(kSaturation, s.saturation);
-        setPercent(kBrightness, s.brightness);
-        setPercent(kContrast, s.contrast);
+        setPopup(kRotationMode, s.rotationMode + 1);
+        setFraction(kDistortionScale, s.distortion);
+        setFraction(kChromaticAberrationScale, s.aberration);
+        setPopup(kDistortionMode, s.distortionMode + 1);
+        setColor(kTintColor, TamrelTest::Rgba{s.tintR, s.tintG, s.tintB, 1.0});
+        setFraction(kTintStrength, s.tint);
+        setFraction(kHue, s.hue);
+        setFraction(kSaturation, s.saturation);
+        setFraction(kBrightness, s.brightness);
+        setFraction(kContrast, s.contrast);
     }
 
-    void useTarget(std::shared_ptr<World> target)
-    {
-        LayerChoice choice;
-        if (target) {
-            choice.kind = LayerChoice::Image;
-            choice.image = std::move(target);
-            choice.source = "target";
-        }
-        mEffect->setLayer(kTargetLayer, choice);
-    }
-
-    World render(World& input, PF_Err expected = PF_Err_NONE)
-    {
-        World output(input.width(), input.height(), Depth::Eight, 4);
-        EXPECT_EQ(mEffect->renderFrame(input, output), expected);
-        return output;
-    }
-
-    static std::shared_ptr<PluginLibrary> sLibrary;
-    std::unique_ptr<EffectInstance> mEffect;
+    void useTarget(std::shared_ptr<World> target) { setLayer(kTargetLayer, std::move(target), "target"); }
 };
-
-std::shared_ptr<PluginLibrary> HarlowenRender::sLibrary;
 
 World InputWorld() { return TamrelTest::MakeGradientWorld(kWidth, kHeight, true); }
 
@@ -376,10 +310,10 @@ TEST_P(HarlowenTransitions, MatchTheTransitionMaths)
         useTarget(target);
     }
     apply(c.settings);
-    value(kWigglePosition).u.fs_d.value = c.wigglePosition;
-    setPercent(kWiggleScale, c.wiggleScale);
+    setFloat(kWigglePosition, c.wigglePosition);
+    setFraction(kWiggleScale, c.wiggleScale);
     setAngle(kWiggleRotation, c.wiggleRotation);
-    value(kUniformWiggle).u.bd.value = c.uniformWiggle ? 1 : 0;
+    setCheckbox(kUniformWiggle, c.uniformWiggle);
     mEffect->setTime(1.25);   // any time: the frequency is 0
 
     World output = render(input);
@@ -392,10 +326,10 @@ TEST_P(HarlowenTransitions, MatchTheTransitionMaths)
     s.wiggleRotation = kKey0 * c.wiggleRotation;
     const Picture targetPicture = target ? Picture(*target) : Picture();
     const Picture* end = c.target == 0 ? &picture : (target ? &targetPicture : nullptr);
-    const FrameDifference d = Compare(output, picture, end, s);
-    EXPECT_LE(d.max, 6.0) << Describe(d, output, picture, end, s);
-    EXPECT_LE(d.outliers, kWidth * kHeight / 100) << Describe(d, output, picture, end, s);
-    EXPECT_LE(d.mean, 0.4) << Describe(d, output, picture, end, s);
+    const Difference d = Compare(output, picture, end, s);
+    EXPECT_LE(d.max, 6.0) << Describe(d);
+    EXPECT_LE(d.outliers, kWidth * kHeight / 100) << Describe(d);
+    EXPECT_LE(d.mean, 0.4) << Describe(d);
 }
 
 Settings Base(double progress, int layerMode = PassimoReference::kMirror)
@@ -472,12 +406,12 @@ TEST_F(HarlowenRender, WigglePositionFollowsTheResolution)
     s.centerX = kWidth / 4;
     s.centerY = kHeight / 4;
     apply(s);
-    value(kWigglePosition).u.fs_d.value = 12;
+    setFloat(kWigglePosition, 12);
     World output = render(input);
     s.wiggleX = kKey0 * 6;
     s.wiggleY = kKey1 * 6;
-    const FrameDifference d = Compare(output, picture, &targetPicture, s);
-    EXPECT_LE(d.max, 6.0) << Describe(d, output, picture, &targetPicture, s);
+    const Difference d = Compare(output, picture, &targetPicture, s);
+    EXPECT_LE(d.max, 6.0) << Describe(d);
     EXPECT_LE(d.mean, 0.4);
 }
 
@@ -486,7 +420,7 @@ TEST_F(HarlowenRender, FullProgressIntoNoLayerIsTransparent)
 {
     World input = InputWorld();
     useTarget(nullptr);
-    setPercent(kProgress, 1.0);
+    setFraction(kProgress, 1.0);
     World output = render(input);
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
@@ -499,8 +433,8 @@ TEST_F(HarlowenRender, HueTurnLeavesGreysGrey)
 {
     World input = TamrelTest::MakeUniformWorld(kWidth, kHeight, PF_Pixel8{255, 120, 120, 120});
     input.pixel8(3, 3)->red = 0;   // one coloured pixel, so the turn is not a no-op everywhere
-    setPercent(kProgress, 0.5);
-    setPercent(kHue, 0.5);
+    setFraction(kProgress, 0.5);
+    setFraction(kHue, 0.5);
     World output = render(input);
     for (int y = 10; y < kHeight; ++y)
         for (int x = 10; x < kWidth; ++x) {
@@ -521,10 +455,10 @@ TEST_F(HarlowenRender, LayerModeOutsideThePopupIsMirror)
     s.offsetX = 0.4;
     s.offsetY = 0.3;
     apply(s);
-    value(kLayerMode).u.pd.value = 7;
+    setPopup(kLayerMode, 7);
     World output = render(input);
-    const FrameDifference d = Compare(output, picture, &picture, s);
-    EXPECT_LE(d.max, 6.0) << Describe(d, output, picture, &picture, s);
+    const Difference d = Compare(output, picture, &picture, s);
+    EXPECT_LE(d.max, 6.0) << Describe(d);
     EXPECT_LE(d.mean, 0.4);
 }
 
@@ -551,25 +485,25 @@ TEST_F(HarlowenRender, FailedCheckoutDrawsWithWhatWasReadAndReportsIt)
     World output = render(input, PF_Err_BAD_CALLBACK_PARAM);
     Settings drawn = second;
     drawn.progress = first.progress;
-    FrameDifference d = Compare(output, picture, &targetPicture, drawn);
-    EXPECT_LE(d.max, 6.0) << Describe(d, output, picture, &targetPicture, drawn);
+    Difference d = Compare(output, picture, &targetPicture, drawn);
+    EXPECT_LE(d.max, 6.0) << Describe(d);
     EXPECT_EQ(mEffect->counters().outstandingParams(), 0);
 
     // The target layer cannot be read: the end layer is transparent.
     mEffect->failures().failCheckoutParamIndex = kTargetLayer;
     output = render(input, PF_Err_BAD_CALLBACK_PARAM);
     d = Compare(output, picture, nullptr, second);
-    EXPECT_LE(d.max, 6.0) << Describe(d, output, picture, nullptr, second);
+    EXPECT_LE(d.max, 6.0) << Describe(d);
 
     mEffect->failures().failCheckoutParamIndex = -1;
     output = render(input);
     d = Compare(output, picture, &targetPicture, second);
-    EXPECT_LE(d.max, 6.0) << Describe(d, output, picture, &targetPicture, second);
+    EXPECT_LE(d.max, 6.0) << Describe(d);
 }
 
 TEST_F(HarlowenRender, RefusedParameterEndsTheList)
 {
-    EffectInstance effect(sLibrary);
+    EffectInstance effect(library());
     effect.failures().refuseAddParamAt = 20;
     effect.failures().addParamError = PF_Err_OUT_OF_MEMORY;
     EXPECT_EQ(effect.paramsSetup(), PF_Err_OUT_OF_MEMORY);

@@ -11,6 +11,8 @@
 
 #include "TamrelHost/TamrelHost.h"
 #include "WipeReference.h"
+#include "support/PictureCompare.h"
+#include "support/PluginTest.h"
 
 using namespace TamrelHost;
 using TamrelTest::Colour;
@@ -24,94 +26,51 @@ enum { kProgress = 1, kAngle = 2, kFeather = 3, kFeatherType = 4, kShapeSize = 5
 const int kWidth = 64;
 const int kHeight = 40;
 
-struct FrameDifference {
-    double max = 0;
-    double mean = 0;
-    int compared = 0;
-    int worstX = -1, worstY = -1;
-};
+using TamrelTest::Difference;
 
-FrameDifference Compare(const World& output, const Picture& input, const Settings& s)
+// Premultiplied channel differences in 8-bit levels, leaving out the pixels
+// whose factor the reference flags as ambiguous.
+Difference Compare(const World& output, const Picture& input, const Settings& s)
 {
-    FrameDifference d;
-    double sum = 0;
+    TamrelTest::DifferenceTally tally;
     for (int y = 0; y < output.height(); ++y)
         for (int x = 0; x < output.width(); ++x) {
             const WipeReference::Factor f = WipeReference::AlphaFactor(x, y, output.width(), output.height(), s);
             if (f.ambiguous)
                 continue;
-            const Colour want = WipeReference::Expected(input, x, y, f.alpha);
-            const Colour got = TamrelTest::RenderedPremultiplied(output, x, y);
-            for (double diff : {got.r - want.r, got.g - want.g, got.b - want.b, got.a - want.a}) {
-                const double levels = std::fabs(diff) * 255.0;
-                sum += levels;
-                if (levels > d.max) {
-                    d.max = levels;
-                    d.worstX = x;
-                    d.worstY = y;
-                }
-            }
-            ++d.compared;
+            tally.add(x, y, TamrelTest::RenderedPremultiplied(output, x, y),
+                      WipeReference::Expected(input, x, y, f.alpha));
         }
-    d.mean = d.compared ? sum / (4.0 * d.compared) : 0.0;
-    return d;
+    return tally.result();
 }
 
-std::string Describe(const FrameDifference& d, const World& output, const Settings& s)
+std::string Describe(const Difference& d, const World& output, const Settings& s)
 {
     std::ostringstream text;
-    text << "max " << d.max << " mean " << d.mean << " compared " << d.compared;
+    text << d;
     if (d.worstX >= 0) {
         const WipeReference::Factor f =
             WipeReference::AlphaFactor(d.worstX, d.worstY, output.width(), output.height(), s);
-        text << "; worst at (" << d.worstX << ", " << d.worstY << "): alpha " << int(output.pixel8(d.worstX, d.worstY)->alpha)
-             << ", factor wanted " << f.alpha << " at distance "
+        text << "; factor wanted " << f.alpha << " at distance "
              << WipeReference::DistanceFromStart(d.worstX, d.worstY, output.width(), output.height(), s.angle);
     }
     return text.str();
 }
 
-class MarbrineRender : public ::testing::Test {
+class MarbrineRender : public TamrelTest::PluginTest {
 protected:
-    static void SetUpTestSuite() { sLibrary = PluginLibrary::open(std::string(TAMREL_PLUGIN_DIR) + "/Marbrine.so"); }
-    static void TearDownTestSuite() { sLibrary.reset(); }
-
-    void SetUp() override
-    {
-        mEffect.reset(new EffectInstance(sLibrary));
-        ASSERT_EQ(mEffect->globalSetup(), PF_Err_NONE);
-        ASSERT_EQ(mEffect->paramsSetup(), PF_Err_NONE);
-    }
-    void TearDown() override
-    {
-        EXPECT_EQ(mEffect->globalSetdown(), PF_Err_NONE);
-        mEffect.reset();
-    }
-
-    PF_ParamDef& value(int index) { return mEffect->param(index).value; }
+    MarbrineRender() : PluginTest("Marbrine", 4) {}
 
     // The settings in the host's units.
     void apply(const Settings& s)
     {
-        value(kProgress).u.fd.value = PF_Fixed(std::lround(s.completion * 100 * 65536.0));
-        value(kAngle).u.ad.value = PF_Fixed(std::lround(s.angle * 65536.0));
-        value(kFeather).u.sd.value = A_long(std::lround(s.feather));
-        value(kFeatherType).u.pd.value = s.type + 1;
-        value(kShapeSize).u.sd.value = A_long(std::lround(s.shapeSize));
+        setPercent(kProgress, s.completion * 100);
+        setAngle(kAngle, s.angle);
+        setSlider(kFeather, A_long(std::lround(s.feather)));
+        setPopup(kFeatherType, s.type + 1);
+        setSlider(kShapeSize, A_long(std::lround(s.shapeSize)));
     }
-
-    World render(World& input, PF_Err expected = PF_Err_NONE)
-    {
-        World output(input.width(), input.height(), Depth::Eight, 4);
-        EXPECT_EQ(mEffect->renderFrame(input, output), expected);
-        return output;
-    }
-
-    static std::shared_ptr<PluginLibrary> sLibrary;
-    std::unique_ptr<EffectInstance> mEffect;
 };
-
-std::shared_ptr<PluginLibrary> MarbrineRender::sLibrary;
 
 World InputWorld(int width = kWidth, int height = kHeight)
 {
@@ -250,7 +209,7 @@ TEST_P(MarbrineWipes, MatchTheWipeMaths)
     const Picture picture(input);
     apply(s);
     World output = render(input);
-    const FrameDifference d = Compare(output, picture, s);
+    const Difference d = Compare(output, picture, s);
     EXPECT_GE(d.compared, kWidth * kHeight * 8 / 10);
     EXPECT_LE(d.max, 4.0) << Describe(d, output, s);
     EXPECT_LE(d.mean, 0.3) << Describe(d, output, s);
@@ -292,7 +251,7 @@ TEST_F(MarbrineRender, DownsampledRenderHalvesFeatherAndShapes)
         Settings drawn = s;
         drawn.feather = 12;
         drawn.shapeSize = 6;
-        const FrameDifference d = Compare(output, picture, drawn);
+        const Difference d = Compare(output, picture, drawn);
         EXPECT_LE(d.max, 4.0) << Describe(d, output, drawn);
         EXPECT_LE(d.mean, 0.3) << Describe(d, output, drawn);
     }
@@ -309,7 +268,7 @@ TEST_F(MarbrineRender, ChangingFeatherTypeRebuildsTheShader)
         const Settings s = Make(type, 0.5, 15, 30, 8);
         apply(s);
         World output = render(input);
-        const FrameDifference d = Compare(output, picture, s);
+        const Difference d = Compare(output, picture, s);
         EXPECT_LE(d.max, 4.0) << Describe(d, output, s);
     }
 }
@@ -323,9 +282,9 @@ TEST_F(MarbrineRender, FeatherTypeOutsideThePopupIsAlpha)
     render(input);
     const Settings s = Make(kAlpha, 0.5, 0, 20, 8);
     apply(s);
-    value(kFeatherType).u.pd.value = 12;
+    setPopup(kFeatherType, 12);
     World output = render(input);
-    const FrameDifference d = Compare(output, picture, s);
+    const Difference d = Compare(output, picture, s);
     EXPECT_LE(d.max, 4.0) << Describe(d, output, s);
 }
 
@@ -340,9 +299,9 @@ TEST_F(MarbrineRender, AngleAHairBelowZeroWipesAsZero)
     render(input);
     const Settings s = Make(kAlpha, 0.5, 0, 10);
     apply(s);
-    value(kAngle).u.ad.value = -1;   // -1/65536 degree
+    setAngle(kAngle, -1.0 / 65536);   // -1/65536 degree, -1 as the host stores it
     World output = render(input);
-    const FrameDifference d = Compare(output, picture, s);
+    const Difference d = Compare(output, picture, s);
     EXPECT_LE(d.max, 4.0) << Describe(d, output, s);
 }
 
@@ -363,7 +322,7 @@ TEST_F(MarbrineRender, FailedCheckoutDrawsWithWhatWasReadAndReportsIt)
     World output = render(input, PF_Err_BAD_CALLBACK_PARAM);
     Settings drawn = second;
     drawn.completion = first.completion;
-    FrameDifference d = Compare(output, picture, drawn);
+    Difference d = Compare(output, picture, drawn);
     EXPECT_LE(d.max, 4.0) << Describe(d, output, drawn);
     EXPECT_EQ(mEffect->counters().outstandingParams(), 0);
 
@@ -382,7 +341,7 @@ TEST_F(MarbrineRender, FailedCheckoutDrawsWithWhatWasReadAndReportsIt)
 
 TEST_F(MarbrineRender, RefusedParameterEndsTheList)
 {
-    EffectInstance effect(sLibrary);
+    EffectInstance effect(library());
     effect.failures().refuseAddParamAt = 3;
     effect.failures().addParamError = PF_Err_OUT_OF_MEMORY;
     EXPECT_EQ(effect.paramsSetup(), PF_Err_OUT_OF_MEMORY);

@@ -4,10 +4,8 @@
 #include <climits>
 #include <cstdint>
 
-#include "CubbitShaders.h"
+#include "Camera/MeshPlacement.h"
 #include "Helper/ParamHelper.h"
-#include "Math/Euler.h"
-#include "Math/Quaternion.h"
 
 using namespace gl33core;
 
@@ -20,12 +18,8 @@ namespace {
 int VisibleIndex(int face) { return 3 + 5 * face; }
 int LayerIndex(int face) { return 4 + 5 * face; }
 int FoldIndex(int face) { return 5 + 5 * face; }
-enum {
-    kUVOffsetX = 34, kUVOffsetY = 35, kUVScaleX = 36, kUVScaleY = 37,
-    kPositionX = 40, kPositionY = 41, kPositionZ = 42,
-    kRotationX = 45, kRotationY = 46, kRotationZ = 47,
-    kScaleX = 50, kScaleY = 51, kScaleZ = 52
-};
+// The UV, Position, Rotation and Scale groups start here.
+enum { kPlacementGroups = 33 };
 
 // The full-resolution size of one side of the output.
 int FullResolution(long side, A_u_long denominator)
@@ -38,11 +32,8 @@ int FullResolution(long side, A_u_long denominator)
 } // namespace
 
 FinalRender::FinalRender()
-    : mShader(new OpenglShader(kCubbitVertexSource, kCubbitFragmentSource)),
-      mCamera(45.0, static_cast<float>(16.0 / 9.0), static_cast<float>(0.1), 2000.0)
+    : mCamera(45.0, static_cast<float>(16.0 / 9.0), static_cast<float>(0.1), 2000.0)
 {
-    mShader->addAttributeBinding("position", 0);
-    mShader->addAttributeBinding("input_uv", 1);
 }
 
 FinalRender::~FinalRender()
@@ -116,31 +107,14 @@ bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data, PF_LayerDef*
         }
     }
 
-    allRead = ParamHelper::ReadPercent(in_data, out_data, kUVOffsetX, mUVOffset.x) && allRead;
-    allRead = ParamHelper::ReadPercent(in_data, out_data, kUVOffsetY, mUVOffset.y) && allRead;
-    allRead = ParamHelper::ReadPercent(in_data, out_data, kUVScaleX, mUVScale.x) && allRead;
-    allRead = ParamHelper::ReadPercent(in_data, out_data, kUVScaleY, mUVScale.y) && allRead;
-    allRead = ParamHelper::ReadFloat(in_data, out_data, kPositionX, mPosition.x) && allRead;
-    allRead = ParamHelper::ReadFloat(in_data, out_data, kPositionY, mPosition.y) && allRead;
-    allRead = ParamHelper::ReadFloat(in_data, out_data, kPositionZ, mPosition.z) && allRead;
-    allRead = ParamHelper::ReadAngle(in_data, out_data, kRotationX, mRotation.x) && allRead;
-    allRead = ParamHelper::ReadAngle(in_data, out_data, kRotationY, mRotation.y) && allRead;
-    allRead = ParamHelper::ReadAngle(in_data, out_data, kRotationZ, mRotation.z) && allRead;
-    allRead = ParamHelper::ReadPercent(in_data, out_data, kScaleX, mScale.x) && allRead;
-    allRead = ParamHelper::ReadPercent(in_data, out_data, kScaleY, mScale.y) && allRead;
-    allRead = ParamHelper::ReadPercent(in_data, out_data, kScaleZ, mScale.z) && allRead;
+    allRead = ReadMeshPlacementParams(in_data, out_data, kPlacementGroups, mUVOffset, mUVScale, mPosition, mRotation,
+                                      mScale) && allRead;
     return allRead;
 }
 
 void FinalRender::updateMatrices()
 {
-    Quaternion q;
-    q.setWithEuler(Euler(mRotation.x * kDegreesToRadians, mRotation.y * kDegreesToRadians,
-                         mRotation.z * kDegreesToRadians, Euler::XYZ));
-    mModelMatrix.compose(mPosition, q, mScale);
-    Mat4 viewModel;
-    Mat4::mult(mCamera.getInverseTransformMatrix(), mModelMatrix, viewModel);
-    Mat4::mult(mCamera.getProjectionMatrix(), viewModel, mMvpMatrix);
+    ComposeMeshMatrices(mCamera, mPosition, mRotation, mScale, mModelMatrix, mMvpMatrix);
 }
 
 void FinalRender::regenerateIfEmpty()
@@ -158,46 +132,22 @@ void FinalRender::buildGeometry()
 {
     regenerateIfEmpty();
     sortTriangles();
-    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mVertices.size() * sizeof(PointData)), mVertices.data(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer.get());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mIndices.size() * sizeof(unsigned)),
-                 mIndices.data(), GL_STATIC_DRAW);
+    mMesh.upload(mVertices, mIndices);
 }
 
 void FinalRender::draw(GLuint, float, Vec2)
 {
-    GLVertexArray* vertexArray = mVertexArray.current();
-    if (!vertexArray) {
+    // The index buffer binding belongs to the vertex array: bind it first.
+    if (!mMesh.bindVertexArray()) {
         deleteFaceTextures();
         return;   // no context current
     }
-    if (!*vertexArray)
-        *vertexArray = MakeGLVertexArray();
-    if (!mVertexBuffer)
-        mVertexBuffer = MakeGLBuffer();
-    if (!mIndexBuffer)
-        mIndexBuffer = MakeGLBuffer();
-
     updateMatrices();
-    // The index buffer binding belongs to the vertex array: bind it first.
-    glBindVertexArray(vertexArray->get());
     buildGeometry();
 
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    mShader->useProgram();
-    glBindVertexArray(vertexArray->get());
-    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer.get());
-    mShader->setAttribute3fv(0, OpenglShader::offset(0), sizeof(PointData));
-    mShader->setAttribute2fv(1, OpenglShader::offset(12), sizeof(PointData));
+    OpenglShader& shader = mMesh.begin();
 
-    mShader->setUniform2f("uvScale", static_cast<float>(mUVScale.x), static_cast<float>(mUVScale.y));
-    mShader->setUniform2f("uvOffset", static_cast<float>(mUVOffset.x), static_cast<float>(mUVOffset.y));
-    mShader->setUniformMatrix4f("mvp", mMvpMatrix, 1);
+    mMesh.setSurfaceUniforms(mUVScale, mUVOffset, mMvpMatrix);
 
     // Each triangle by itself with its face's layer, farthest first.
     const size_t triangles = std::min(mFaceIds.size(), mIndices.size() / 3);
@@ -205,16 +155,12 @@ void FinalRender::draw(GLuint, float, Vec2)
         const FaceLayer& face = mFaces[mFaceIds[i]];
         if (!face.visible || face.texture == 0)
             continue;
-        mShader->setUniform1f("multiplier16bit", face.multiplier);
-        mShader->setUniformTexture("videoTexture", GL_TEXTURE_2D, face.texture, 0);
+        shader.setUniform1f("multiplier16bit", face.multiplier);
+        shader.setUniformTexture("videoTexture", GL_TEXTURE_2D, face.texture, 0);
         glDrawElements(GL_TRIANGLES, 3, GL_UNSIGNED_INT, OpenglShader::offset(12 * i));
     }
 
-    mShader->disableVertexAttributeArray(0);
-    mShader->disableVertexAttributeArray(1);
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    mMesh.end();
     // The next prepare reads every layer again.
     deleteFaceTextures();
 }

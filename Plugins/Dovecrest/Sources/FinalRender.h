@@ -2,13 +2,11 @@
 
 #include <glbinding/gl33core/gl.h>
 
-#include <memory>
 #include <vector>
 
 #include "Camera/Camera.h"
-#include "GL/GLObjects.h"
-#include "GL/OpenglShader.h"
-#include "GL/PerContext.h"
+#include "Camera/MeshDraw.h"
+#include "Camera/SortedMesh.h"
 #include "HostApi.h"
 #include "Math/Mat4.h"
 #include "Math/Vec2.h"
@@ -27,18 +25,11 @@ public:
     // Face records in parameter order.
     enum FaceRecord { kFront = 0, kBack = 1, kTop = 2, kBottom = 3, kLeft = 4, kRight = 5, kFaceCount = 6 };
 
-    // One vertex of the mesh as the vertex buffer holds it (stride 20,
-    // texture coordinate at byte 12).
-    struct PointData {
-        float x, y, z, u, v;
-    };
+    // One vertex of the mesh as the vertex buffer holds it.
+    using PointData = MeshPoint;
 
     // One triangle while sorting.
-    struct Face {
-        int faceId;
-        double depth;
-        unsigned indices[3];
-    };
+    using Face = SortedTriangle;
 
     // What one face group reads.
     struct FaceLayer {
@@ -107,10 +98,7 @@ public:
 private:
     void deleteFaceTextures();
 
-    PerContext<GLVertexArray> mVertexArray;
-    GLBuffer mVertexBuffer;
-    GLBuffer mIndexBuffer;
-    std::unique_ptr<OpenglShader> mShader;
+    MeshDraw mMesh;
     FaceLayer mFaces[kFaceCount];
     Vec2 mUVOffset{0.0, 0.0};
     Vec2 mUVScale{1.0, 1.0};

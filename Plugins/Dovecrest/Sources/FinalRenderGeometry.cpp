@@ -1,8 +1,4 @@
 // The box's mesh and the back-to-front order of its triangles (no GL work).
-#include <algorithm>
-#include <cmath>
-#include <limits>
-
 #include "FinalRender.h"
 #include "Math/Euler.h"
 #include "Math/Quaternion.h"
@@ -19,13 +15,6 @@ Mat4 HingeMatrix(const Vec3& hinge, double angleX, double angleY, double angleZ)
     Mat4 m;
     m.compose(hinge, hinge, q, Vec3(1.0, 1.0, 1.0));
     return m;
-}
-
-// A NaN depth (a degenerate projection) sorts as the farthest, so that the
-// order stays a strict weak ordering.
-double SortDepth(double depth)
-{
-    return std::isnan(depth) ? std::numeric_limits<double>::infinity() : depth;
 }
 
 } // namespace
@@ -76,42 +65,13 @@ void FinalRender::generateBox()
 
 bool FinalRender::FaceSort(const Face& a, const Face& b)
 {
-    return SortDepth(a.depth) > SortDepth(b.depth);
+    return FartherTriangleFirst(a, b);
 }
 
 void FinalRender::sortTriangles()
 {
-    if (mIndices.size() < 3) {
-        mFaceIds.clear();
-        return;
-    }
-    const size_t n = mIndices.size() / 3;
-    std::vector<Face> faces;
-    faces.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        Face face;
-        face.faceId = i < mFaceIds.size() ? mFaceIds[i] : 0;
-        float sum[3] = {0.0f, 0.0f, 0.0f};
-        for (int corner = 0; corner < 3; ++corner) {
-            face.indices[corner] = mIndices[3 * i + corner];
-            const PointData& p = mVertices.at(face.indices[corner]);
-            sum[0] += p.x;
-            sum[1] += p.y;
-            sum[2] += p.z;
-        }
-        const Vec3 centroid(sum[0] / 3.0, sum[1] / 3.0, sum[2] / 3.0);
-        face.depth = mMvpMatrix.multAndProject(centroid).z;
-        faces.push_back(face);
-    }
-    // Farthest first; equal depths keep their generation order.
-    std::stable_sort(faces.begin(), faces.end(), FaceSort);
-
-    mIndices.clear();
-    mFaceIds.clear();
-    for (const Face& face : faces) {
-        mFaceIds.push_back(face.faceId);
-        mIndices.insert(mIndices.end(), face.indices, face.indices + 3);
-    }
+    // The face ids travel with their triangles.
+    SortTrianglesBackToFront(mVertices, mMvpMatrix, mIndices, &mFaceIds);
 }
 
 TAMREL_END_NAMESPACE

@@ -1,6 +1,7 @@
 // The folding box plug-in: parameters, the render command (with a depth
 // buffer) and the renderer singleton.
 #include "FinalRender.h"
+#include "Camera/MeshPlacement.h"
 #include "GL/PluginFrame.h"
 #include "GL/RenderRoad.h"
 #include "Helper/ParamDeclarer.h"
@@ -17,11 +18,6 @@ void AddPercentSlider(ParamDeclarer& params, const char* name, A_long id, float 
                       float sliderMin, float sliderMax, double dflt)
 {
     params.addFloatSlider(name, id, validMin, validMax, sliderMin, sliderMax, dflt, 1, PF_ValueDisplayFlag_PERCENT);
-}
-
-void AddPixelSlider(ParamDeclarer& params, const char* name, A_long id)
-{
-    params.addFloatSlider(name, id, -30000, 30000, -800, 800, 0, 1, PF_ValueDisplayFlag_NONE);
 }
 
 // One face group: Visible, Layer (the effect's own by default) and Fold.
@@ -47,30 +43,7 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
     AddFaceGroup(params, "Right", 27);
     params.addGroupEnd(32);
 
-    params.addGroupStart("UV", 33);
-    AddPercentSlider(params, "UV Offset X", 34, -3000, 3000, -100, 100, 0);
-    AddPercentSlider(params, "UV Offset Y", 35, -3000, 3000, -100, 100, 0);
-    AddPercentSlider(params, "UV Scale X", 36, 1, 3000, 1, 300, 100);
-    AddPercentSlider(params, "UV Scale Y", 37, 1, 3000, 1, 300, 100);
-    params.addGroupEnd(38);
-
-    params.addGroupStart("Position", 39);
-    AddPixelSlider(params, "Position X", 40);
-    AddPixelSlider(params, "Position Y", 41);
-    AddPixelSlider(params, "Position Z", 42);
-    params.addGroupEnd(43);
-
-    params.addGroupStart("Rotation", 44);
-    params.addAngle("Rotation X", 45, 0);
-    params.addAngle("Rotation Y", 46, 0);
-    params.addAngle("Rotation Z", 47, 0);
-    params.addGroupEnd(48);
-
-    params.addGroupStart("Scale", 49);
-    AddPercentSlider(params, "Scale X", 50, 0, 3000, 0, 300, 100);
-    AddPercentSlider(params, "Scale Y", 51, 0, 3000, 0, 300, 100);
-    AddPercentSlider(params, "Scale Z", 52, 0, 3000, 0, 300, 100);
-    params.addGroupEnd(53);
+    AddMeshPlacementParams(params, 33);
     return params.error();
 }
 

@@ -4,11 +4,9 @@
 #include <climits>
 #include <cmath>
 
+#include "Camera/MeshPlacement.h"
 #include "Helper/ParamHelper.h"
 #include "Helper/SuiteScoper.h"
-#include "Math/Euler.h"
-#include "Math/Quaternion.h"
-#include "TubralShaders.h"
 
 using namespace gl33core;
 
@@ -19,10 +17,7 @@ namespace {
 enum {
     kTextureLayer = 1, kTopRadius = 2, kBottomRadius = 3, kRadialSegments = 4, kHeightSegments = 5,
     kProgressStart = 6, kProgressEnd = 7,
-    kUVOffsetX = 9, kUVOffsetY = 10, kUVScaleX = 11, kUVScaleY = 12,
-    kPositionX = 15, kPositionY = 16, kPositionZ = 17,
-    kRotationX = 20, kRotationY = 21, kRotationZ = 22,
-    kScaleX = 25, kScaleY = 26, kScaleZ = 27
+    kPlacementGroups = 8   // the UV, Position, Rotation and Scale groups start here
 };
 
 // The full-resolution size of one side of the output.
@@ -36,11 +31,8 @@ int FullResolution(long side, A_u_long denominator)
 } // namespace
 
 FinalRender::FinalRender()
-    : mShader(new OpenglShader(kTubralVertexSource, kTubralFragmentSource)),
-      mCamera(45.0, static_cast<float>(16.0 / 9.0), static_cast<float>(0.1), 2000.0)
+    : mCamera(45.0, static_cast<float>(16.0 / 9.0), static_cast<float>(0.1), 2000.0)
 {
-    mShader->addAttributeBinding("position", 0);
-    mShader->addAttributeBinding("input_uv", 1);
 }
 
 FinalRender::~FinalRender()
@@ -177,89 +169,44 @@ bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data, PF_LayerDef*
         allRead = false;
     }
 
-    allRead = ParamHelper::ReadPercent(in_data, out_data, kUVOffsetX, mUVOffset.x) && allRead;
-    allRead = ParamHelper::ReadPercent(in_data, out_data, kUVOffsetY, mUVOffset.y) && allRead;
-    allRead = ParamHelper::ReadPercent(in_data, out_data, kUVScaleX, mUVScale.x) && allRead;
-    allRead = ParamHelper::ReadPercent(in_data, out_data, kUVScaleY, mUVScale.y) && allRead;
-    allRead = ParamHelper::ReadFloat(in_data, out_data, kPositionX, mPosition.x) && allRead;
-    allRead = ParamHelper::ReadFloat(in_data, out_data, kPositionY, mPosition.y) && allRead;
-    allRead = ParamHelper::ReadFloat(in_data, out_data, kPositionZ, mPosition.z) && allRead;
-    allRead = ParamHelper::ReadAngle(in_data, out_data, kRotationX, mRotation.x) && allRead;
-    allRead = ParamHelper::ReadAngle(in_data, out_data, kRotationY, mRotation.y) && allRead;
-    allRead = ParamHelper::ReadAngle(in_data, out_data, kRotationZ, mRotation.z) && allRead;
-    allRead = ParamHelper::ReadPercent(in_data, out_data, kScaleX, mScale.x) && allRead;
-    allRead = ParamHelper::ReadPercent(in_data, out_data, kScaleY, mScale.y) && allRead;
-    allRead = ParamHelper::ReadPercent(in_data, out_data, kScaleZ, mScale.z) && allRead;
+    allRead = ReadMeshPlacementParams(in_data, out_data, kPlacementGroups, mUVOffset, mUVScale, mPosition, mRotation,
+                                      mScale) && allRead;
     return allRead;
 }
 
 void FinalRender::updateMatrices()
 {
-    Quaternion q;
-    q.setWithEuler(Euler(mRotation.x * kDegreesToRadians, mRotation.y * kDegreesToRadians,
-                         mRotation.z * kDegreesToRadians, Euler::XYZ));
-    mModelMatrix.compose(mPosition, q, mScale);
-    Mat4 viewModel;
-    Mat4::mult(mCamera.getInverseTransformMatrix(), mModelMatrix, viewModel);
-    Mat4::mult(mCamera.getProjectionMatrix(), viewModel, mMvpMatrix);
+    ComposeMeshMatrices(mCamera, mPosition, mRotation, mScale, mModelMatrix, mMvpMatrix);
 }
 
 void FinalRender::buildGeometry()
 {
     regenerateIfEmpty();
     sortTriangles();
-    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer.get());
-    glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mVertices.size() * sizeof(PointData)), mVertices.data(),
-                 GL_STATIC_DRAW);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, mIndexBuffer.get());
-    glBufferData(GL_ELEMENT_ARRAY_BUFFER, static_cast<GLsizeiptr>(mIndices.size() * sizeof(unsigned)),
-                 mIndices.data(), GL_STATIC_DRAW);
+    mMesh.upload(mVertices, mIndices);
 }
 
 void FinalRender::draw(GLuint, float, Vec2)
 {
-    GLVertexArray* vertexArray = mVertexArray.current();
-    if (!vertexArray) {
+    // The index buffer binding belongs to the vertex array: bind it first.
+    if (!mMesh.bindVertexArray()) {
         deleteTexture();
         return;   // no context current
     }
-    if (!*vertexArray)
-        *vertexArray = MakeGLVertexArray();
-    if (!mVertexBuffer)
-        mVertexBuffer = MakeGLBuffer();
-    if (!mIndexBuffer)
-        mIndexBuffer = MakeGLBuffer();
-
     updateMatrices();
-    // The index buffer binding belongs to the vertex array: bind it first.
-    glBindVertexArray(vertexArray->get());
     buildGeometry();
 
-    glEnable(GL_DEPTH_TEST);
-    glDisable(GL_CULL_FACE);
-    glEnable(GL_BLEND);
-    glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    mShader->useProgram();
-    glBindVertexArray(vertexArray->get());
-    glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer.get());
-    mShader->setAttribute3fv(0, OpenglShader::offset(0), sizeof(PointData));
-    mShader->setAttribute2fv(1, OpenglShader::offset(12), sizeof(PointData));
+    OpenglShader& shader = mMesh.begin();
 
     // A layer that could not be read is not drawn (texture 0 is no picture).
     if (mTexture != 0) {
-        mShader->setUniformTexture("videoTexture", GL_TEXTURE_2D, mTexture, 0);
-        mShader->setUniform1f("multiplier16bit", mMultiplier);
-        mShader->setUniform2f("uvScale", static_cast<float>(mUVScale.x), static_cast<float>(mUVScale.y));
-        mShader->setUniform2f("uvOffset", static_cast<float>(mUVOffset.x), static_cast<float>(mUVOffset.y));
-        mShader->setUniformMatrix4f("mvp", mMvpMatrix, 1);
+        shader.setUniformTexture("videoTexture", GL_TEXTURE_2D, mTexture, 0);
+        shader.setUniform1f("multiplier16bit", mMultiplier);
+        mMesh.setSurfaceUniforms(mUVScale, mUVOffset, mMvpMatrix);
         glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mIndices.size()), GL_UNSIGNED_INT, nullptr);
     }
 
-    mShader->disableVertexAttributeArray(0);
-    mShader->disableVertexAttributeArray(1);
-    glBindVertexArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
-    glBindTexture(GL_TEXTURE_2D, 0);
+    mMesh.end();
     deleteTexture();
 }
 

@@ -2,13 +2,11 @@
 
 #include <glbinding/gl33core/gl.h>
 
-#include <memory>
 #include <vector>
 
 #include "Camera/Camera.h"
-#include "GL/GLObjects.h"
-#include "GL/OpenglShader.h"
-#include "GL/PerContext.h"
+#include "Camera/MeshDraw.h"
+#include "Camera/SortedMesh.h"
 #include "HostApi.h"
 #include "Math/Mat4.h"
 #include "Math/Vec2.h"
@@ -24,17 +22,11 @@ TAMREL_BEGIN_NAMESPACE
 // back to front (blended, premultiplied).
 class FinalRender {
 public:
-    // One vertex of the grid as the vertex buffer holds it (stride 20,
-    // texture coordinate at byte 12).
-    struct PointData {
-        float x, y, z, u, v;
-    };
+    // One vertex of the grid as the vertex buffer holds it.
+    using PointData = MeshPoint;
 
-    // One triangle while sorting.
-    struct Face {
-        double depth;
-        unsigned indices[3];
-    };
+    // One triangle while sorting (no face id: one layer covers the grid).
+    using Face = SortedTriangle;
 
     // A full turn as stored.
     static constexpr double kFullTurn = 6.2831853;
@@ -110,10 +102,7 @@ private:
     void rebuild();
     void deleteTexture();
 
-    PerContext<GLVertexArray> mVertexArray;
-    GLBuffer mVertexBuffer;
-    GLBuffer mIndexBuffer;
-    std::unique_ptr<OpenglShader> mShader;
+    MeshDraw mMesh;
     gl::GLuint mTexture = 0;
     Vec2 mTextureSize;
     float mMultiplier = 1.0f;

@@ -2,22 +2,10 @@
 // work).
 #include <algorithm>
 #include <cmath>
-#include <limits>
 
 #include "FinalRender.h"
 
 TAMREL_BEGIN_NAMESPACE
-
-namespace {
-
-// A NaN depth (a degenerate projection) sorts as the farthest, so that the
-// order stays a strict weak ordering.
-double SortDepth(double depth)
-{
-    return std::isnan(depth) ? std::numeric_limits<double>::infinity() : depth;
-}
-
-} // namespace
 
 void FinalRender::regenerateIfEmpty()
 {
@@ -79,35 +67,12 @@ void FinalRender::generateTorso()
 
 bool FinalRender::FaceSort(const Face& a, const Face& b)
 {
-    return SortDepth(a.depth) > SortDepth(b.depth);
+    return FartherTriangleFirst(a, b);
 }
 
 void FinalRender::sortTriangles()
 {
-    if (mIndices.size() < 3)
-        return;
-    const size_t n = mIndices.size() / 3;
-    std::vector<Face> faces;
-    faces.reserve(n);
-    for (size_t i = 0; i < n; ++i) {
-        Face face;
-        float sum[3] = {0.0f, 0.0f, 0.0f};
-        for (int corner = 0; corner < 3; ++corner) {
-            face.indices[corner] = mIndices[3 * i + corner];
-            const PointData& p = mVertices.at(face.indices[corner]);
-            sum[0] += p.x;
-            sum[1] += p.y;
-            sum[2] += p.z;
-        }
-        const Vec3 centroid(sum[0] / 3.0, sum[1] / 3.0, sum[2] / 3.0);
-        face.depth = mMvpMatrix.multAndProject(centroid).z;
-        faces.push_back(face);
-    }
-    std::stable_sort(faces.begin(), faces.end(), FaceSort);
-
-    mIndices.clear();
-    for (const Face& face : faces)
-        mIndices.insert(mIndices.end(), face.indices, face.indices + 3);
+    SortTrianglesBackToFront(mVertices, mMvpMatrix, mIndices, nullptr);
 }
 
 TAMREL_END_NAMESPACE

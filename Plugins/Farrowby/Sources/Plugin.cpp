@@ -1,6 +1,7 @@
 // The textured cylinder plug-in: parameters, the render command (with a
 // depth buffer) and the renderer singleton.
 #include "FinalRender.h"
+#include "Camera/MeshPlacement.h"
 #include "GL/PluginFrame.h"
 #include "GL/RenderRoad.h"
 #include "Helper/ParamDeclarer.h"
@@ -19,11 +20,6 @@ void AddPercentSlider(ParamDeclarer& params, const char* name, A_long id, float 
     params.addFloatSlider(name, id, validMin, validMax, sliderMin, sliderMax, dflt, 1, PF_ValueDisplayFlag_PERCENT);
 }
 
-void AddPixelSlider(ParamDeclarer& params, const char* name, A_long id)
-{
-    params.addFloatSlider(name, id, -30000, 30000, -800, 800, 0, 1, PF_ValueDisplayFlag_NONE);
-}
-
 PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef*)
 {
     out_data->num_params = kNumParams;
@@ -38,30 +34,7 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
     AddPercentSlider(params, "Progress Start", 6, 0, 100, 0, 100, 0);
     AddPercentSlider(params, "Progress End", 7, 0, 100, 0, 100, 100);
 
-    params.addGroupStart("UV", 8);
-    AddPercentSlider(params, "UV Offset X", 9, -3000, 3000, -100, 100, 0);
-    AddPercentSlider(params, "UV Offset Y", 10, -3000, 3000, -100, 100, 0);
-    AddPercentSlider(params, "UV Scale X", 11, 1, 3000, 1, 300, 100);
-    AddPercentSlider(params, "UV Scale Y", 12, 1, 3000, 1, 300, 100);
-    params.addGroupEnd(13);
-
-    params.addGroupStart("Position", 14);
-    AddPixelSlider(params, "Position X", 15);
-    AddPixelSlider(params, "Position Y", 16);
-    AddPixelSlider(params, "Position Z", 17);
-    params.addGroupEnd(18);
-
-    params.addGroupStart("Rotation", 19);
-    params.addAngle("Rotation X", 20, 0);
-    params.addAngle("Rotation Y", 21, 0);
-    params.addAngle("Rotation Z", 22, 0);
-    params.addGroupEnd(23);
-
-    params.addGroupStart("Scale", 24);
-    AddPercentSlider(params, "Scale X", 25, 0, 3000, 0, 300, 100);
-    AddPercentSlider(params, "Scale Y", 26, 0, 3000, 0, 300, 100);
-    AddPercentSlider(params, "Scale Z", 27, 0, 3000, 0, 300, 100);
-    params.addGroupEnd(28);
+    AddMeshPlacementParams(params, 8);
     return params.error();
 }
 

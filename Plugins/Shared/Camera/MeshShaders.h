@@ -1,12 +1,12 @@
 #pragma once
-// GLSL of the textured cylinder: a projected mesh that repeats its layer
-// across the surface, premultiplied.
+// GLSL of a textured mesh seen through the camera: the projected triangles
+// repeat their layer across the surface, premultiplied.
 
 #include "TamrelNamespace.h"
 
 TAMREL_BEGIN_NAMESPACE
 
-constexpr const char kTubralVertexSource[] = R"(#version 330
+constexpr const char kMeshVertexSource[] = R"(#version 330
 in vec3 position;
 in vec2 input_uv;
 // Centroid: a pixel the edge of a triangle crosses is shaded inside the
@@ -20,7 +20,7 @@ void main()
 }
 )";
 
-constexpr const char kTubralFragmentSource[] = R"(#version 330
+constexpr const char kMeshFragmentSource[] = R"(#version 330
 centroid in vec2 uv;
 out vec4 colourOut;
 uniform sampler2D videoTexture;
