@@ -4,6 +4,7 @@
 #include "Camera/MeshPlacement.h"
 #include "GL/PluginFrame.h"
 #include "GL/RenderRoad.h"
+#include "GL/SingletonRender.h"
 #include "Helper/ParamDeclarer.h"
 
 TAMREL_BEGIN_NAMESPACE
@@ -45,38 +46,18 @@ PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF
     return RenderRoad::Render(
         options, in_data, out_data, params, output,
         [](RenderFrame& frame) {
-            // A value that could not be read keeps its last one; the frame is
-            // still drawn, but the host hears that it was not all read.
-            if (!kRender->prepare(frame.in_data, frame.out_data, frame.output))
-                frame.checkouts.noteError(PF_Err_BAD_CALLBACK_PARAM);
+            NotePrepareResult(frame.checkouts, kRender->prepare(frame.in_data, frame.out_data, frame.output));
         },
         [](RenderFrame& frame) { kRender->draw(frame.texture, frame.multiplier16bit, frame.size); });
 }
 
-const PluginDescription kDescription = [] {
-    PluginDescription d;
-    d.displayName = "Olm Tubral";
-    d.majorVersion = 1;
-    d.minorVersion = 2;
-    d.myVersion = PackVersion(1, 2);
-    d.outFlags = 0;
-    d.outFlags2 = PF_OutFlag2_I_USE_3D_CAMERA;
-    d.commands = kClassicCommands;
-    return d;
-}();
+const PluginDescription kDescription =
+    MakeDescription("Olm Tubral", 1, 2, 0, PF_OutFlag2_I_USE_3D_CAMERA, kClassicCommands);
 
 const PluginHandlers kHandlers = [] {
-    PluginHandlers h;
+    PluginHandlers h = SingletonHandlers<FinalRender, kRender>();
     h.paramsSetup = ParamsSetup;
     h.render = Render;
-    h.createRenderer = [] {
-        if (!kRender)
-            kRender = new FinalRender();
-    };
-    h.deleteRenderer = [] {
-        delete kRender;
-        kRender = nullptr;
-    };
     return h;
 }();
 

@@ -3,6 +3,7 @@
 #include "FinalRender.h"
 #include "GL/PluginFrame.h"
 #include "GL/RenderRoad.h"
+#include "GL/SingletonRender.h"
 #include "Helper/ParamDeclarer.h"
 
 TAMREL_BEGIN_NAMESPACE
@@ -66,10 +67,7 @@ PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF
     return RenderRoad::Render(
         options, in_data, out_data, params, output,
         [](RenderFrame& frame) {
-            // A value that could not be read keeps its last one; the frame is
-            // still drawn, but the host hears that it was not all read.
-            if (!kRender->prepare(frame.in_data, frame.out_data))
-                frame.checkouts.noteError(PF_Err_BAD_CALLBACK_PARAM);
+            NotePrepareResult(frame.checkouts, kRender->prepare(frame.in_data, frame.out_data));
         },
         [](RenderFrame& frame) {
             kRender->draw(frame.in_data, frame.texture, frame.multiplier16bit, frame.size);

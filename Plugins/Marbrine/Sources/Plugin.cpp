@@ -2,7 +2,7 @@
 // singleton.
 #include "FinalRender.h"
 #include "GL/PluginFrame.h"
-#include "GL/RenderRoad.h"
+#include "GL/SingletonRender.h"
 #include "Helper/ParamDeclarer.h"
 
 TAMREL_BEGIN_NAMESPACE
@@ -26,27 +26,13 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
     return params.error();
 }
 
-PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF_LayerDef* output)
-{
-    RenderOptions options;   // 8-bit input, parameters read after the upload
-    return RenderRoad::Render(
-        options, in_data, out_data, params, output,
-        [](RenderFrame& frame) {
-            // A value that could not be read keeps its last one; the frame is
-            // still drawn, but the host hears that it was not all read.
-            if (!kRender->prepare(frame.in_data, frame.out_data))
-                frame.checkouts.noteError(PF_Err_BAD_CALLBACK_PARAM);
-        },
-        [](RenderFrame& frame) { kRender->draw(frame.texture, frame.multiplier16bit, frame.size); });
-}
-
 const PluginDescription kDescription =
     MakeDescription("Olm Linear Wipe", 1, 0, 0, PF_OutFlag2_PARAM_GROUP_START_COLLAPSED_FLAG, kClassicCommands);
 
 const PluginHandlers kHandlers = [] {
     PluginHandlers h = SingletonHandlers<FinalRender, kRender>();
     h.paramsSetup = ParamsSetup;
-    h.render = Render;
+    h.render = RenderSingletonCommand<FinalRender, kRender>;
     return h;
 }();
 
