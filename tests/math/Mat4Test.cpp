@@ -246,6 +246,26 @@ TEST(Mat4LookAt, WritesOnlyTheUpperThreeByThree)
     Vec3 expectedZ(2, -5, 1);
     expectedZ.normalize();
     expectNear(z, expectedZ, 1e-15);
+
+    // Degenerate views: a zero direction normalises to unit X, and so does
+    // the cross product with an up parallel to the view.
+    struct Degenerate { const char* name; Vec3 eye, target, up, x, y, z; };
+    const Degenerate degenerate[] = {
+        {"eye on target", {1, 1, 1}, {1, 1, 1}, {0, 1, 0}, {0, 0, -1}, {0, 1, 0}, {1, 0, 0}},
+        {"up parallel to view", {0, 5, 0}, {0, 0, 0}, {0, 1, 0}, {1, 0, 0}, {0, 0, -1}, {0, 1, 0}},
+    };
+    for (const Degenerate& d : degenerate) {
+        SCOPED_TRACE(d.name);
+        Mat4 m;
+        m.setLookAt(d.eye, d.target, d.up);
+        Vec3 column;
+        column.setFromMatrixColumn(m, 0);
+        expectNear(column, d.x, 0);
+        column.setFromMatrixColumn(m, 1);
+        expectNear(column, d.y, 0);
+        column.setFromMatrixColumn(m, 2);
+        expectNear(column, d.z, 0);
+    }
 }
 
 TEST(Mat4Host, HostToGlConversion)

@@ -233,19 +233,17 @@ void Mat4::setOrtho(double l, double r, double t, double b, double n, double f)
 
 void Mat4::setLookAt(Vec3 eye, Vec3 target, Vec3 up)
 {
-    // The fall-backs test for a zero vector before normalising, since
-    // normalize() would turn it into unit X and hide the degenerate case.
     Vec3 z = eye - target;
-    if (z.lengthSquare() == 0.0) z.z = 1.0; // eye on the target
-    z.normalize();
+    z.normalize(); // eye on the target: unit X
+    if (z.lengthSquare() == 0.0) z.z = 1.0;
 
     Vec3 x = up.cross(z);
+    x.normalize(); // up parallel to the view direction: unit X
     if (x.lengthSquare() == 0.0) {
-        // up parallel to the view direction: nudge z (it stays unnormalised).
-        z.z += static_cast<double>(0.0001f);
+        z.z += static_cast<double>(0.0001f); // z stays unnormalised
         x = up.cross(z);
+        x.normalize();
     }
-    x.normalize();
 
     const Vec3 y = z.cross(x);
 
