@@ -4,11 +4,13 @@
 // model (BlockGlitchModel), the clock's steps, and the failure rules.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "BlockGlitchModel.h"
 #include "GlitchReference.h"
@@ -221,6 +223,81 @@ TEST_F(VintrelRender, BadTVAtTheClocksStartFollowsTheMaths)
             mEffect->inData().time_scale = kTimeScale;
             expectMatches(GlitchReference::BadTVAtStart(PictureWorlds::Read(input)), output);
         }
+}
+
+// Bad TV at a running clock, against its maths on the CPU row by row: rows
+// whose height modulo the scan-line period r lies above r / 8 wobble
+// (shifted sideways by w = sin(py / r * iTime) * r * 2 and down by w / 2,
+// red and blue read w * r * 0.005 to either side), the others are shifted
+// by -4r and r / 2 with red and blue read r * 0.05 to either side. The
+// period comes from a hash of the clock whose last digits depend on the
+// GPU's sine, so each row must match one of the two branches, and the
+// branches found must follow the rule for one period close to the hash's.
+TEST_F(VintrelRender, BadTVRowsFollowTheWobbleAndShiftMaths)
+{
+    // Red and green vary along x, blue along y; tall enough for the wobble
+    // to reach several pixels at this early clock.
+    const int width = 64, height = 2048;
+    Picture picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.rgb[picture.index(x, y)] = {0.15 + 0.45 * x / (width - 1), 0.6 - 0.45 * x / (width - 1),
+                                                0.35 + 0.2 * std::sin(6.283185307179586 * y / 24.0)};
+    World input = PictureWorlds::Make(picture, Depth::Float);
+
+    const A_u_long timeScale = 800;
+    const float iTime = 1.0f / float(timeScale) * 1.0f;
+    const double period = GlitchReference::BadTVPeriod(iTime);
+    ASSERT_GT(period, 3.0);   // a period of several pixels: the branches lie far apart
+    set(kBadTV, 1.0, 0.0);
+    mEffect->setTimeValue(1);
+    mEffect->inData().time_scale = timeScale;
+    World output = render(input);
+    mEffect->inData().time_scale = kTimeScale;
+    const Picture got = PictureWorlds::Read(output);
+
+    const Picture wobbled = GlitchReference::BadTV(picture, iTime, period, true);
+    const Picture shifted = GlitchReference::BadTV(picture, iTime, period, false);
+    auto rowLevels = [&](const Picture& want, int y) {
+        double worst = 0;
+        for (int x = 0; x < width; ++x) {
+            const size_t i = got.index(x, y);
+            worst = std::max({worst, std::fabs(got.rgb[i].r - want.rgb[i].r), std::fabs(got.rgb[i].g - want.rgb[i].g),
+                              std::fabs(got.rgb[i].b - want.rgb[i].b), std::fabs(got.alpha[i] - want.alpha[i])});
+        }
+        return worst * 255.0;
+    };
+    std::vector<int> branch(size_t(height), -1);   // 1 wobble, 0 shifted, -1 neither
+    int wobbleRows = 0, shiftedRows = 0;
+    double largestWobble = 0;
+    for (int y = 0; y < height; ++y) {
+        const double toWobbled = rowLevels(wobbled, y), toShifted = rowLevels(shifted, y);
+        EXPECT_LE(std::min(toWobbled, toShifted), 2.0) << "row " << y;
+        if (std::min(toWobbled, toShifted) > 2.0)
+            continue;
+        branch[size_t(y)] = toWobbled < toShifted ? 1 : 0;
+        if (branch[size_t(y)] == 1) {
+            ++wobbleRows;
+            largestWobble = std::max(largestWobble, std::fabs(GlitchReference::BadTVWobble(y + 0.5, period, iTime)));
+        } else {
+            ++shiftedRows;
+        }
+    }
+    // About one row in eight is shifted, and the wobble is one of pixels.
+    EXPECT_GT(shiftedRows, height / 16);
+    EXPECT_GT(wobbleRows, height / 2);
+    EXPECT_GT(largestWobble, 3.0);
+
+    // The rows found follow mod(py, r) > r / 8 for one r near the hash's.
+    int fewestMisses = height;
+    for (double r = period - 0.02; r <= period + 0.02; r += 1e-6) {
+        int misses = 0;
+        for (int y = 0; y < height && misses < fewestMisses; ++y)
+            if (branch[size_t(y)] >= 0 && GlitchReference::BadTVWobbles(y + 0.5, r) != (branch[size_t(y)] == 1))
+                ++misses;
+        fewestMisses = std::min(fewestMisses, misses);
+    }
+    EXPECT_LE(fewestMisses, 2);
 }
 
 // On a picture that varies along y only, the sideways slices change
