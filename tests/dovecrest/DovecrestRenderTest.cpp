@@ -360,6 +360,31 @@ TEST_F(DovecrestCoverage, HiddenFaceColoursNeverShow)
     EXPECT_EQ(shown[BoxReference::kBottom], 0);
 }
 
+// Each host thread renders in a context of its own, which needs its own
+// vertex array (with the index buffer bound in it): the box comes out the
+// same from any thread, and again on the first one afterwards.
+TEST_F(DovecrestCoverage, FramesOnAnotherHostThreadMatchTheRayCastBox)
+{
+    BoxCase c = Case("threads");
+    c.layers = {Layer::Solid, Layer::Own, Layer::Solid, Layer::Own, Layer::Solid, Layer::Own};
+    c.rotation = {-20, 35, 0};
+    World input = BlockPattern(c.width, c.height);
+    Scene scene;
+    std::vector<std::shared_ptr<World>> keep;
+    RenderCase(*sBox, c, input, scene, keep);
+
+    World there(input.width(), input.height(), input.depth(), 8);
+    ASSERT_EQ(sBox->renderFrameOnAnotherThread(input, there), PF_Err_NONE);
+    World back = sBox->render(input);
+    for (const World* output : {&there, &back}) {
+        SCOPED_TRACE(output == &there ? "other thread" : "first thread again");
+        const Difference d = CompareInterior(scene, *output);
+        EXPECT_LE(d.max, 3.0) << "worst at " << d.worstX << ", " << d.worstY;
+        EXPECT_LE(d.mean, 0.3);
+        EXPECT_GT(d.covered, output->width() * output->height() / 20);
+    }
+}
+
 // Horizontal extent of the opaque pixels on the middle row.
 int OpaqueWidth(const World& output)
 {

@@ -264,6 +264,33 @@ TEST_F(FarrowbyDepth, NearestSurfaceWinsWhereTheTriangleOrderIsNotEnough)
     EXPECT_GT(d.covered, 2000);
 }
 
+// Each host thread renders in a context of its own, which needs its own
+// vertex array (with the index buffer bound in it): the surface comes out
+// the same from any thread, and again on the first one afterwards.
+TEST_F(FarrowbyDepth, FramesOnAnotherHostThreadMatchTheRayCastCylinder)
+{
+    CylinderCase c = Case("threads");
+    c.radial = 12;
+    c.rows = 2;
+    c.rotation = {20, 15, 0};
+    c.scale = {100, 70, 100};
+    World input = BlockPattern(c.width, c.height);
+    Scene scene;
+    std::shared_ptr<World> texture;
+    RenderCase(*sTube, c, input, scene, texture);
+
+    World there(input.width(), input.height(), input.depth(), 8);
+    ASSERT_EQ(sTube->renderFrameOnAnotherThread(input, there), PF_Err_NONE);
+    World back = sTube->render(input);
+    for (const World* output : {&there, &back}) {
+        SCOPED_TRACE(output == &there ? "other thread" : "first thread again");
+        const Difference d = CompareInterior(scene, *output);
+        EXPECT_LE(d.max, 3.0) << "worst at " << d.worstX << ", " << d.worstY;
+        EXPECT_LE(d.mean, 0.3);
+        EXPECT_GT(d.covered, output->width() * output->height() / 20);
+    }
+}
+
 int CoveredRows(const World& output, int column)
 {
     int rows = 0;
