@@ -415,6 +415,74 @@ TEST_F(HarlowenRender, WigglePositionFollowsTheResolution)
     EXPECT_LE(d.mean, 0.4);
 }
 
+// Wiggle key m: the six digits of pi at decimal place trunc(sin(m deg) x
+// 10000) (places 0, 174, 348, 523, 697, 871, 1045 and 1218 for m = 0 to 7),
+// as a fraction from -1 to 1.
+double WiggleKey(int m)
+{
+    static const double kDigits[] = {314159, 110555, 436789, 21394, 923542, 587533, 301952, 10471};
+    return (kDigits[m] / 1e6 - 0.5) * 2;
+}
+
+// Wiggle value i of `count` at x = time x frequency x weight: key(count n + i)
+// at the whole step n = floor(x), moving linearly towards key(count (n + 1) + i).
+double WiggleAt(double x, int count, int i)
+{
+    const int n = int(std::floor(x));
+    const double fraction = x - n;
+    if (fraction == 0)
+        return WiggleKey(count * n + i);
+    return WiggleKey(count * (n + 1) + i) * fraction + WiggleKey(count * n + i) * (1 - fraction);
+}
+
+// With a frequency the wiggle moves with the layer time: the clock runs at
+// time x Wiggle Frequency x the component's mode weight, and each value
+// moves between the keys of the whole steps either side.
+TEST_F(HarlowenRender, WiggleMovesWithTheLayerTime)
+{
+    const struct {
+        const char* name;
+        double progress, seconds;
+        bool uniform;
+    } cases[] = {
+        {"between two steps", 0.5, 1.25, false},
+        {"on a whole step", 0.5, 1.5, false},
+        {"uniform", 0.5, 1.25, true},
+        {"half weight slows the clock", 0.25, 1.25, false},
+    };
+    const double frequency = 2, position = 10, scale = 0.2, rotation = 15;
+    World input = InputWorld();
+    const Picture picture(input);
+    auto target = TargetWorld(kWidth, kHeight);
+    const Picture targetPicture(*target);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        useTarget(target);
+        Settings s = Base(c.progress, kNormal);
+        apply(s);
+        setFloat(kWigglePosition, position);
+        setFraction(kWiggleScale, scale);
+        setAngle(kWiggleRotation, rotation);
+        setFloat(kWiggleFrequency, frequency);
+        setCheckbox(kUniformWiggle, c.uniform);
+        mEffect->setTime(c.seconds);
+        World output = render(input);
+
+        const double weight = 1.0 - std::fabs(1.0 - 2.0 * c.progress);   // Ping Pong
+        const double x = c.seconds * frequency * weight;
+        const int count = c.uniform ? 1 : 2;
+        s.wiggleX = position * WiggleAt(x, count, 0);
+        s.wiggleY = position * WiggleAt(x, count, c.uniform ? 0 : 1);
+        s.wiggleScaleX = scale * WiggleAt(x, count, 0);
+        s.wiggleScaleY = scale * WiggleAt(x, count, c.uniform ? 0 : 1);
+        s.wiggleRotation = rotation * WiggleAt(x, 1, 0);
+        const Difference d = Compare(output, picture, &targetPicture, s);
+        EXPECT_LE(d.max, 6.0) << Describe(d);
+        EXPECT_LE(d.outliers, kWidth * kHeight / 100) << Describe(d);
+        EXPECT_LE(d.mean, 0.4) << Describe(d);
+    }
+}
+
 // Progress 100 % into no layer: only the end layer shows, and it is empty.
 TEST_F(HarlowenRender, FullProgressIntoNoLayerIsTransparent)
 {
