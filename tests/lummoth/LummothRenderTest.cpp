@@ -319,6 +319,85 @@ TEST_F(LummothRender, PatternCellsSitAroundTheGridCorners)
     EXPECT_NE(greys[0], greys[1]);
 }
 
+// The pattern's placement: Rotation turns the frame position about the
+// frame centre, (x, y) -> (x cos a + y sin a, -x sin a + y cos a), and the
+// Offset, a fraction of the frame, is taken off after the turn. Each moved
+// map is the unmoved one read at the pixel the formula gives (a square
+// frame of square cells, so a quarter turn maps pixels onto pixels).
+struct PatternMove {
+    const char* name;
+    double offsetX, offsetY;   // percent
+    double rotation;           // degrees
+    // The pixel of the unmoved map that output pixel (x, y) shows.
+    void (*source)(int x, int y, int size, int& sx, int& sy);
+};
+
+void PrintTo(const PatternMove& c, std::ostream* os) { *os << c.name; }
+
+class LummothPatternMove : public LummothRender, public ::testing::WithParamInterface<PatternMove> {};
+
+TEST_P(LummothPatternMove, ReadsTheUnmovedPatternWhereTheFormulaSays)
+{
+    const PatternMove& c = GetParam();
+    const int size = 64;   // 4 x 4 cells of 16 pixels
+    World input = DetailWorld(size, size);
+    setSlider(kColumns, 4);
+    setSlider(kRows, 4);
+    setFloat(kBlur, 30);
+    setFloat(kRandomX, 60);
+    setFloat(kRandomY, 40);
+    setSlider(kPositionSeed, 321);
+    setSlider(kColorSeed, 4567);
+    setCheckbox(kShowMap, true);
+    World unmoved = render(input);
+
+    setFloat(kOffsetX, c.offsetX);
+    setFloat(kOffsetY, c.offsetY);
+    setAngle(kPatternRotation, c.rotation);
+    World moved = render(input);
+
+    int compared = 0, worst = 0, worstX = 0, worstY = 0;
+    for (int y = 0; y < size; ++y)
+        for (int x = 0; x < size; ++x) {
+            int sx = 0, sy = 0;
+            c.source(x, y, size, sx, sy);
+            if (sx < 0 || sx >= size || sy < 0 || sy >= size)
+                continue;
+            const int diff = std::abs(int(moved.pixel8(x, y)->red) - int(unmoved.pixel8(sx, sy)->red));
+            if (diff > worst) {
+                worst = diff;
+                worstX = x;
+                worstY = y;
+            }
+            ++compared;
+        }
+    EXPECT_GT(compared, size * size / 3);
+    EXPECT_LE(worst, 2) << "at " << worstX << ", " << worstY;
+    // The map did move: the moved frame is not the unmoved one.
+    EXPECT_FALSE(TamrelTest::SamePixels(moved, unmoved));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, LummothPatternMove,
+    ::testing::Values(
+        // 37.5 % of 64 is 24 pixels right, -12.5 % is 8 pixels up.
+        PatternMove{"OffsetIsAFractionOfTheFrame", 37.5, -12.5, 0,
+                    [](int x, int y, int, int& sx, int& sy) {
+                        sx = x - 24;
+                        sy = y + 8;
+                    }},
+        PatternMove{"QuarterTurn", 0, 0, 90,
+                    [](int x, int y, int size, int& sx, int& sy) {
+                        sx = y;
+                        sy = size - 1 - x;
+                    }},
+        PatternMove{"OffsetAfterTheTurn", 37.5, 0, 90,
+                    [](int x, int y, int size, int& sx, int& sy) {
+                        sx = y - 24;
+                        sy = size - 1 - x;
+                    }}),
+    [](const ::testing::TestParamInfo<PatternMove>& info) { return info.param.name; });
+
 // Blur 100 % blends the corners softly: neighbouring pixels never jump.
 TEST_F(LummothRender, FullBlurGivesASoftMap)
 {

@@ -59,7 +59,8 @@ public:
     bool useAlpha() const { return mUseAlpha; }
 
 private:
-    FullFrameQuad mQuad;
+    // Four floats per vertex (x, y, u, v), as the mosaic's vertex text reads them.
+    FullFrameQuad mQuad{FullFrameQuad::Layout::XYUV};
     // Fields start at the parameters' defaults.
     MosaicRenderParam mParam{MosaicRenderParam::kSquare, MosaicRenderParam::kLinear, true};
     float mSize = 10;           // whole pixels, at least 1
