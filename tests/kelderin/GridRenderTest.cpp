@@ -11,6 +11,7 @@
 #include "GridReference.h"
 #include "LoadedKelderin.h"
 #include "support/PictureCompare.h"
+#include "support/PixelReference.h"
 #include "support/PluginTest.h"
 
 using namespace KelderinTest;
@@ -369,6 +370,75 @@ TEST_F(GridRender, OffsetMovesTheShapeInsideItsCell)
         turnedCells += bestChoice != 0 ? 1 : 0;
     }
     EXPECT_GT(turnedCells, 0) << "some cells turn round";
+}
+
+// A smooth opaque picture wider than high, so that fitting and turning
+// show in every channel.
+std::shared_ptr<World> WideGradient(int width, int height)
+{
+    auto world = std::make_shared<World>(width, height, TamrelHost::Depth::Eight, 0);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            *world->pixel8(x, y) = PF_Pixel8{255, A_u_char(40 + 2 * x), A_u_char(30 + 4 * y), A_u_char(200 - x - y)};
+    return world;
+}
+
+TEST_F(GridRender, AffectedCellsTurnAndScaleTheirFittedLayer)
+{
+    // Cells of 100 x 100, every one fully affected. A pixel shows the layer
+    // at samplePos = rotate(r) (p - centre) / s + centre, fitted into the
+    // cell by the content mode and clipped at the fitted picture and at the
+    // cell.
+    const struct {
+        int contentMode;   // host value
+        double rotation;   // degrees
+        double scale;      // percent
+    } cases[] = {{kFitSmallValue, 30, 50}, {kFitBigValue, -20, -40}, {kStretchValue, 90, 0},
+                 {kFitSmallValue, 0, -30}};
+    World input = Grey(400, 200);
+    std::shared_ptr<World> layer = WideGradient(80, 40);
+    const TamrelTest::Picture picture(*layer);
+    for (const auto& c : cases) {
+        std::ostringstream name;
+        name << "content mode " << c.contentMode << " rotation " << c.rotation << " scale " << c.scale;
+        SCOPED_TRACE(name.str());
+        plugin().reset();
+        grid(4, 2);
+        affectAll();
+        plugin().setPopup(kContentType, kCustomLayerValue);
+        plugin().setPopup(kContentMode, c.contentMode);
+        plugin().setContentLayer(layer);
+        plugin().set(kRotation, std::to_string(c.rotation));
+        plugin().setFloat(kScale, c.scale);
+        World output = render(input);
+
+        const double r = c.rotation * 0.017453292519943, s = 1 + c.scale / 100;
+        double realW = 100, realH = 100;
+        if (c.contentMode != kStretchValue) {
+            const double k = c.contentMode == kFitSmallValue ? std::min(100.0 / 80, 100.0 / 40)
+                                                             : std::max(100.0 / 80, 100.0 / 40);
+            realW = 80 * k, realH = 40 * k;
+        }
+        const Difference d = TamrelTest::ComparePremultiplied(
+            output,
+            [&](int x, int y) {
+                const double px = x + 0.5, py = y + 0.5;
+                const double ox = std::floor(px / 100) * 100, oy = std::floor(py / 100) * 100;
+                const double cx = ox + 50, cy = oy + 50, vx = px - cx, vy = py - cy;
+                const double sx = (std::cos(r) * vx + std::sin(r) * vy) / s + cx;
+                const double sy = (-std::sin(r) * vx + std::cos(r) * vy) / s + cy;
+                const double cellU = (sx - ox) / 100, cellV = (sy - oy) / 100;
+                const double u = (sx - (ox + (100 - realW) * 0.5)) / realW;
+                const double v = (sy - (oy + (100 - realH) * 0.5)) / realH;
+                if (cellU < 0 || cellU >= 1 || cellV < 0 || cellV >= 1 || u < 0 || u >= 1 || v < 0 || v >= 1)
+                    return Rgba{};
+                return picture.bilinear(u, v);
+            },
+            TamrelTest::PixelFilter(), 8.0);
+        // Pixels whose centre lies on a clip edge may fall either way.
+        EXPECT_LE(d.outliers, 12) << d.describe();
+        EXPECT_LE(d.mean, 0.3) << d.describe();
+    }
 }
 
 TEST_F(GridRender, GridOffsetStaggersOddRows)

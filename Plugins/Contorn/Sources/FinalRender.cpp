@@ -113,6 +113,8 @@ void FinalRender::draw(GLuint texture, float multiplier16bit, Vec2 size)
 {
     buildShader();
     mShader->useProgram();
+    if (!mShader->isBuilt())
+        return;   // reported by the build; the target stays as it was cleared
     mQuad.bind();
 
     mShader->setUniformTexture("videoTexture", GL_TEXTURE_2D, texture, 0);

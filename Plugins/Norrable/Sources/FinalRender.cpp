@@ -63,6 +63,8 @@ PF_Err FinalRender::prepare(PF_InData* in_data, PF_OutData*)
 void FinalRender::draw(GLuint texture, float multiplier16bit, Vec2 size)
 {
     mShader->useProgram();
+    if (!mShader->isBuilt())
+        return;   // reported by the build; the target stays as it was cleared
     mQuad.bind();
     mShader->setUniformTexture("videoTexture", GL_TEXTURE_2D, texture, 0);
     mShader->setUniform1f("multiplier16bit", multiplier16bit);
