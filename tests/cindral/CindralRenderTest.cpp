@@ -61,6 +61,7 @@ struct Case {
     int downsample = 1;
     double glowRandom = 0;
     A_u_char rightAlpha = 0;
+    int visibilitySeed = 0, glowSeed = 0;
 };
 
 NeonReference::Settings ReferenceSetup(const Case& c)
@@ -82,6 +83,31 @@ NeonReference::Settings ReferenceSetup(const Case& c)
     return s;
 }
 
+// The map along a row of the half plane: distances change only along the
+// rows, from each pixel centre to the nearest seed's centre.
+std::vector<double> HalfPlaneMap(const Case& c, const NeonReference::Settings& setup)
+{
+    const bool outer = c.neonType == 2;
+    std::vector<double> pixels(kWidth);
+    for (int x = 0; x < kWidth; ++x) {
+        const double centre = x + 0.5;
+        pixels[size_t(x)] = outer ? std::max(0.0, centre - (kEdge - 0.5)) : std::max(0.0, (kEdge + 0.5) - centre);
+    }
+    return NeonReference::MapRow(pixels, setup.endPx, c.smooth / double(c.downsample));
+}
+
+// Row 4 of a render of the half plane (clear on the right) against the
+// reference with `setup`.
+TamrelTest::Difference CompareHalfPlaneRow(const World& output, const Case& c, const NeonReference::Settings& setup)
+{
+    const std::vector<double> map = HalfPlaneMap(c, setup);
+    const Rgba clear{0, 0, 0, 0};
+    const Rgba inside = TamrelTest::StraightOf(kInside);
+    return CompareRow(output, 4, [&](int x) {
+        return NeonReference::Shade(setup, map[size_t(x)], x < kEdge ? inside : clear);
+    });
+}
+
 class CindralRender : public ::testing::Test {
 protected:
     void apply(const Case& c)
@@ -100,6 +126,8 @@ protected:
         neon.setPopup(kComposite, c.composite);
         neon.setSlider(kSmooth, c.smooth);
         neon.setPercent(kGlowRandom, c.glowRandom);
+        neon.setSlider(kVisibilitySeed, c.visibilitySeed);
+        neon.setSlider(kGlowRandomSeed, c.glowSeed);
         neon.setPopup(kQuality, 1);   // Extreme: the map at full resolution
         neon.effect().setDownsample(c.downsample);
     }
@@ -142,15 +170,7 @@ TEST_F(CindralRender, StrokesAndGlowsFollowTheFormulaAtKnownDistances)
         World input = HalfPlane(c.rightAlpha);
         const World output = render(input);
         const NeonReference::Settings setup = ReferenceSetup(c);
-        const bool outer = c.neonType == 2;
-        // Distances change only along the rows: from each pixel centre to
-        // the nearest seed's centre.
-        std::vector<double> pixels(kWidth);
-        for (int x = 0; x < kWidth; ++x) {
-            const double centre = x + 0.5;
-            pixels[size_t(x)] = outer ? std::max(0.0, centre - (kEdge - 0.5)) : std::max(0.0, (kEdge + 0.5) - centre);
-        }
-        const std::vector<double> map = NeonReference::MapRow(pixels, setup.endPx, c.smooth / double(c.downsample));
+        const std::vector<double> map = HalfPlaneMap(c, setup);
         for (int y = 0; y < kHeight; y += 3) {
             auto expected = [&](int x) {
                 return NeonReference::Shade(setup, map[size_t(x)], TamrelTest::StraightOf(*input.pixel8(x, y)));
@@ -343,4 +363,116 @@ TEST_F(CindralRender, RandomColoursAreAlwaysColoursOfThePalette)
         EXPECT_GT(inside, 6 * 3);
         EXPECT_EQ(strangers, 0);
     }
+}
+
+TEST_F(CindralRender, RandomDirectionShowsWholeStrokesMoreOfThemAsVisibilityGrows)
+{
+    // The hash that picks the strokes cannot be reproduced off the GPU: each
+    // render must be the reference with some choice of whole strokes shown,
+    // a stroke once shown stays shown at a higher visibility, none at 0 %,
+    // all at 100 %, and the seed changes the choice.
+    Case c{"random direction"};
+    c.strokeCount = 4;
+    c.direction = 3;
+    c.glowOpacity = 40;
+    World input = HalfPlane(0);
+
+    // The choice of shown strokes that matches the render, or -1.
+    auto shownStrokes = [&](const Case& which) {
+        apply(which);
+        const World output = render(input);
+        NeonReference::Settings setup = ReferenceSetup(which);
+        int best = -1;
+        double bestMax = 1e9;
+        for (unsigned mask = 0; mask < 16u; ++mask) {
+            setup.randomShown = mask;
+            const TamrelTest::Difference d = CompareHalfPlaneRow(output, which, setup);
+            if (d.max < bestMax && d.mean <= 0.35) {
+                bestMax = d.max;
+                best = int(mask);
+            }
+        }
+        EXPECT_LE(bestMax, 1.5) << which.visibility << " %, seed " << which.visibilitySeed;
+        return best;
+    };
+
+    c.visibilitySeed = 37;
+    int previous = 0;
+    for (double visibility : {0.0, 20.0, 40.0, 60.0, 80.0, 100.0}) {
+        SCOPED_TRACE(std::to_string(visibility) + " %");
+        c.visibility = visibility;
+        const int shown = shownStrokes(c);
+        ASSERT_GE(shown, 0);
+        if (visibility == 0.0) {
+            EXPECT_EQ(shown, 0);
+        }
+        if (visibility == 100.0) {
+            EXPECT_EQ(shown, 15);
+        }
+        EXPECT_EQ(shown & previous, previous) << "a stroke shown at a lower visibility disappeared";
+        previous = shown;
+    }
+
+    c.visibility = 50;
+    std::vector<int> choices;
+    for (int seed : {0, 37, 911, 5000, 10000}) {
+        c.visibilitySeed = seed;
+        choices.push_back(shownStrokes(c));
+    }
+    EXPECT_NE(std::count(choices.begin(), choices.end(), choices.front()), long(choices.size()))
+        << "every seed showed the same strokes";
+}
+
+TEST_F(CindralRender, GlowRandomScalesEachGlowByItsDrawnNumber)
+{
+    // One stroke: its glow strength is r * opacity with "Glow Random" 100 %
+    // (r the stroke's drawn number in 0..1), and at 50 % the full opacity
+    // when r is at least 0.5, else r / 0.5 * opacity. The strength is fitted
+    // to each render; the fit must match the whole row.
+    Case c{"glow random"};
+    c.strokeCount = 1;
+    c.start = 20;
+    c.glowSize = 20;
+    c.glowOpacity = 60;
+    World input = HalfPlane(0);
+    const double opacity = 0.6;
+
+    auto fittedStrength = [&](const Case& which) {
+        apply(which);
+        const World output = render(input);
+        NeonReference::Settings setup = ReferenceSetup(which);
+        auto meanAt = [&](double strength) {
+            setup.glowStrengths = {strength};
+            return CompareHalfPlaneRow(output, which, setup).mean;
+        };
+        double best = 0.0;
+        for (double s = 0.0; s <= opacity + 1e-9; s += 0.0025)
+            if (meanAt(s) < meanAt(best))
+                best = s;
+        const double coarse = best;
+        for (double s = std::max(0.0, coarse - 0.0025); s <= coarse + 0.0025; s += 0.0001)
+            if (meanAt(s) < meanAt(best))
+                best = s;
+        setup.glowStrengths = {best};
+        const TamrelTest::Difference d = CompareHalfPlaneRow(output, which, setup);
+        EXPECT_LE(d.max, 1.5) << d;
+        EXPECT_LE(d.mean, 0.35) << d;
+        return best;
+    };
+
+    bool below = false, above = false;
+    for (int seed : {0, 300, 1234, 4321, 7777, 9999}) {
+        SCOPED_TRACE("seed " + std::to_string(seed));
+        c.glowSeed = seed;
+        c.glowRandom = 100;
+        const double r = fittedStrength(c) / opacity;
+        c.glowRandom = 50;
+        const double atHalf = fittedStrength(c);
+        if (std::fabs(r - 0.5) < 0.02)
+            continue;   // too near the threshold to tell the branch
+        below = below || r < 0.5;
+        above = above || r >= 0.5;
+        EXPECT_NEAR(atHalf, r >= 0.5 ? opacity : r / 0.5 * opacity, 0.02) << "r " << r;
+    }
+    EXPECT_TRUE(below && above) << "the seeds drew numbers on one side of 0.5 only";
 }

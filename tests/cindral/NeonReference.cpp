@@ -68,8 +68,10 @@ std::vector<double> MapRow(const std::vector<double>& pixels, double endPx, doub
 
 Rgba Shade(const Settings& s, double dist, const Rgba& origin)
 {
-    if (s.direction > 1 || s.colorType == 1)
-        throw std::invalid_argument("the reference has no random choices");
+    if (s.colorType == 1)
+        throw std::invalid_argument("the reference has no random colours");
+    if (!s.glowStrengths.empty() && int(s.glowStrengths.size()) != s.strokeCount)
+        throw std::invalid_argument("one glow strength per stroke");
     const int n = s.strokeCount;
     const int colors = s.colorCount;
     const double onePix = 2.0 / s.endPx;
@@ -81,8 +83,13 @@ Rgba Shade(const Settings& s, double dist, const Rgba& origin)
     for (int k = 0; k < n; ++k) {
         const double f = n > 1 ? double(k) / double(n - 1) : 0.0;
         const double position = k == 0 ? S0 : S0 + (1.0 - S0) * f;
-        const double v = s.direction == 0 ? f : 1.0 - f;
-        const double shown = (v <= s.visibility && s.visibility > 0.0) ? 1.0 : 0.0;
+        double shown = 0.0;
+        if (s.direction == 2) {
+            shown = (k < 32 && ((s.randomShown >> k) & 1u) != 0) ? 1.0 : 0.0;
+        } else {
+            const double v = s.direction == 0 ? f : 1.0 - f;
+            shown = (v <= s.visibility && s.visibility > 0.0) ? 1.0 : 0.0;
+        }
 
         Rgba colour;
         if (s.colorType == 0) {
@@ -93,7 +100,7 @@ Rgba Shade(const Settings& s, double dist, const Rgba& origin)
         }
         colour = Scale(colour, shown);
 
-        const double strength = s.glowOpacity;
+        const double strength = s.glowStrengths.empty() ? s.glowOpacity : s.glowStrengths[size_t(k)];
         const double d0 = position, d1 = position + W;
         const bool side = dist >= (d0 + d1) * 0.5;
         const double glowValue = side ? 1.0 - SmoothStep(d1, d1 + G, dist) : SmoothStep(d0 - G, d0, dist);

@@ -1,9 +1,10 @@
 #pragma once
 // The neon's per-pixel maths worked out on the CPU in double precision: the
 // distance the map holds for a pixel distance, and the premultiplied colour
-// the strokes (alone or over the layer) give at a map value. Only the
-// deterministic choices: visibility by direction, colours by loop or
-// gradient, glow without randomness.
+// the strokes (alone or over the layer) give at a map value. Colours by loop
+// or gradient. The shader's hash cannot be reproduced off the GPU, so the
+// random choices come in as their outcome: which strokes the random
+// direction shows, and each stroke's glow strength.
 
 #include <array>
 #include <vector>
@@ -17,12 +18,15 @@ using TamrelTest::Rgba;
 struct Settings {
     int strokeCount = 3;
     double startPx = 1, endPx = 100, strokeWidth = 10, glowSize = 50;
-    int direction = 0;          // 0 Inner->Outer, 1 Outer->Inner
+    int direction = 0;          // 0 Inner->Outer, 1 Outer->Inner, 2 Random
+    unsigned randomShown = 0;   // Random: bit k set when stroke k (below 32) is shown
     double visibility = 1.0;
     int colorType = 0;          // 0 Loop, 2 Gradient
     int colorCount = 3;
     std::array<Rgba, 8> colors{};
     double glowOpacity = 0.3;
+    // Per-stroke glow strength (a randomised glow); empty: "Glow Opacity".
+    std::vector<double> glowStrengths;
     int composite = 0;          // 0 Only Neon, 1 Neon And Origin
 };
 
