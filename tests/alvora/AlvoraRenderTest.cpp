@@ -302,7 +302,7 @@ TEST_F(AlvoraRender, FailedCheckoutKeepsTheLastValueAndIsReported)
     plugin().setSliders(140, 70, 0); // would key it; the similarity is not read
     plugin().effect().failures().failCheckoutParamIndex = kSimilarity;
     plugin().effect().failures().checkoutParamIndexError = PF_Err_OUT_OF_MEMORY;
-    World output = render(input, PF_Err_BAD_CALLBACK_PARAM);
+    World output = render(input, PF_Err_OUT_OF_MEMORY);
 
     const Difference d = Compare(output, reference, SettingsOf(0, 70, 0), 0, 0, 16, 16);
     EXPECT_LE(d.max, 2.5);

@@ -379,7 +379,7 @@ TEST_F(GantrelRender, FailedCheckoutDrawsWithWhatWasReadAndReportsIt)
     apply(second);
     mEffect->failures().failCheckoutParamIndex = kOffsetRandom;
     mEffect->failures().checkoutParamIndexError = PF_Err_INTERNAL_STRUCT_DAMAGED;
-    World output = render(input, PF_Err_BAD_CALLBACK_PARAM);
+    World output = render(input, PF_Err_INTERNAL_STRUCT_DAMAGED);
     Settings drawn = second;
     drawn.offsetRandom = first.offsetRandom;
     Difference d = Compare(output, picture, nullptr, drawn);
@@ -390,7 +390,7 @@ TEST_F(GantrelRender, FailedCheckoutDrawsWithWhatWasReadAndReportsIt)
     auto layer = LayerWorld(kWidth, kHeight);
     useLayer(layer);
     mEffect->failures().failCheckoutParamIndex = kCustomLayer;
-    output = render(input, PF_Err_BAD_CALLBACK_PARAM);
+    output = render(input, PF_Err_INTERNAL_STRUCT_DAMAGED);
     d = Compare(output, picture, nullptr, second);
     EXPECT_LE(d.max, 3.0) << Describe(d, output, second);
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <functional>
+#include <thread>
 
 #include "Helper/ParamCheckouts.h"
 #include "Helper/ParamHelper.h"
@@ -142,6 +143,29 @@ TEST(ReadersOnFailure, AFailedCheckinAfterAReadKeepsTheValue)
     int value = 0;
     EXPECT_TRUE(ParamHelper::ReadInt(host.inData(), nullptr, 1, value));
     EXPECT_EQ(value, 11);
+}
+
+TEST(ReadersOnFailure, TheFirstCheckoutErrorOfTheThreadIsKeptUntilCleared)
+{
+    FakeHost host;
+    host.setParams({LayerParam(nullptr), PopupParam(2), SliderParam(4), SliderParam(6)});
+    host.checkoutErrors[2] = 5;
+    host.checkoutErrors[3] = 9;
+    ParamHelper::ClearFirstError();
+    double value = 0.0;
+    EXPECT_FALSE(ParamHelper::ReadFloat(host.inData(), nullptr, 1, value));   // another type: no error
+    EXPECT_EQ(ParamHelper::FirstError(), PF_Err_NONE);
+    EXPECT_FALSE(ParamHelper::ReadFloat(host.inData(), nullptr, 2, value));
+    EXPECT_FALSE(ParamHelper::ReadFloat(host.inData(), nullptr, 3, value));
+    EXPECT_EQ(ParamHelper::FirstError(), 5);
+
+    // Another thread keeps its own record.
+    PF_Err seenElsewhere = -1;
+    std::thread([&] { seenElsewhere = ParamHelper::FirstError(); }).join();
+    EXPECT_EQ(seenElsewhere, PF_Err_NONE);
+
+    ParamHelper::ClearFirstError();
+    EXPECT_EQ(ParamHelper::FirstError(), PF_Err_NONE);
 }
 
 class Visibility : public ::testing::Test {

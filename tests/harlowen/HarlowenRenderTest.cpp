@@ -550,7 +550,7 @@ TEST_F(HarlowenRender, FailedCheckoutDrawsWithWhatWasReadAndReportsIt)
     apply(second);
     mEffect->failures().failCheckoutParamIndex = kProgress;
     mEffect->failures().checkoutParamIndexError = PF_Err_INTERNAL_STRUCT_DAMAGED;
-    World output = render(input, PF_Err_BAD_CALLBACK_PARAM);
+    World output = render(input, PF_Err_INTERNAL_STRUCT_DAMAGED);
     Settings drawn = second;
     drawn.progress = first.progress;
     Difference d = Compare(output, picture, &targetPicture, drawn);
@@ -559,7 +559,7 @@ TEST_F(HarlowenRender, FailedCheckoutDrawsWithWhatWasReadAndReportsIt)
 
     // The target layer cannot be read: the end layer is transparent.
     mEffect->failures().failCheckoutParamIndex = kTargetLayer;
-    output = render(input, PF_Err_BAD_CALLBACK_PARAM);
+    output = render(input, PF_Err_INTERNAL_STRUCT_DAMAGED);
     d = Compare(output, picture, nullptr, second);
     EXPECT_LE(d.max, 6.0) << Describe(d);
 

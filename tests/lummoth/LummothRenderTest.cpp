@@ -457,7 +457,7 @@ TEST_F(LummothRender, FailedCheckoutDrawsWithWhatWasReadAndReportsIt)
     apply(second);
     mEffect->failures().failCheckoutParamIndex = kTranslateX;
     mEffect->failures().checkoutParamIndexError = PF_Err_INTERNAL_STRUCT_DAMAGED;
-    World output = render(input, PF_Err_BAD_CALLBACK_PARAM);
+    World output = render(input, PF_Err_INTERNAL_STRUCT_DAMAGED);
     Settings drawn = second;
     drawn.translateX = first.translateX;
     Difference d = Compare(output, inputImage, mapImage, drawn);
@@ -467,7 +467,7 @@ TEST_F(LummothRender, FailedCheckoutDrawsWithWhatWasReadAndReportsIt)
 
     // The map layer cannot be read: it is transparent, not texture 0.
     mEffect->failures().failCheckoutParamIndex = kMapLayer;
-    output = render(input, PF_Err_BAD_CALLBACK_PARAM);
+    output = render(input, PF_Err_INTERNAL_STRUCT_DAMAGED);
     drawn.translateX = second.translateX;
     d = Compare(output, inputImage, Image(), drawn);
     EXPECT_LE(d.max, 4.0) << d;

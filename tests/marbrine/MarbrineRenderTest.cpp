@@ -319,7 +319,7 @@ TEST_F(MarbrineRender, FailedCheckoutDrawsWithWhatWasReadAndReportsIt)
     apply(second);
     mEffect->failures().failCheckoutParamIndex = kProgress;
     mEffect->failures().checkoutParamIndexError = PF_Err_INTERNAL_STRUCT_DAMAGED;
-    World output = render(input, PF_Err_BAD_CALLBACK_PARAM);
+    World output = render(input, PF_Err_INTERNAL_STRUCT_DAMAGED);
     Settings drawn = second;
     drawn.completion = first.completion;
     Difference d = Compare(output, picture, drawn);
@@ -329,7 +329,7 @@ TEST_F(MarbrineRender, FailedCheckoutDrawsWithWhatWasReadAndReportsIt)
     // The type cannot be read: the blocks stay.
     mEffect->failures().failCheckoutParamIndex = kFeatherType;
     apply(Make(kCircles, 0.6, 40, 30, 8));
-    output = render(input, PF_Err_BAD_CALLBACK_PARAM);
+    output = render(input, PF_Err_INTERNAL_STRUCT_DAMAGED);
     d = Compare(output, picture, second);
     EXPECT_LE(d.max, 4.0) << Describe(d, output, second);
 

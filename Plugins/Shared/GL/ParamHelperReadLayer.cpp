@@ -14,9 +14,12 @@ bool ParamHelper::ReadLayer(PF_InData* in_data, PF_OutData*, int index, unsigned
         return false;
     PF_ParamDef def;
     std::memset(&def, 0, sizeof(def));
-    if (in_data->inter.checkout_param(in_data->effect_ref, index, in_data->current_time, in_data->time_step,
-                                      in_data->time_scale, &def) != PF_Err_NONE)
+    const PF_Err err = in_data->inter.checkout_param(in_data->effect_ref, index, in_data->current_time,
+                                                     in_data->time_step, in_data->time_scale, &def);
+    if (err != PF_Err_NONE) {
+        NoteError(err);
         return false;
+    }
 
     // Checked in on every exit, an upload that throws included.
     struct CheckIn {

@@ -8,6 +8,7 @@
 #include "GL/AEOpenGLUtilities.h"
 #include "GL/AEOpenglMainFrameBuffer.h"
 #include "GL/SaveRestoreGLContextMac.h"
+#include "Helper/ParamHelper.h"
 #include "Helper/SmartRenderRects.h"
 #include "Helper/SuiteScoper.h"
 
@@ -61,6 +62,7 @@ private:
 PF_Err RunRoad(const RenderOptions& options, RenderFrame& frame, const RenderStep& prepare, const RenderStep& draw)
 {
     PF_InData* in_data = frame.in_data;
+    ParamHelper::ClearFirstError();
 
     std::unique_ptr<SuiteScoper<PF_WorldSuite2>> worldSuite;
     if (options.askPixelFormat) {

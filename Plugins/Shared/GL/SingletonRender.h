@@ -4,17 +4,21 @@
 // upload, then `draw(texture, multiplier16bit, size)`.
 
 #include "GL/RenderRoad.h"
+#include "Helper/ParamHelper.h"
 #include "TamrelNamespace.h"
 
 TAMREL_BEGIN_NAMESPACE
 
 // What prepare's result tells the host: `false` (a value could not be read
-// and keeps its last one) is 516, an error is itself. The frame is drawn
-// either way; the first error is the road's result.
+// and keeps its last one) is the host's first checkout error, or 516 when no
+// checkout failed; an error is itself. The frame is drawn either way; the
+// first error is the road's result.
 inline void NotePrepareResult(ParamCheckouts& checkouts, bool allRead)
 {
-    if (!allRead)
-        checkouts.noteError(PF_Err_BAD_CALLBACK_PARAM);
+    if (allRead)
+        return;
+    const PF_Err hostError = ParamHelper::FirstError();
+    checkouts.noteError(hostError != PF_Err_NONE ? hostError : PF_Err(PF_Err_BAD_CALLBACK_PARAM));
 }
 
 inline void NotePrepareResult(ParamCheckouts& checkouts, PF_Err err)

@@ -9,6 +9,8 @@ TAMREL_BEGIN_NAMESPACE
 
 namespace {
 
+thread_local PF_Err tFirstError = PF_Err_NONE;
+
 // One checkout at the current time, checked in when it goes out of scope
 // (only if the checkout succeeded).
 class CheckedOutParam {
@@ -21,6 +23,7 @@ public:
         const PF_Err err = in_data->inter.checkout_param(in_data->effect_ref, index, in_data->current_time,
                                                          in_data->time_step, in_data->time_scale, &mDef);
         mCheckedOut = (err == PF_Err_NONE);
+        ParamHelper::NoteError(err);
     }
     ~CheckedOutParam()
     {
@@ -45,6 +48,22 @@ double FixedToDouble(PF_Fixed value)
 }
 
 } // namespace
+
+PF_Err ParamHelper::FirstError()
+{
+    return tFirstError;
+}
+
+void ParamHelper::ClearFirstError()
+{
+    tFirstError = PF_Err_NONE;
+}
+
+void ParamHelper::NoteError(PF_Err err)
+{
+    if (tFirstError == PF_Err_NONE)
+        tFirstError = err;
+}
 
 bool ParamHelper::ReadPopUp(PF_InData* in_data, PF_OutData*, int index, int& value)
 {

@@ -43,6 +43,15 @@ public:
     // ReadFloat / 100.
     static bool ReadPercent(PF_InData* in_data, PF_OutData* out_data, int index, double& value);
 
+    // The first checkout error the readers met on this thread since the last
+    // ClearFirstError(). The readers answer only whether they wrote a value;
+    // a render command that found a value missing returns the host's own
+    // error from here.
+    static PF_Err FirstError();
+    static void ClearFirstError();
+    // Records a checkout error of a reader (the first one wins).
+    static void NoteError(PF_Err err);
+
     // The picture of the layer chosen in parameter `index`, uploaded as 8-bit
     // (AEOpenGLUtilities::UploadTexture). With no layer chosen, `texture` is a
     // new 1 x 1 transparent texture, `size` (0, 0) and the multiplier 1: a
