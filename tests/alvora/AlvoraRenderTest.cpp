@@ -326,3 +326,26 @@ TEST(AlvoraFreshLoad, FirstFrameStartsAtTheDefaults)
 }
 
 } // namespace
+
+namespace {
+
+// Frames of the older frame-buffer form from changing host threads, each
+// with its own render context: the same keyed picture every time.
+TEST_F(AlvoraRender, FramesOnAlternatingHostThreadsAreIdentical)
+{
+    World input = MakeWorld(32, 24);
+    Fill(input, 0, 0, 16, 24, 0, 255, 0);
+    Fill(input, 16, 0, 32, 24, kPartGreen[0], kPartGreen[1], kPartGreen[2]);
+    const Image reference = TamrelTest::ImageOf(input);
+    World first = render(input);
+    ASSERT_LE(Compare(first, reference, Settings(), 0, 0, 32, 24).max, 3.0);
+    for (int frame = 0; frame < 3; ++frame) {
+        World other = MakeWorld(32, 24);
+        ASSERT_EQ(plugin().renderFrameOnAnotherThread(input, other), PF_Err_NONE) << frame;
+        ASSERT_TRUE(TamrelTest::SamePixels(first, other)) << "frame " << frame << " on another thread";
+        World again = render(input);
+        ASSERT_TRUE(TamrelTest::SamePixels(first, again)) << "frame " << frame << " back on this thread";
+    }
+}
+
+} // namespace

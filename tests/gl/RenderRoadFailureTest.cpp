@@ -5,6 +5,7 @@
 
 #include <climits>
 #include <memory>
+#include <vector>
 
 #include "RoadTestSupport.h"
 
@@ -148,5 +149,45 @@ const FailureCase kFailures[] = {
 
 INSTANTIATE_TEST_SUITE_P(Failures, FailingFrame, ::testing::ValuesIn(kFailures),
                          [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// A texture handed to the frame (a second layer, a scratch texture) is
+// deleted in the plug-in's context when the frame fails, not in the host's,
+// where a texture of the same name belongs to the host.
+TEST_F(GLTest, AFailedFrameDeletesItsAdoptedTexturesInThePluginsContext)
+{
+    AEOpenglMainFrameBuffer frameBuffer;
+    RenderOptions options;
+    options.frameBuffer = &frameBuffer;
+    TestWorld input(PF_PixelFormat_ARGB32, 12, 8, 0);
+    TestWorld output(PF_PixelFormat_ARGB32, 12, 8, 0);
+    FillPattern(input);
+
+    const GLuint kHostTextures = 4096;
+    std::vector<GLuint> hostTextures(kHostTextures);
+    gl::GLuint adopted = 0;
+    {
+        HostContext hostContext;
+        glGenTextures(static_cast<GLsizei>(kHostTextures), hostTextures.data());
+        for (GLuint name : hostTextures)
+            glBindTexture(GL_TEXTURE_2D, name);
+        glBindTexture(GL_TEXTURE_2D, 0);
+
+        FakeHost host;
+        const PF_Err err = RenderIdentity(host, input, output, options, nullptr, [&](RenderFrame& f) {
+            adopted = f.frameBuffer->createRenderTexture(false);
+            f.adoptTexture(adopted);
+            throw 516;
+        });
+        EXPECT_EQ(err, PF_Err_BAD_CALLBACK_PARAM);
+        ASSERT_TRUE(hostContext.isCurrent());
+        ASSERT_NE(adopted, 0u);
+        if (adopted <= hostTextures.back()) {
+            EXPECT_TRUE(glIsTexture(adopted)) << "the host's texture " << adopted << " was deleted";
+        }
+        glDeleteTextures(static_cast<GLsizei>(kHostTextures), hostTextures.data());
+    }
+    UseRenderContext();
+    EXPECT_FALSE(glIsTexture(adopted)) << "the frame's texture " << adopted << " was left behind";
+}
 
 } // namespace

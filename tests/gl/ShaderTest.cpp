@@ -51,6 +51,25 @@ TEST_F(GLTest, AVertexCompileErrorIsPrintedAtEveryUseAndTheFragmentIsNotCompiled
     EXPECT_EQ(calls.count("glCreateShader"), calls.count("glDeleteShader"));
 }
 
+TEST_F(GLTest, ALongCompileLogIsCutToItsBuffer)
+{
+    // Every line an error of its own, so that the log runs far past 512 characters.
+    std::string fragment = "#version 330\nout vec4 c;\nvoid main() {\n";
+    for (int i = 0; i < 60; ++i)
+        fragment += "    float value" + std::to_string(i) + " = undeclaredName" + std::to_string(i) + ";\n";
+    fragment += "    c = vec4(1.0);\n}\n";
+    OpenglShader shader(kVertex, fragment);
+    testing::internal::CaptureStdout();
+    shader.useProgram();
+    const std::string printed = testing::internal::GetCapturedStdout();
+    const std::string head = "Shader frag error:\n";
+    ASSERT_EQ(printed.rfind(head, 0), 0u) << printed;
+    EXPECT_NE(printed.find("undeclaredName0"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("undeclaredName59"), std::string::npos) << "the log was not cut";
+    EXPECT_LE(printed.size(), head.size() + 512 + 1);
+    EXPECT_FALSE(shader.isBuilt());
+}
+
 TEST_F(GLTest, ALinkErrorIsPrintedAndTheProgramStaysUnbuilt)
 {
     // Each stage compiles, but the vertex stage has no main.

@@ -241,3 +241,25 @@ INSTANTIATE_TEST_SUITE_P(Table, PrismetFailure,
                          [](const ::testing::TestParamInfo<FailureCase>& info) { return info.param.name; });
 
 } // namespace
+
+namespace {
+
+// Frames from changing host threads, each with its own render context and
+// vertex array: the same shifted picture every time.
+TEST_F(PrismetRender, FramesOnAlternatingHostThreadsAreIdentical)
+{
+    World input = MakePattern(kWidth, kHeight);
+    const Settings settings = WithScale(MakeSettings(4, 7.5, 30), 1.25, 1.0, 0.8);
+    plugin().set(settings, settings.distance);
+    World first = render(input);
+    ASSERT_LE(Compare(first, TamrelTest::ImageOf(input), settings).max, 3.0);
+    for (int frame = 0; frame < 3; ++frame) {
+        World other = MakeWorld(kWidth, kHeight);
+        ASSERT_EQ(plugin().renderFrameOnAnotherThread(input, other), PF_Err_NONE) << frame;
+        ASSERT_TRUE(TamrelTest::SamePixels(first, other)) << "frame " << frame << " on another thread";
+        World again = render(input);
+        ASSERT_TRUE(TamrelTest::SamePixels(first, again)) << "frame " << frame << " back on this thread";
+    }
+}
+
+} // namespace

@@ -59,6 +59,18 @@ private:
     bool mEnded = false;
 };
 
+// Deletes the frame's adopted textures when it goes out of scope.
+class AdoptedTexturesRelease {
+public:
+    explicit AdoptedTexturesRelease(RenderFrame& frame) : mFrame(frame) {}
+    ~AdoptedTexturesRelease() { mFrame.deleteAdoptedTextures(); }
+    AdoptedTexturesRelease(const AdoptedTexturesRelease&) = delete;
+    AdoptedTexturesRelease& operator=(const AdoptedTexturesRelease&) = delete;
+
+private:
+    RenderFrame& mFrame;
+};
+
 PF_Err RunRoad(const RenderOptions& options, RenderFrame& frame, const RenderStep& prepare, const RenderStep& draw)
 {
     PF_InData* in_data = frame.in_data;
@@ -98,6 +110,10 @@ PF_Err RunRoad(const RenderOptions& options, RenderFrame& frame, const RenderSte
 
     SaveRestoreGLContextMac saver;
     AEOpenGLContextManager::getCurrentRenderContext()->makeContextCurrent();
+    // Textures handed to the frame go while the render context is still
+    // current, also when a step throws: after the saver, a name would be
+    // deleted in the host's context.
+    AdoptedTexturesRelease adoptedRelease(frame);
     if (!AEOpenGLUtilities::FitsGLLimits(width, height))
         return PF_Err_BAD_CALLBACK_PARAM;
 
