@@ -51,14 +51,15 @@ void applyLayers(TamrelHost::EffectInstance& instance, const RenderOptions& opti
     }
 }
 
-void warnAboutDepth(const std::string& deliverable, const PF_OutData& out, Depth depth)
+// A host hands deeper worlds only to a plug-in that declares it can take
+// them; the others would refuse the frame.
+void checkDepth(const std::string& deliverable, const PF_OutData& out, Depth depth)
 {
     if (depth == Depth::Sixteen && !(out.out_flags & PF_OutFlag_DEEP_COLOR_AWARE))
-        std::cerr << "warning: " << deliverable
-                  << " does not declare deep colour (PF_OutFlag_DEEP_COLOR_AWARE); rendering at 16 bits anyway\n";
+        throw UsageError(deliverable + " renders 8-bit worlds only (it does not declare deep colour); use --depth 8");
     if (depth == Depth::Float && !(out.out_flags2 & PF_OutFlag2_FLOAT_COLOR_AWARE))
-        std::cerr << "warning: " << deliverable
-                  << " does not declare float colour (PF_OutFlag2_FLOAT_COLOR_AWARE); rendering at 32 bits anyway\n";
+        throw UsageError(deliverable + " does not declare float colour; use --depth 8"
+                         + std::string((out.out_flags & PF_OutFlag_DEEP_COLOR_AWARE) ? " or 16" : ""));
 }
 
 } // namespace
@@ -75,7 +76,7 @@ int runRender(const RenderOptions& options)
     const std::string output = options.output.empty() ? session.deliverable() + ".png" : options.output;
 
     session.setUp();
-    warnAboutDepth(session.deliverable(), instance.outData(), options.depth);
+    checkDepth(session.deliverable(), instance.outData(), options.depth);
     session.setUpParams();
     applyParams(instance, options);
     applyLayers(instance, options);

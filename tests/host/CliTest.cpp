@@ -99,6 +99,7 @@ TEST(Cli, WrongNamesAndValuesAreOneLineErrors)
         {"render " + kFake + " -p Amount=1", 2, "First/Amount"},
         {"render " + kFake + " --layer Count=self", 2, "not one"},
         {"render " + kFake + " --depth 12", 2, "8, 16 or 32"},
+        {"render " + kFake + " --depth 32", 2, "does not declare float colour; use --depth 8 or 16"},
         {"render " + kFake + " --size 10", 2, "WxH"},
         {"render " + kFake + " --frobnicate", 2, "-p/--param"},
         {"render /nonexistent/X.so", 1, "/nonexistent/X.so"},

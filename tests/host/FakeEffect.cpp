@@ -205,7 +205,7 @@ extern "C" __attribute__((visibility("default"))) PF_Err EntryPointFunc(PF_Cmd c
     case PF_Cmd_ABOUT: return about(in_data, out_data);
     case PF_Cmd_GLOBAL_SETUP:
         out_data->my_version = gControl.reportedVersion;
-        out_data->out_flags = 0;
+        out_data->out_flags = PF_OutFlag_DEEP_COLOR_AWARE;   // takes 16-bit worlds
         out_data->out_flags2 = gControl.smart ? PF_OutFlag2_SUPPORTS_SMART_RENDER : 0;
         return PF_Err_NONE;
     case PF_Cmd_PARAMS_SETUP: return paramsSetup(in_data, out_data);
