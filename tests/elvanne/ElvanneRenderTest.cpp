@@ -289,7 +289,8 @@ TEST_F(ElvanneRender, TinyFramesHaveFewOrNoLayers)
 TEST_F(ElvanneRender, FailedCheckoutsKeepTheParameterDefaults)
 {
     // The host holds values that differ from the defaults; the checkout of
-    // one parameter fails on the first frame, so that one stays at its default.
+    // one parameter fails on the first frame, so that one stays at its default
+    // and the frame reports the failure.
     const Settings host{0.3, 0.9, 1.2, BloomReference::Multiply};
     const Settings defaults{0.8, 0.5, 0.5, BloomReference::Add};
     World input = PatternWorld(48, 32);
@@ -298,7 +299,8 @@ TEST_F(ElvanneRender, FailedCheckoutsKeepTheParameterDefaults)
         start();
         apply(host);
         mEffect->failures().failCheckoutParamIndex = index;
-        const World output = render(input);
+        // Drawn with what was read, and the host hears of the failure.
+        const World output = render(input, PF_Err_BAD_CALLBACK_PARAM);
         Settings expectedSettings = host;
         switch (index) {
         case 1: expectedSettings.threshold = defaults.threshold; break;

@@ -7,6 +7,7 @@
 #include <cmath>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "Renderers/GaussianKernel.h"
 #include "TamrelHost/TamrelHost.h"
@@ -51,6 +52,95 @@ Difference ComparePremultiplied(const World& a, const World& b)
     }
     d.mean /= 4.0 * a.width() * a.height();
     return d;
+}
+
+// The fast blur on the CPU for an opaque picture, in straight colour:
+// reduce by `level` with a bilinear read at each reduced texel's centre (the
+// smoothed read lands exactly on the centre there), blur vertically then
+// horizontally with the kernel's texel weights (edges clamped), enlarge
+// with the same read.
+struct Plane {
+    int width = 0, height = 0;
+    std::vector<Rgba> texels;
+    Plane(int w, int h) : width(w), height(h), texels(size_t(w) * size_t(h)) {}
+    Rgba& at(int x, int y) { return texels[size_t(y) * size_t(width) + size_t(x)]; }
+    Rgba clamped(int x, int y) const
+    {
+        x = std::min(std::max(x, 0), width - 1);
+        y = std::min(std::max(y, 0), height - 1);
+        return texels[size_t(y) * size_t(width) + size_t(x)];
+    }
+};
+
+Rgba Mix(const Rgba& a, const Rgba& b, double t)
+{
+    return {float(a.r + (b.r - a.r) * t), float(a.g + (b.g - a.g) * t), float(a.b + (b.b - a.b) * t),
+            float(a.a + (b.a - a.a) * t)};
+}
+
+Plane Resample(const Plane& source, int width, int height)
+{
+    Plane out(width, height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            const double px = (x + 0.5) * source.width / width - 0.5;
+            const double py = (y + 0.5) * source.height / height - 0.5;
+            const int ix = int(std::floor(px)), iy = int(std::floor(py));
+            const double fx = px - ix, fy = py - iy;
+            const Rgba bottom = Mix(source.clamped(ix, iy), source.clamped(ix + 1, iy), fx);
+            const Rgba top = Mix(source.clamped(ix, iy + 1), source.clamped(ix + 1, iy + 1), fx);
+            out.at(x, y) = Mix(bottom, top, fy);
+        }
+    }
+    return out;
+}
+
+Plane Blur1D(const Plane& source, const std::vector<float>& w, int dx, int dy)
+{
+    Plane out(source.width, source.height);
+    const int radius = int(w.size()) - 1;
+    for (int y = 0; y < source.height; ++y) {
+        for (int x = 0; x < source.width; ++x) {
+            double sum[4] = {0, 0, 0, 0};
+            for (int i = -radius; i <= radius; ++i) {
+                const Rgba t = source.clamped(x + i * dx, y + i * dy);
+                const double weight = w[size_t(std::abs(i))];
+                sum[0] += t.r * weight, sum[1] += t.g * weight, sum[2] += t.b * weight, sum[3] += t.a * weight;
+            }
+            out.at(x, y) = {float(sum[0]), float(sum[1]), float(sum[2]), float(sum[3])};
+        }
+    }
+    return out;
+}
+
+Plane FastBlurReference(const World& input, int level, int scale)
+{
+    Plane full(input.width(), input.height());
+    for (int y = 0; y < input.height(); ++y)
+        for (int x = 0; x < input.width(); ++x)
+            full.at(x, y) = input.get(x, y);
+    const Plane reduced =
+        Resample(full, std::max(1, input.width() / level), std::max(1, input.height() / level));
+    const GaussianKernel kernel(GaussianKernel::SampleRadiusForSigma(scale), scale);
+    const Plane blurred = Blur1D(Blur1D(reduced, kernel.texelWeights(), 0, 1), kernel.texelWeights(), 1, 0);
+    return Resample(blurred, input.width(), input.height());
+}
+
+// An opaque picture with smooth ramps, a bright block and a thin line.
+World OpaquePattern(int width, int height)
+{
+    World world(width, height, Depth::Eight);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            Rgba c = {float(x) / float(width), float(y) / float(height), 0.3f, 1.0f};
+            if (x >= width / 3 && x < width / 3 + 7 && y >= height / 4 && y < height / 4 + 5)
+                c = {1.0f, 0.9f, 0.1f, 1.0f};
+            if (y == (2 * height) / 3)
+                c = {0.0f, 0.0f, 1.0f, 1.0f};
+            world.set(x, y, c);
+        }
+    }
+    return world;
 }
 
 class IstrelTest : public TamrelTest::PluginTest {
@@ -120,6 +210,37 @@ TEST_F(IstrelTest, OneTimesImpulseGivesTheKernelsProductWeights)
             }
         }
         EXPECT_LE(maxError, kStep * 0.51) << "amount " << amount;
+    }
+}
+
+TEST_F(IstrelTest, ReducedBlurMatchesTheCpuPipelineOnOpaquePictures)
+{
+    // Strength, amount and sizes that divide evenly and that do not.
+    struct Case {
+        int strength, amount, width, height;
+    };
+    const Case cases[] = {{2, 8, 64, 48}, {2, 3, 51, 37}, {3, 2, 50, 37}, {4, 5, 61, 44}};
+    for (const Case& c : cases) {
+        World input = OpaquePattern(c.width, c.height);
+        set(c.strength, c.amount);
+        const World output = render(input);
+        const Plane expected = FastBlurReference(input, c.strength, c.amount);
+        double maxError = 0.0, meanError = 0.0;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const Rgba p = output.get(x, y), q = expected.clamped(x, y);
+                const double e[4] = {std::fabs(p.r - q.r), std::fabs(p.g - q.g), std::fabs(p.b - q.b),
+                                     std::fabs(p.a - q.a)};
+                for (double v : e) {
+                    maxError = std::max(maxError, v);
+                    meanError += v;
+                }
+            }
+        }
+        meanError /= 4.0 * c.width * c.height;
+        EXPECT_LE(maxError, kStep * 1.5) << c.strength << "x amount " << c.amount << " " << c.width << "x"
+                                         << c.height;
+        EXPECT_LE(meanError, kStep * 0.3) << c.strength << "x amount " << c.amount;
     }
 }
 

@@ -35,12 +35,15 @@ FinalRender::~FinalRender()
     mPyramids.clear();
 }
 
-void FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data)
+bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data)
 {
-    ParamHelper::ReadPercent(in_data, out_data, kThresholdParam, mThreshold);
-    ParamHelper::ReadPercent(in_data, out_data, kIntensityParam, mIntensity);
-    ParamHelper::ReadPercent(in_data, out_data, kSizeParam, mSize);
-    ParamHelper::ReadPopUp(in_data, out_data, kBlendModeParam, mBlendMode);
+    // Every parameter is read even after a failure; the frame is drawn with
+    // what was read and the host hears of the failure.
+    bool allRead = ParamHelper::ReadPercent(in_data, out_data, kThresholdParam, mThreshold);
+    allRead = ParamHelper::ReadPercent(in_data, out_data, kIntensityParam, mIntensity) && allRead;
+    allRead = ParamHelper::ReadPercent(in_data, out_data, kSizeParam, mSize) && allRead;
+    allRead = ParamHelper::ReadPopUp(in_data, out_data, kBlendModeParam, mBlendMode) && allRead;
+    return allRead;
 }
 
 GaussianBlurPyramid* FinalRender::getPyramid(int width, int height)

@@ -36,8 +36,9 @@ public:
     FinalRender(const FinalRender&) = delete;
     FinalRender& operator=(const FinalRender&) = delete;
 
-    // Reads the parameters; a failed read keeps the previous value.
-    void prepare(PF_InData* in_data, PF_OutData* out_data);
+    // Reads the parameters; a failed read keeps the previous value. Returns
+    // whether every parameter was read.
+    bool prepare(PF_InData* in_data, PF_OutData* out_data);
     // Draws the whole effect of the uploaded `texture` (size pixels) into
     // the current render target.
     void draw(gl::GLuint texture, float multiplier16bit, const Vec2& size);

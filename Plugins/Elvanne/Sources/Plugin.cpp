@@ -1,15 +1,9 @@
 // The bloom plug-in: parameters, the render command and the renderer
 // singleton.
 #include "FinalRender.h"
-#include "GL/AEOpenGLContextManager.h"
-#include "GL/AEOpenGLUtilities.h"
-#include "GL/AEOpenglMainFrameBuffer.h"
-#include "GL/GLObjects.h"
 #include "GL/PluginFrame.h"
-#include "GL/SaveRestoreGLContextMac.h"
+#include "GL/SingletonRender.h"
 #include "Helper/ParamDeclarer.h"
-
-using namespace gl33core;
 
 TAMREL_BEGIN_NAMESPACE
 
@@ -34,37 +28,8 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
 
 PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF_LayerDef* output)
 {
-    int format = PF_PixelFormat_ARGB32;
-    unsigned long bytesPerPixel = 4;
-    GLenum pixelType = GL_UNSIGNED_BYTE;
-    float multiplier16bit = 1.0f;
-
-    SaveRestoreGLContextMac saver;
-    AEOpenGLContextManager::getCurrentRenderContext()->makeContextCurrent();
-
-    PF_LayerDef* input = &params[0]->u.ld;
-    const int width = input->width;
-    const int height = input->height;
-
-    AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
-    frameBuffer->prepare(width, height, true);
-    frameBuffer->beginDrawing(false, false);
-    try {
-        GLTexture texture(AEOpenGLUtilities::UploadTexture(format, input, output, in_data, bytesPerPixel, pixelType,
-                                                           multiplier16bit, false));
-        kRender->prepare(in_data, out_data);
-        kRender->draw(texture.get(), multiplier16bit, Vec2(width, height));
-        texture.reset();
-    } catch (...) {
-        // Leave no render target behind for the next frame.
-        frameBuffer->abandonDrawing();
-        throw;
-    }
-    frameBuffer->endDrawing(multiplier16bit);
-    AEOpenGLUtilities::DownloadTexture(unsigned(width), unsigned(height), input, output, in_data, format,
-                                       bytesPerPixel, pixelType);
-    saver.restore();
-    return PF_Err_NONE;
+    RenderOptions options;   // 8-bit input, parameters read after the upload
+    return RenderSingleton<FinalRender, kRender>(options, in_data, out_data, params, output);
 }
 
 const PluginDescription kDescription =
