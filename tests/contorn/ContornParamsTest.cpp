@@ -7,6 +7,7 @@
 #include <ostream>
 
 #include "LoadedContorn.h"
+#include "support/DeclaredParams.h"
 
 using namespace ContornTest;
 
@@ -93,12 +94,7 @@ TEST(ContornParams, ListAsTheHostStoresIt)
         EXPECT_EQ(def.dephault, s.dflt);
     }
 
-    struct FloatSlider {
-        int index;
-        float validMin, validMax, sliderMin, sliderMax, dflt;
-        int precision, displayFlags;
-    };
-    const FloatSlider floats[] = {
+    TamrelTest::ExpectFloatSliders(*effect, {
         {FinalRender::kShadowOpacity, 0, 100, 0, 100, 40, 0, PF_ValueDisplayFlag_PERCENT},
         {FinalRender::kStrokeOpacity, 0, 100, 0, 100, 100, 0, PF_ValueDisplayFlag_PERCENT},
         {FinalRender::kShapeSize1Offset, -1000, 1000, -300, 300, 0, 1, 0},
@@ -109,36 +105,13 @@ TEST(ContornParams, ListAsTheHostStoresIt)
         {FinalRender::kScaleYOffset, -200, 200, -100, 100, 10, 1, PF_ValueDisplayFlag_PERCENT},
         {FinalRender::kRotationOffset, -360, 360, -360, 360, 0, 1, 0},
         {FinalRender::kOpacityOffset, 0, 100, 0, 100, 0, 1, PF_ValueDisplayFlag_PERCENT},
-    };
-    for (const FloatSlider& s : floats) {
-        SCOPED_TRACE(s.index);
-        const PF_FloatSliderDef& def = effect->params()[size_t(s.index)].def.u.fs_d;
-        EXPECT_EQ(def.valid_min, s.validMin);
-        EXPECT_EQ(def.valid_max, s.validMax);
-        EXPECT_EQ(def.slider_min, s.sliderMin);
-        EXPECT_EQ(def.slider_max, s.sliderMax);
-        EXPECT_EQ(def.dephault, s.dflt);
-        EXPECT_EQ(def.precision, s.precision);
-        EXPECT_EQ(def.display_flags, s.displayFlags);
-        EXPECT_FLOAT_EQ(def.curve_tolerance, 0.05f);
-    }
+    });
 
-    struct Popup {
-        int index;
-        int choices;
-        const char* text;
-    };
-    const Popup popups[] = {
+    TamrelTest::ExpectPopups(*effect, {
         {FinalRender::kShapeType, 9, "Circle|Ring|Cross|Triangle|Rectangle|Hexagon|Octagon|T Shape|Chevron"},
         {FinalRender::kFillType, 2, "Fill Outside|Fill Inside"},
         {FinalRender::kEdgeType, 2, "Shadow|Stroke"},
-    };
-    for (const Popup& p : popups) {
-        SCOPED_TRACE(p.index);
-        EXPECT_EQ(effect->params()[size_t(p.index)].def.u.pd.num_choices, p.choices);
-        EXPECT_EQ(effect->params()[size_t(p.index)].def.u.pd.dephault, 1);
-        EXPECT_EQ(effect->params()[size_t(p.index)].text, p.text);
-    }
+    });
 
     for (int index : {FinalRender::kShadowColor, FinalRender::kStrokeColor}) {
         const PF_Pixel c = effect->params()[size_t(index)].def.u.cd.dephault;

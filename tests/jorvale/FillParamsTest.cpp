@@ -6,6 +6,7 @@
 #include <string>
 
 #include "LoadedJorvale.h"
+#include "support/DeclaredParams.h"
 
 using namespace JorvaleTest;
 
@@ -58,29 +59,13 @@ TEST(FillParams, ListAsTheHostStoresIt)
         EXPECT_EQ(def.ui_flags, row.uiFlags);
     }
 
-    struct Popup {
-        int index;
-        int choices;
-        const char* text;
-    };
-    const Popup popups[] = {
+    TamrelTest::ExpectPopups(effect, {
         {kFillType, 4, "Solid Color|Linear Gradient|Radial Gradient|Sweep Gradient"},
         {kBlendMode, 6, "Normal|Multiply|Add|Screen|Overlay|Replace"},
         {kColorStopAmount, 10, "2|3|4|5|6|7|8|9|10|11"},
-    };
-    for (const Popup& p : popups) {
-        SCOPED_TRACE(p.index);
-        EXPECT_EQ(effect.params()[size_t(p.index)].def.u.pd.num_choices, p.choices);
-        EXPECT_EQ(effect.params()[size_t(p.index)].def.u.pd.dephault, 1);
-        EXPECT_EQ(effect.params()[size_t(p.index)].text, p.text);
-    }
+    });
 
-    struct FloatSlider {
-        int index;
-        float validMin, validMax, sliderMin, sliderMax, dflt;
-        int precision, displayFlags;
-    };
-    std::vector<FloatSlider> floats = {
+    std::vector<TamrelTest::FloatSliderSpec> floats = {
         {kRadialRadius, 0, 30000, 0, 3000, 300, 0, 0},
         {kFocalOffsetDistance, 0, 100, 0, 100, 0, 1, PF_ValueDisplayFlag_PERCENT},
     };
@@ -88,19 +73,7 @@ TEST(FillParams, ListAsTheHostStoresIt)
         floats.push_back({StopOpacity(k), 0, 100, 0, 100, 100, 1, PF_ValueDisplayFlag_PERCENT});
         floats.push_back({StopPosition(k), 0, 100, 0, 100, 10.0f * (k - 1), 1, PF_ValueDisplayFlag_PERCENT});
     }
-    for (const FloatSlider& s : floats) {
-        SCOPED_TRACE(s.index);
-        const PF_FloatSliderDef& def = effect.params()[size_t(s.index)].def.u.fs_d;
-        EXPECT_EQ(def.valid_min, s.validMin);
-        EXPECT_EQ(def.valid_max, s.validMax);
-        EXPECT_EQ(def.slider_min, s.sliderMin);
-        EXPECT_EQ(def.slider_max, s.sliderMax);
-        EXPECT_EQ(def.dephault, s.dflt);
-        EXPECT_EQ(def.precision, s.precision);
-        EXPECT_EQ(def.display_flags, s.displayFlags);
-        EXPECT_FLOAT_EQ(def.curve_tolerance, 0.05f);
-        EXPECT_EQ(def.fs_flags, 0);
-    }
+    TamrelTest::ExpectFloatSliders(effect, floats);
 
     std::vector<int> colours = {kSolidColor};
     for (int k = 1; k <= 11; ++k)

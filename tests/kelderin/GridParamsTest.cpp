@@ -6,6 +6,7 @@
 #include <string>
 
 #include "LoadedKelderin.h"
+#include "support/DeclaredParams.h"
 
 using namespace KelderinTest;
 
@@ -109,12 +110,7 @@ TEST(GridParams, ListAsTheHostStoresIt)
         EXPECT_EQ(def.dephault, s.dflt);
     }
 
-    struct FloatSlider {
-        int index;
-        float validMin, validMax, sliderMin, sliderMax, dflt;
-        int precision, displayFlags;
-    };
-    const FloatSlider floats[] = {
+    TamrelTest::ExpectFloatSliders(effect, {
         {kAffectRange, 0, 100, 0, 100, 50, 1, kPct},
         {kAffectFeather, 0, 1000, 0, 500, 250, 1, 0},
         {kOffsetX, -1000, 1000, -200, 200, 0, 1, 0},
@@ -128,26 +124,9 @@ TEST(GridParams, ListAsTheHostStoresIt)
         {kGridOffset, -10000, 10000, -3000, 3000, 0, 1, 0},
         {kGridSpaceX, -1000, 1000, -300, 300, 0, 1, 0},
         {kGridSpaceY, -1000, 1000, -300, 300, 0, 1, 0},
-    };
-    for (const FloatSlider& s : floats) {
-        SCOPED_TRACE(s.index);
-        const PF_FloatSliderDef& def = effect.params()[size_t(s.index)].def.u.fs_d;
-        EXPECT_EQ(def.valid_min, s.validMin);
-        EXPECT_EQ(def.valid_max, s.validMax);
-        EXPECT_EQ(def.slider_min, s.sliderMin);
-        EXPECT_EQ(def.slider_max, s.sliderMax);
-        EXPECT_EQ(def.dephault, s.dflt);
-        EXPECT_EQ(def.precision, s.precision);
-        EXPECT_EQ(def.display_flags, s.displayFlags);
-        EXPECT_FLOAT_EQ(def.curve_tolerance, 0.05f);
-    }
+    });
 
-    struct Popup {
-        int index;
-        int choices;
-        const char* text;
-    };
-    const Popup popups[] = {
+    TamrelTest::ExpectPopups(effect, {
         {kContentType, 11, "Circle|Ring|Heart|Cross|Triangle|Rectangle|Hexagon|Octagon|T Shape|Chevron|Custom Layer"},
         {kContentMode, 4, "Fit Small|Fit Big|Stretch|Sample Map"},
         {kMirror, 4, "None|Mirror H|Mirror V|Mirror Both"},
@@ -155,13 +134,7 @@ TEST(GridParams, ListAsTheHostStoresIt)
         {kGridOffsetMode, 2, "By Row|By Column"},
         {kGridXOverlapMode, 2, "Left On Top|Right On Top"},
         {kGridYOverlapMode, 2, "Top On Top|Bottom On Top"},
-    };
-    for (const Popup& p : popups) {
-        SCOPED_TRACE(p.index);
-        EXPECT_EQ(effect.params()[size_t(p.index)].def.u.pd.num_choices, p.choices);
-        EXPECT_EQ(effect.params()[size_t(p.index)].def.u.pd.dephault, 1);
-        EXPECT_EQ(effect.params()[size_t(p.index)].text, p.text);
-    }
+    });
 
     const PF_Pixel colour = effect.params()[kContentColor].def.u.cd.dephault;
     EXPECT_EQ(colour.alpha, 255);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "LoadedOspreth.h"
+#include "support/DeclaredParams.h"
 
 using namespace OsprethTest;
 
@@ -43,28 +44,11 @@ TEST(OsprethParams, ListAsTheHostStoresIt)
         EXPECT_EQ(def.ui_flags, 0);
     }
 
-    struct Slider {
-        int index;
-        float validMin, validMax, sliderMin, sliderMax, dflt;
-        int precision, displayFlags;
-    };
-    const Slider sliders[] = {
+    TamrelTest::ExpectFloatSliders(effect, {
         {kWaveWidth, 10, 500, 10, 200, 50, 0, 0},
         {kWaveHeight, 2, 100, 4, 30, 10, 0, 0},
         {kThreshold, 0, 100, 0, 100, 100, 1, PF_ValueDisplayFlag_PERCENT},
-    };
-    for (const Slider& s : sliders) {
-        SCOPED_TRACE(s.index);
-        const PF_FloatSliderDef& def = effect.params()[size_t(s.index)].def.u.fs_d;
-        EXPECT_EQ(def.valid_min, s.validMin);
-        EXPECT_EQ(def.valid_max, s.validMax);
-        EXPECT_EQ(def.slider_min, s.sliderMin);
-        EXPECT_EQ(def.slider_max, s.sliderMax);
-        EXPECT_EQ(def.dephault, s.dflt);
-        EXPECT_EQ(def.precision, s.precision);
-        EXPECT_EQ(def.display_flags, s.displayFlags);
-        EXPECT_FLOAT_EQ(def.curve_tolerance, 0.05f);
-    }
+    });
 
     const PF_Pixel colour = effect.params()[kWaveColor].def.u.cd.dephault;
     EXPECT_EQ(colour.alpha, 255);
