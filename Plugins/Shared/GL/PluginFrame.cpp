@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <memory>
 
 #include "GL/AEOpenGLContextManager.h"
 #include "GL/AEOpenglMainFrameBuffer.h"
@@ -30,9 +31,12 @@ PF_Err GlobalSetup(const PluginDescription& d, const PluginHandlers& h, PF_InDat
     out_data->out_flags = d.orOutFlags ? (out_data->out_flags | d.outFlags) : d.outFlags;
     out_data->out_flags2 = d.outFlags2;
 
+    // The utility suite of the registration stays held to the end of the
+    // command.
+    std::unique_ptr<SuiteScoper<AEGP_UtilitySuite6>> utility;
     if (d.registrationName) {
-        SuiteScoper<AEGP_UtilitySuite6> utility(in_data, kAEGPUtilitySuite, kAEGPUtilitySuiteVersion6);
-        utility->AEGP_RegisterWithAEGP(nullptr, d.registrationName, &mPluginID);
+        utility.reset(new SuiteScoper<AEGP_UtilitySuite6>(in_data, kAEGPUtilitySuite, kAEGPUtilitySuiteVersion6));
+        (*utility)->AEGP_RegisterWithAEGP(nullptr, d.registrationName, &mPluginID);
     }
 
     // A set-down followed by a new set-up in one load gets a fresh renderer.
