@@ -5,6 +5,7 @@
 
 #include "BevelMath.h"
 #include "BevelShaders.h"
+#include "GL/AEOpenGLUtilities.h"
 #include "GL/OpenglShader.h"
 #include "Helper/ParamHelper.h"
 #include "Math/Vec3.h"
@@ -153,15 +154,8 @@ GLuint EdgeRender::colorMapTexture()
 {
     if (mapTexture)
         return mapTexture.get();
-    if (!mEmptyMap) {
-        mEmptyMap = MakeGLTexture();
-        const float transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
-        glBindTexture(GL_TEXTURE_2D, mEmptyMap.get());
-        glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA32F, 1, 1, 0, GL_RGBA, GL_FLOAT, transparent);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_NEAREST);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_NEAREST);
-        glBindTexture(GL_TEXTURE_2D, 0);
-    }
+    if (!mEmptyMap)
+        mEmptyMap.reset(AEOpenGLUtilities::TransparentTexture());
     return mEmptyMap.get();
 }
 

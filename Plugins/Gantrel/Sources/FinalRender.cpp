@@ -1,7 +1,6 @@
 #include "FinalRender.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "GL/AEOpenGLUtilities.h"
 #include "Helper/ParamHelper.h"
@@ -11,22 +10,6 @@
 using namespace gl33core;
 
 TAMREL_BEGIN_NAMESPACE
-
-namespace {
-
-// A 1 x 1 transparent texture: what a custom layer that cannot be read shows.
-GLuint TransparentTexture(PF_InData* in_data)
-{
-    PF_LayerDef empty;
-    std::memset(&empty, 0, sizeof(empty));
-    unsigned long bytesPerPixel = 4;
-    GLenum pixelType = GL_UNSIGNED_BYTE;
-    float multiplier = 1.0f;
-    return AEOpenGLUtilities::UploadTexture(PF_PixelFormat_ARGB32, &empty, nullptr, in_data, bytesPerPixel,
-                                            pixelType, multiplier, false);
-}
-
-} // namespace
 
 FinalRender::FinalRender() : mShader(new OpenglShader(kSlicerVertexSource, kSlicerFragmentSource))
 {
@@ -67,7 +50,7 @@ void FinalRender::readCustomLayer(PF_InData* in_data, PF_OutData* out_data, bool
     allRead = read && allRead;
     // A layer that cannot be read is transparent, as a missing one is, and
     // never texture 0.
-    mCustomLayer.reset(texture != 0 ? texture : TransparentTexture(in_data));
+    mCustomLayer.reset(texture != 0 ? texture : AEOpenGLUtilities::TransparentTexture());
     mHasCustomLayer = read && size.x > 0 && size.y > 0;
 }
 

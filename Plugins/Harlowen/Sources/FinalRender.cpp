@@ -1,7 +1,6 @@
 #include "FinalRender.h"
 
 #include <cmath>
-#include <cstring>
 
 #include "GL/AEOpenGLUtilities.h"
 #include "Helper/ParamHelper.h"
@@ -14,18 +13,6 @@ TAMREL_BEGIN_NAMESPACE
 namespace {
 
 const double kTwoPi = 6.2831853;
-
-// A 1 x 1 transparent texture: what a target layer that cannot be read shows.
-GLuint TransparentTexture(PF_InData* in_data)
-{
-    PF_LayerDef empty;
-    std::memset(&empty, 0, sizeof(empty));
-    unsigned long bytesPerPixel = 4;
-    GLenum pixelType = GL_UNSIGNED_BYTE;
-    float multiplier = 1.0f;
-    return AEOpenGLUtilities::UploadTexture(PF_PixelFormat_ARGB32, &empty, nullptr, in_data, bytesPerPixel,
-                                            pixelType, multiplier, false);
-}
 
 double SecondsOf(const PF_InData* in_data)
 {
@@ -60,7 +47,7 @@ void FinalRender::readTargetLayer(PF_InData* in_data, PF_OutData* out_data, bool
     allRead = ParamHelper::ReadLayer(in_data, out_data, kTargetLayer, texture, size, multiplier) && allRead;
     // A layer that cannot be read is transparent, as a missing one is, and
     // never texture 0.
-    mTargetLayer.reset(texture != 0 ? texture : TransparentTexture(in_data));
+    mTargetLayer.reset(texture != 0 ? texture : AEOpenGLUtilities::TransparentTexture());
 }
 
 bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data)

@@ -1,7 +1,6 @@
 #include "FinalRender.h"
 
 #include <algorithm>
-#include <cstring>
 
 #include "DisplacementShaders.h"
 #include "GL/AEOpenGLUtilities.h"
@@ -18,18 +17,6 @@ const double kRadiansPerDegree = 0.017453292519943;
 float Flag(bool on)
 {
     return on ? 1.0f : 0.0f;
-}
-
-// A 1 x 1 transparent texture: what a map layer reads when none can be had.
-GLuint TransparentTexture(PF_InData* in_data)
-{
-    PF_LayerDef empty;
-    std::memset(&empty, 0, sizeof(empty));
-    unsigned long bytesPerPixel = 4;
-    GLenum pixelType = GL_UNSIGNED_BYTE;
-    float multiplier = 1.0f;
-    return AEOpenGLUtilities::UploadTexture(PF_PixelFormat_ARGB32, &empty, nullptr, in_data, bytesPerPixel,
-                                            pixelType, multiplier, false);
 }
 
 } // namespace
@@ -80,7 +67,7 @@ bool FinalRender::readMapLayer(PF_InData* in_data, PF_OutData* out_data)
     bool allRead = ParamHelper::ReadLayer(in_data, out_data, kMapLayer, texture, size, multiplier);
     // A layer that could not be read is transparent, as a missing one is,
     // never texture 0.
-    mMapTexture.reset(texture != 0 ? texture : TransparentTexture(in_data));
+    mMapTexture.reset(texture != 0 ? texture : AEOpenGLUtilities::TransparentTexture());
     allRead = ParamHelper::ReadPopUp(in_data, out_data, kMapChannel, mMapChannel) && allRead;
     if (mMapChannel < 0 || mMapChannel >= kMapChannels)
         mMapChannel = 0;

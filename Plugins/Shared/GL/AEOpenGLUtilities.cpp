@@ -204,6 +204,12 @@ void AEOpenGLUtilities::ClearWorld(PF_LayerDef* world, unsigned long bytesPerPix
         std::memset(RowOf(world, first, r), 0, static_cast<size_t>(world->width) * bytesPerPixel);
 }
 
+GLuint AEOpenGLUtilities::TransparentTexture()
+{
+    const float transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    return MakeTexture(1, 1, transparent, 0, GL_FLOAT, false);
+}
+
 GLuint AEOpenGLUtilities::UploadTexture(int format, PF_LayerDef* world, PF_LayerDef* output, PF_InData* in_data,
                                         unsigned long& bytesPerPixel, GLenum& pixelType, float& multiplier16bit,
                                         bool mipmap)

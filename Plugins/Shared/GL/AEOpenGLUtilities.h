@@ -34,6 +34,11 @@ public:
                                     unsigned long& bytesPerPixel, gl::GLenum& pixelType, float& multiplier16bit,
                                     bool mipmap);
 
+    // A new 1 x 1 transparent RGBA32F texture, owned by the caller: what a
+    // layer that is missing or cannot be read shows (texture 0 would sample
+    // as opaque black).
+    static gl::GLuint TransparentTexture();
+
     // Reads width x height pixels of colour attachment 0 of the bound read
     // framebuffer into `output`: the overlap of both sizes is copied, the
     // rest of `output` is cleared to 0; 16-bit channels are clamped to the

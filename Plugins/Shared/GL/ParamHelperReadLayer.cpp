@@ -45,10 +45,7 @@ bool ParamHelper::ReadLayer(PF_InData* in_data, PF_OutData*, int index, unsigned
         size.set(layer->width, layer->height);
     } else {
         // No layer chosen: a transparent texel, not texture 0.
-        PF_LayerDef empty;
-        std::memset(&empty, 0, sizeof(empty));
-        texture = AEOpenGLUtilities::UploadTexture(PF_PixelFormat_ARGB32, &empty, nullptr, in_data, bytesPerPixel,
-                                                   pixelType, multiplier, false);
+        texture = AEOpenGLUtilities::TransparentTexture();
         size.set(0.0, 0.0);
     }
     multiplier16bit = 1.0f;
