@@ -67,14 +67,11 @@ void FinalRender::draw(GLuint texture, float /*multiplier16bit: the input is alw
     AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
 
     GaussianBlurPyramid* pyramid = getPyramid(int(std::round(size.x)), int(std::round(size.y)));
-    // The blend pass of the previous frame leaves blending on.
-    glDisable(GL_BLEND);
     pyramid->createPyramid(texture, mBaseScale, mThreshold);
 
     std::vector<double> weights;
     ComputeWeights(weights, pyramid->numLayer(), mIntensity, mSize);
 
-    glDisable(GL_BLEND);
     GLTexture merged(frameBuffer->createRenderTexture(size, false));
     frameBuffer->pushNormalRenderContext(merged.get(), size, 0);
     mMergeRender->draw(pyramid->blurTexs(), weights);

@@ -26,19 +26,13 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
     return params.error();
 }
 
-PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF_LayerDef* output)
-{
-    RenderOptions options;   // 8-bit input, parameters read after the upload
-    return RenderSingleton<FinalRender, kRender>(options, in_data, out_data, params, output);
-}
-
 const PluginDescription kDescription =
     MakeDescription("Olm Glow", 1, 1, 0, PF_OutFlag2_PARAM_GROUP_START_COLLAPSED_FLAG, kClassicCommands);
 
 const PluginHandlers kHandlers = [] {
     PluginHandlers h = SingletonHandlers<FinalRender, kRender>();
     h.paramsSetup = ParamsSetup;
-    h.render = Render;
+    h.render = RenderSingletonCommand<FinalRender, kRender>;
     return h;
 }();
 
