@@ -17,13 +17,10 @@ void ApplyRule(PF_InData* in_data, AEGP_EffectRefH effect, PF_ParamDef** params,
     const std::vector<VisibilityChange> changes = VisibilityRules::ChangesFor(index, params[index]->u.pd.value);
     if (changes.empty())
         return;
-    std::vector<int> indices;
-    std::vector<bool> visible;
-    for (const VisibilityChange& change : changes) {
-        indices.push_back(change.index);
-        visible.push_back(change.visible);
-    }
-    ParamHelper::ChangeParamVisibility(in_data, effect, params, indices, visible);
+    VisibilityChanges all;
+    for (const VisibilityChange& change : changes)
+        all.add(change.index, change.visible);
+    ParamHelper::ChangeParamVisibility(in_data, effect, params, all.indices, all.visible);
 }
 
 bool IsSupervised(int index)

@@ -4,8 +4,7 @@
 // plain functions; the handlers of commands 13 and 14 apply them through
 // ParamHelper::ChangeParamVisibility.
 
-#include <vector>
-
+#include "Helper/ParamHelper.h"
 #include "HostApi.h"
 #include "TamrelNamespace.h"
 
@@ -13,17 +12,7 @@ TAMREL_BEGIN_NAMESPACE
 
 namespace FillVisibility {
 
-// Parameters to show or hide, entry i of `visible` for entry i of `indices`.
-struct Changes {
-    std::vector<int> indices;
-    std::vector<bool> visible;
-
-    void add(int index, bool show)
-    {
-        indices.push_back(index);
-        visible.push_back(show);
-    }
-};
+using Changes = VisibilityChanges;
 
 // The geometry parameters (2 to 9 and 11) for a host "Fill Type" value
 // (1-based). Values outside 1 to 4 give no changes.

@@ -5,8 +5,7 @@
 // handlers of commands 13 and 14 apply them through
 // ParamHelper::ChangeParamVisibility.
 
-#include <vector>
-
+#include "Helper/ParamHelper.h"
 #include "HostApi.h"
 #include "TamrelNamespace.h"
 
@@ -14,17 +13,7 @@ TAMREL_BEGIN_NAMESPACE
 
 namespace GridVisibility {
 
-// Parameters to show or hide, entry i of `visible` for entry i of `indices`.
-struct Changes {
-    std::vector<int> indices;
-    std::vector<bool> visible;
-
-    void add(int index, bool show)
-    {
-        indices.push_back(index);
-        visible.push_back(show);
-    }
-};
+using Changes = VisibilityChanges;
 
 // Host (1-based) popup values in, changes out.
 Changes ContentChanges(int contentTypeValue);   // "Content Color" or "Content Layer"

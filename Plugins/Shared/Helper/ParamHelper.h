@@ -10,6 +10,19 @@
 
 TAMREL_BEGIN_NAMESPACE
 
+// Parameters to show or hide, entry i of `visible` for entry i of `indices`,
+// in the form ParamHelper::ChangeParamVisibility takes them.
+struct VisibilityChanges {
+    std::vector<int> indices;
+    std::vector<bool> visible;
+
+    void add(int index, bool show)
+    {
+        indices.push_back(index);
+        visible.push_back(show);
+    }
+};
+
 // Typed readers of parameter values at the host's current time, and the
 // show/hide of parameters in the effect controls.
 //
