@@ -54,13 +54,6 @@ TEST(BevelMath, LimitsAndDownsample)
     EXPECT_EQ(BevelMath::ClampChoice(-1, 5), 0);
     EXPECT_EQ(BevelMath::ClampChoice(7, 5), 4);
     EXPECT_EQ(BevelMath::ClampChoice(2, 3), 2);
-
-    PF_InData in{};
-    in.downsample_x = {1, 0};
-    EXPECT_EQ(BevelMath::DownsampleDivisor(&in), 1.0);
-    in.downsample_x = {1, 4};
-    EXPECT_EQ(BevelMath::DownsampleDivisor(&in), 4.0);
-    EXPECT_EQ(BevelMath::DownsampleDivisor(nullptr), 1.0);
 }
 
 TEST(BevelVisibility, HostValuesOutsideTheChoicesCountAsPatterns)

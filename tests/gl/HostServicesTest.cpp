@@ -5,6 +5,7 @@
 #include <functional>
 #include <thread>
 
+#include "Helper/Downsample.h"
 #include "Helper/ParamCheckouts.h"
 #include "Helper/ParamHelper.h"
 #include "Helper/SmartRenderRects.h"
@@ -13,6 +14,7 @@
 using namespace TamrelTest;
 using Tamrel::UnitTest::Color;
 using Tamrel::UnitTest::IsEmptyRect;
+using Tamrel::UnitTest::DownsampleDivisor;
 using Tamrel::UnitTest::ParamCheckouts;
 using Tamrel::UnitTest::ParamHelper;
 using Tamrel::UnitTest::UnionRect;
@@ -166,6 +168,16 @@ TEST(ReadersOnFailure, TheFirstCheckoutErrorOfTheThreadIsKeptUntilCleared)
 
     ParamHelper::ClearFirstError();
     EXPECT_EQ(ParamHelper::FirstError(), PF_Err_NONE);
+}
+
+TEST(Downsample, TheDivisorIsTheDenominatorOrOne)
+{
+    PF_InData in{};
+    in.downsample_x = {1, 0};
+    EXPECT_EQ(DownsampleDivisor(&in), 1.0);
+    in.downsample_x = {1, 4};
+    EXPECT_EQ(DownsampleDivisor(&in), 4.0);
+    EXPECT_EQ(DownsampleDivisor(nullptr), 1.0);
 }
 
 class Visibility : public ::testing::Test {

@@ -19,13 +19,6 @@ int ClampChoice(int choice, int count)
     return std::min(count - 1, std::max(0, choice));
 }
 
-double DownsampleDivisor(const PF_InData* in_data)
-{
-    if (!in_data || in_data->downsample_x.den == 0)
-        return 1.0;
-    return double(in_data->downsample_x.den);
-}
-
 int DistanceFieldLevels(double endPx, int scale)
 {
     const double reach = std::ceil(std::ceil(std::max(0.0, endPx)) / std::max(1, scale));

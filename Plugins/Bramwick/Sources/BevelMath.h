@@ -14,10 +14,6 @@ double Clamp(double value, double lo, double hi, double fallback);
 // A 0-based popup choice limited to 0..count-1.
 int ClampChoice(int choice, int count);
 
-// The denominator of the host's horizontal downsample factor, which divides
-// every pixel-sized value; 1 when the host gives none.
-double DownsampleDivisor(const PF_InData* in_data);
-
 // Jump-flood levels for a bevel of `endPx` pixels on a map reduced by
 // `scale`: the smallest L >= 1 with 2^L >= ceil(ceil(endPx) / scale), at
 // most 11.

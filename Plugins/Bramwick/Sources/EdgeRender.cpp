@@ -7,6 +7,7 @@
 #include "BevelShaders.h"
 #include "GL/AEOpenGLUtilities.h"
 #include "GL/OpenglShader.h"
+#include "Helper/Downsample.h"
 #include "Helper/ParamHelper.h"
 #include "Math/Vec3.h"
 #include "Renderers/DistanceField.h"
@@ -38,7 +39,7 @@ EdgeRender::~EdgeRender() = default;
 
 bool EdgeRender::prepare(PF_InData* in_data, PF_OutData* out_data)
 {
-    const double ds = BevelMath::DownsampleDivisor(in_data);
+    const double ds = DownsampleDivisor(in_data);
     bool allRead = true;
     auto note = [&allRead](bool read) { allRead = read && allRead; };
 

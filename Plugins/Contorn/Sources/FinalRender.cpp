@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "ContornShapes.h"
+#include "Helper/Downsample.h"
 #include "Helper/ParamCheckouts.h"
 
 using namespace gl33core;
@@ -35,8 +36,7 @@ int FinalRender::ValidInstances(int instances)
 PF_Err FinalRender::prepare(PF_InData* in_data, PF_OutData*)
 {
     ParamCheckouts checkouts(in_data);
-    const float denominator =
-        float(in_data && in_data->downsample_x.den != 0 ? in_data->downsample_x.den : 1);
+    const float denominator = float(DownsampleDivisor(in_data));
 
     // An unknown type (0 after a failed read) would give a program without
     // a distance function, which cannot build.

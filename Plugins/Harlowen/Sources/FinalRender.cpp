@@ -3,6 +3,7 @@
 #include <cmath>
 
 #include "GL/AEOpenGLUtilities.h"
+#include "Helper/Downsample.h"
 #include "Helper/ParamHelper.h"
 #include "PassimoShaders.h"
 
@@ -97,8 +98,7 @@ bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data)
     // the amplitude infinite and counts as full resolution.
     double wigglePosition = 0;
     if (ParamHelper::ReadFloat(in_data, out_data, kWigglePosition, wigglePosition)) {
-        const unsigned den = in_data->downsample_x.den;
-        mMotion.wigglePosition = wigglePosition / (den != 0 ? double(den) : 1.0);
+        mMotion.wigglePosition = wigglePosition / DownsampleDivisor(in_data);
     } else {
         allRead = false;
     }

@@ -1,6 +1,7 @@
 #include "FinalRender.h"
 
 #include "FillShaderSource.h"
+#include "Helper/Downsample.h"
 #include "Helper/ParamHelper.h"
 
 using namespace gl33core;
@@ -8,12 +9,6 @@ using namespace gl33core;
 TAMREL_BEGIN_NAMESPACE
 
 namespace {
-
-// The host's horizontal downsample divisor; a missing one counts as 1.
-double DownsampleDivisor(const PF_InData* in_data)
-{
-    return in_data->downsample_x.den ? static_cast<double>(in_data->downsample_x.den) : 1.0;
-}
 
 } // namespace
 

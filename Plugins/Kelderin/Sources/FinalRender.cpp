@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "GridShaderSource.h"
+#include "Helper/Downsample.h"
 #include "Helper/ParamHelper.h"
 #include "LineTransitionCorner.h"
 
@@ -15,12 +16,6 @@ namespace {
 
 const int kFloatsPerVertex = 6;
 const int kStride = kFloatsPerVertex * sizeof(float);
-
-// The host's horizontal downsample divisor; a missing one counts as 1.
-double DownsampleDivisor(const PF_InData* in_data)
-{
-    return in_data->downsample_x.den ? static_cast<double>(in_data->downsample_x.den) : 1.0;
-}
 
 // A coordinate brought into [0, bound). A bound of no size (spacing that
 // cancels the frame) gives no room to wrap in: the coordinate stays.

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "Helper/Downsample.h"
 #include "Helper/ParamHelper.h"
 #include "StripCorners.h"
 #include "WipeShaders.h"
@@ -16,9 +17,8 @@ FinalRender::~FinalRender() = default;
 
 bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data)
 {
-    // Pixel sizes follow the render's resolution; a denominator of 0 would
-    // make them infinite and counts as full resolution.
-    const double downsample = in_data->downsample_x.den != 0 ? double(in_data->downsample_x.den) : 1.0;
+    // Pixel sizes follow the render's resolution.
+    const double downsample = DownsampleDivisor(in_data);
 
     bool allRead = ParamHelper::ReadPercent(in_data, out_data, kProgress, mCompletion);
     allRead = ParamHelper::ReadAngle(in_data, out_data, kAngle, mAngle) && allRead;

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "HalfToneShaders.h"
+#include "Helper/Downsample.h"
 #include "Helper/ParamCheckouts.h"
 
 using namespace gl33core;
@@ -40,8 +41,7 @@ PF_Err FinalRender::prepare(PF_InData* in_data, PF_OutData*)
     // The size is held to its valid range before it sizes the grid: a cell
     // of 0 (a failed read) would divide by zero in the shader.
     const int shapeSize = std::min(std::max(int(checkouts.number(kShapeSize)), kMinShapeSize), kMaxShapeSize);
-    const A_u_long denominator = in_data && in_data->downsample_x.den != 0 ? in_data->downsample_x.den : 1;
-    mCellSize = double(float(shapeSize) / float(denominator));
+    mCellSize = double(float(shapeSize) / float(DownsampleDivisor(in_data)));
 
     mRotation = checkouts.number(kRotation);
 

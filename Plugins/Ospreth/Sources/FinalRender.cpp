@@ -1,5 +1,6 @@
 #include "FinalRender.h"
 
+#include "Helper/Downsample.h"
 #include "Helper/ParamHelper.h"
 #include "WaveLineShaders.h"
 
@@ -17,9 +18,8 @@ FinalRender::~FinalRender() = default;
 
 bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data)
 {
-    // The wave's size scales with the preview resolution; a zero
-    // denominator counts as full resolution.
-    const double denominator = in_data && in_data->downsample_x.den != 0 ? double(in_data->downsample_x.den) : 1.0;
+    // The wave's size scales with the preview resolution.
+    const double denominator = DownsampleDivisor(in_data);
     double width = mWaveWidth * denominator;
     double height = mWaveHeight * denominator;
     bool allRead = ParamHelper::ReadFloat(in_data, out_data, kWaveWidth, width);

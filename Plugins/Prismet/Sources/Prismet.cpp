@@ -3,6 +3,7 @@
 // singleton.
 #include "GL/PluginFrame.h"
 #include "GL/RenderRoad.h"
+#include "Helper/Downsample.h"
 #include "Helper/ParamDeclarer.h"
 #include "PrismetRender.h"
 
@@ -78,10 +79,8 @@ void CheckOutValues(ParamCheckouts& checkouts, FrameValues& values)
 void ApplyValues(PF_InData* in_data, const FrameValues& values)
 {
     mWarpRender->setOrder(ChannelOrder(values.order) - 1);
-    // The same offset relative to the frame at any preview resolution; a
-    // zero denominator counts as full resolution.
-    const A_u_long denominator = in_data->downsample_x.den;
-    mWarpRender->setShiftDistance(float(values.distance) / float(denominator != 0 ? denominator : 1));
+    // The same offset relative to the frame at any preview resolution.
+    mWarpRender->setShiftDistance(float(values.distance) / float(DownsampleDivisor(in_data)));
     mWarpRender->setShiftAngle(float(values.angle));
     mWarpRender->setChannelOpacity(float(values.lightness[0] / 100.0), float(values.lightness[1] / 100.0),
                                    float(values.lightness[2] / 100.0));

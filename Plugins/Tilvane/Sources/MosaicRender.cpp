@@ -4,6 +4,7 @@
 #include <cmath>
 
 #include "GL/OpenglShader.h"
+#include "Helper/Downsample.h"
 #include "Helper/ParamCheckouts.h"
 #include "LineTransitionCorner.h"
 #include "Math/Vec2.h"
@@ -16,13 +17,6 @@ TAMREL_BEGIN_NAMESPACE
 namespace {
 
 const double kRadiansPerDegree = 0.017453292519943;
-
-// The denominator of the horizontal downsample factor; a host value that
-// is not positive counts as full resolution.
-float DownsampleDenominator(const PF_InData* in_data)
-{
-    return in_data->downsample_x.den > 0 ? static_cast<float>(in_data->downsample_x.den) : 1.0f;
-}
 
 // Keys outside the shapes and transitions the generator knows would each
 // add a program to the cache: they fall back to a square and to no
@@ -48,7 +42,7 @@ MosaicRender::~MosaicRender() = default;
 PF_Err MosaicRender::preaprea(PF_InData* in_data, PF_OutData*, int, PF_LayerDef*)
 {
     ParamCheckouts checkouts(in_data);
-    const float den = DownsampleDenominator(in_data);
+    const float den = float(DownsampleDivisor(in_data));
 
     const int shape = static_cast<int>(checkouts.number(kShapeType)) - 1;
     // Size in whole pixels of the current resolution; at least one, since
