@@ -109,4 +109,33 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& args)
     return options;
 }
 
+BenchOptions parseBenchOptions(const std::vector<std::string>& args)
+{
+    BenchOptions bench;
+    std::vector<std::string> renderArgs;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--frames" || arg.rfind("--frames=", 0) == 0) {
+            std::string value;
+            if (arg != "--frames")
+                value = arg.substr(std::string("--frames=").size());
+            else if (i + 1 < args.size())
+                value = args[++i];
+            else
+                throw UsageError("--frames needs a value");
+            bench.frames = parseInt(value, "--frames", 1, 100000);
+        } else if (arg == "-o" || arg == "--output" || arg.rfind("--output=", 0) == 0) {
+            throw UsageError("bench writes no picture; -o/--output is for render");
+        } else {
+            renderArgs.push_back(arg);
+        }
+    }
+    bench.render = parseRenderOptions(renderArgs);
+    if (bench.render.input.empty() && !bench.render.sizeGiven) {
+        bench.render.width = 1920;
+        bench.render.height = 1080;
+    }
+    return bench;
+}
+
 } // namespace TamrelCli

@@ -42,6 +42,16 @@ struct PanelOptions {
 // Throws UsageError naming the bad option.
 RenderOptions parseRenderOptions(const std::vector<std::string>& args);
 
+// tamrel-host bench PLUGIN [render options but -o] [--frames N]; the sample
+// frame is 1920x1080 unless --size or -i says otherwise.
+struct BenchOptions {
+    RenderOptions render;
+    int frames = 30;
+};
+
+// Throws UsageError naming the bad option or a missing PLUGIN.
+BenchOptions parseBenchOptions(const std::vector<std::string>& args);
+
 // Throws UsageError naming the bad option or a missing PLUGIN.
 PanelOptions parsePanelOptions(const std::vector<std::string>& args);
 

@@ -125,3 +125,21 @@ TEST(Cli, WrongNamesAndValuesAreOneLineErrors)
     EXPECT_FALSE(exists(dir.file("refused.png")));
     EXPECT_TRUE(dir.files().empty());
 }
+
+TEST(Cli, BenchPrintsOneLineOfFrameTimesAndWritesNothing)
+{
+    HostTest::TempDir dir;
+    ToolRun run = runTool(dir, "bench " + kFake + " --size 24x12 --frames 3 -p Count=7");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(lines(run.out), 1) << run.out;
+    for (const char* part : {"24x12 8-bit, 3 frames: cold ", " ms, warm median ", " ms, min ", " ms, peak RSS "})
+        EXPECT_NE(run.out.find(part), std::string::npos) << part << " in " << run.out;
+    EXPECT_TRUE(dir.files().empty());
+
+    ToolRun refused = runTool(dir, "bench " + kFake + " -o out.png");
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("bench writes no picture"), std::string::npos) << refused.err;
+    ToolRun noFrames = runTool(dir, "bench " + kFake + " --frames 0");
+    EXPECT_EQ(noFrames.exitCode, 2);
+    EXPECT_NE(noFrames.err.find("--frames"), std::string::npos) << noFrames.err;
+}
