@@ -1,9 +1,12 @@
 // render: one frame through the plug-in, from a PNG or the sample frame to a PNG.
+#include <algorithm>
+#include <cstdint>
 #include <iostream>
 
 #include "Commands.h"
 #include "ResultOutput.h"
 #include "PluginSession.h"
+#include "TamrelHost/FrameLimit.h"
 #include "TamrelHost/PngIO.h"
 #include "TamrelHost/SampleFrame.h"
 
@@ -21,6 +24,34 @@ void applyParams(TamrelHost::EffectInstance& instance, const RenderOptions& opti
         if (!instance.setParam(assignment.first, assignment.second, error))
             throw UsageError(error);
     }
+}
+
+// The longest side a file may have: it reaches the plug-in reduced by the
+// downsample factor.
+int largestFileSide(const RenderOptions& options)
+{
+    const long long side = static_cast<long long>(TamrelHost::largestFrameSide()) * options.downsample;
+    return static_cast<int>(std::min<long long>(side, INT32_MAX));
+}
+
+// Throws, naming the picture, when it is too large a frame for the plug-ins.
+void checkRenderedSize(const std::string& what, int width, int height, const RenderOptions& options)
+{
+    const int n = options.downsample;
+    TamrelHost::checkFrameSize(n > 1 ? what + " at --downsample " + std::to_string(n) : what, (width + n - 1) / n,
+                               (height + n - 1) / n, TamrelHost::largestFrameSide());
+}
+
+// The sample frame is checked before it is made, a file from its header.
+World readInput(const RenderOptions& options)
+{
+    if (options.input.empty()) {
+        checkRenderedSize("the frame", options.width, options.height, options);
+        return TamrelHost::makeSampleFrame(options.width, options.height, options.depth, options.padding);
+    }
+    World input = TamrelHost::readPng(options.input, options.depth, options.padding, largestFileSide(options));
+    checkRenderedSize("input " + options.input, input.width(), input.height(), options);
+    return input;
 }
 
 void applyLayers(TamrelHost::EffectInstance& instance, const RenderOptions& options)
@@ -42,7 +73,14 @@ void applyLayers(TamrelHost::EffectInstance& instance, const RenderOptions& opti
         } else if (assignment.second.empty()) {
             throw UsageError("--layer takes NAME=FILE, NAME=self or NAME=none");
         } else {
-            World image = TamrelHost::readPng(assignment.second, options.depth, options.padding);
+            const std::string layer = "layer \"" + record.name() + "\"";
+            World image;
+            try {
+                image = TamrelHost::readPng(assignment.second, options.depth, options.padding, largestFileSide(options));
+            } catch (const TamrelHost::HostError& error) {
+                throw TamrelHost::HostError(layer + ": " + error.what());
+            }
+            checkRenderedSize(layer, image.width(), image.height(), options);
             choice.kind = TamrelHost::LayerChoice::Image;
             choice.image = std::make_shared<World>(image.downsampled(options.downsample, options.padding));
             choice.source = assignment.second;
@@ -67,13 +105,13 @@ void checkDepth(const std::string& deliverable, const PF_OutData& out, Depth dep
 int runRender(const RenderOptions& options)
 {
     // The input first: a bad file is reported before the plug-in is loaded.
-    World full = options.input.empty()
-                     ? TamrelHost::makeSampleFrame(options.width, options.height, options.depth, options.padding)
-                     : TamrelHost::readPng(options.input, options.depth, options.padding);
+    World full = readInput(options);
 
     PluginSession session(options.plugin);
     TamrelHost::EffectInstance& instance = session.instance();
     const std::string output = options.output.empty() ? session.deliverable() + ".png" : options.output;
+    // An output that cannot be written is found now, not after the render.
+    TamrelHost::checkPngWritable(output);
 
     session.setUp();
     checkDepth(session.deliverable(), instance.outData(), options.depth);
