@@ -245,7 +245,7 @@ World readPng(const std::string& path, Depth depth, int paddingBytes, int larges
 void checkPngWritable(const std::string& path)
 {
     struct stat info {};
-    if (!path.empty() && (path.back() == '/' || (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))))
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         throw HostError("cannot write " + path + ": it is a folder");
     // The same temporary writePng makes, made and removed at once.
     std::string temporary = folderOf(path) + "/.tamrel-png-XXXXXX";
