@@ -11,13 +11,11 @@
 
 namespace TamrelHost {
 
-namespace {
-
 constexpr int kFallbackSide = 16384;
 
 // Asked through EGL directly rather than a GL binding library: the host
 // must not change the binding state the plug-ins share with it.
-int queryLargestSide()
+int queryLargestFrameSide()
 {
     EGLContext context = TamrelPlatform::createCoreContext(EGL_NO_CONTEXT);
     if (context == EGL_NO_CONTEXT)
@@ -41,11 +39,9 @@ int queryLargestSide()
     return side;
 }
 
-} // namespace
-
 int largestFrameSide()
 {
-    static const int side = queryLargestSide();
+    static const int side = queryLargestFrameSide();
     return side;
 }
 

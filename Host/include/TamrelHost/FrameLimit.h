@@ -15,6 +15,9 @@ namespace TamrelHost {
 // limit of common drivers; no plug-in renders then anyway.
 int largestFrameSide();
 
+// The same, asked now rather than remembered.
+int queryLargestFrameSide();
+
 // Throws HostError "layer \"Map\" (20000x1) is larger than the 16384-pixel
 // limit" when `width` or `height` is over `limit`; `what` names the picture.
 void checkFrameSize(const std::string& what, long long width, long long height, int limit);
