@@ -70,8 +70,6 @@ bool decodePng(FILE* file, RawImage* image, PngErrorText* error)
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    image->width = static_cast<int>(width);
-    image->height = static_cast<int>(height);
     if (colourType == PNG_COLOR_TYPE_PALETTE)
         png_set_palette_to_rgb(png);
     if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
@@ -87,6 +85,8 @@ bool decodePng(FILE* file, RawImage* image, PngErrorText* error)
     const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
+    image->width = static_cast<int>(width);
+    image->height = static_cast<int>(height);
     image->bits = png_get_bit_depth(png, info) == 16 ? 16 : 8;
     const size_t rowBytes = png_get_rowbytes(png, info);
     if (rowBytes != static_cast<size_t>(width) * 4 * (image->bits / 8)) {
@@ -199,6 +199,19 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// A new file beside `path`, in the same folder so that a rename puts it in
+// place at once; -1 with errno set when it cannot be made.
+int makeTemporaryBeside(const std::string& path, std::string& temporary)
+{
+    const std::string pattern = folderOf(path) + "/.tamrel-png-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int descriptor = ::mkstemp(name.data());
+    if (descriptor >= 0)
+        temporary = name.data();
+    return descriptor;
+}
+
 } // namespace
 
 World readPng(const std::string& path, Depth depth, int paddingBytes, int largestSide)
@@ -247,15 +260,13 @@ void checkPngWritable(const std::string& path)
     struct stat info {};
     if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
         throw HostError("cannot write " + path + ": it is a folder");
-    // The same temporary writePng makes, made and removed at once.
-    std::string temporary = folderOf(path) + "/.tamrel-png-XXXXXX";
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back('\0');
-    const int descriptor = ::mkstemp(name.data());
+    // The temporary writePng would write, made and removed at once.
+    std::string temporary;
+    const int descriptor = makeTemporaryBeside(path, temporary);
     if (descriptor < 0)
         throw HostError("cannot write " + path + ": " + std::strerror(errno));
     ::close(descriptor);
-    ::unlink(name.data());
+    ::unlink(temporary.c_str());
 }
 
 void writePng(const std::string& path, const World& world)
@@ -296,13 +307,10 @@ void writePng(const std::string& path, const World& world)
         }
     }
 
-    std::string temporary = folderOf(path) + "/.tamrel-png-XXXXXX";
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back('\0');
-    int descriptor = ::mkstemp(name.data());
+    std::string temporary;
+    const int descriptor = makeTemporaryBeside(path, temporary);
     if (descriptor < 0)
         throw HostError("cannot write " + path + ": " + std::strerror(errno));
-    temporary = name.data();
     FILE* file = ::fdopen(descriptor, "wb");
     if (!file) {
         ::close(descriptor);
