@@ -2,7 +2,6 @@
 #include "TamrelHost/ParamValues.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
