@@ -1,8 +1,9 @@
 #include "CliOptions.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
+
+#include "TamrelHost/DecimalNumber.h"
 
 namespace TamrelCli {
 
@@ -21,15 +22,23 @@ int parseInt(const std::string& text, const std::string& option, int low, int hi
 
 double parseSeconds(const std::string& text)
 {
-    errno = 0;
-    char* end = nullptr;
-    double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(value) || value < 0 || value > 3.0e6)
-        throw UsageError("--time takes seconds (a number 0 or more), not \"" + text + "\"");
+    double value = 0;
+    std::string why;
+    const bool number = TamrelHost::parseDecimal(text, value, why);
+    if (!number || value < 0 || value > 3.0e6)
+        throw UsageError("--time takes seconds (a number 0 or more), not \"" + text + "\""
+                         + (number ? "" : ": " + why));
     return value;
 }
 
 } // namespace
+
+std::string outputPath(const std::string& text, const std::string& option)
+{
+    if (text.empty())
+        throw UsageError(option + " takes a file name, not an empty text (leave the option out for the default)");
+    return text;
+}
 
 void parseSize(const std::string& text, int& width, int& height)
 {
@@ -73,7 +82,7 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& args)
         if (option == "-i" || option == "--input")
             options.input = takeValue();
         else if (option == "-o" || option == "--output")
-            options.output = takeValue();
+            options.output = outputPath(takeValue(), option);
         else if (option == "--depth") {
             const std::string bits = takeValue();
             if (bits != "8" && bits != "16" && bits != "32")

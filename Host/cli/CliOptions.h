@@ -58,6 +58,10 @@ PanelOptions parsePanelOptions(const std::vector<std::string>& args);
 // "WxH" -> width, height (both 1..16384); throws UsageError.
 void parseSize(const std::string& text, int& width, int& height);
 
+// An -o/--output value: throws UsageError for an empty one, which would
+// otherwise fall back to the default name in the current folder.
+std::string outputPath(const std::string& text, const std::string& option);
+
 // Splits "NAME=VALUE" at the first '='; throws UsageError for `option`.
 std::pair<std::string, std::string> splitAssignment(const std::string& text, const std::string& option);
 

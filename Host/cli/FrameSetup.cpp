@@ -1,7 +1,10 @@
 #include "FrameSetup.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
+#include "TamrelHost/FrameLimit.h"
 #include "TamrelHost/PngIO.h"
 #include "TamrelHost/SampleFrame.h"
 
@@ -19,6 +22,22 @@ void applyParams(TamrelHost::EffectInstance& instance, const RenderOptions& opti
         if (!instance.setParam(assignment.first, assignment.second, error))
             throw UsageError(error);
     }
+}
+
+// The longest side a file may have: it reaches the plug-in reduced by the
+// downsample factor.
+int largestFileSide(const RenderOptions& options)
+{
+    const long long side = static_cast<long long>(TamrelHost::largestFrameSide()) * options.downsample;
+    return static_cast<int>(std::min<long long>(side, INT32_MAX));
+}
+
+// Throws, naming the picture, when it is too large a frame for the plug-ins.
+void checkRenderedSize(const std::string& what, int width, int height, const RenderOptions& options)
+{
+    const int n = options.downsample;
+    TamrelHost::checkFrameSize(n > 1 ? what + " at --downsample " + std::to_string(n) : what, (width + n - 1) / n,
+                               (height + n - 1) / n, TamrelHost::largestFrameSide());
 }
 
 void applyLayers(TamrelHost::EffectInstance& instance, const RenderOptions& options)
@@ -40,7 +59,14 @@ void applyLayers(TamrelHost::EffectInstance& instance, const RenderOptions& opti
         } else if (assignment.second.empty()) {
             throw UsageError("--layer takes NAME=FILE, NAME=self or NAME=none");
         } else {
-            World image = TamrelHost::readPng(assignment.second, options.depth, options.padding);
+            const std::string layer = "layer \"" + record.name() + "\"";
+            World image;
+            try {
+                image = TamrelHost::readPng(assignment.second, options.depth, options.padding, largestFileSide(options));
+            } catch (const TamrelHost::HostError& error) {
+                throw TamrelHost::HostError(layer + ": " + error.what());
+            }
+            checkRenderedSize(layer, image.width(), image.height(), options);
             choice.kind = TamrelHost::LayerChoice::Image;
             choice.image = std::make_shared<World>(image.downsampled(options.downsample, options.padding));
             choice.source = assignment.second;
@@ -64,9 +90,14 @@ void checkDepth(const std::string& deliverable, const PF_OutData& out, Depth dep
 
 World loadFullInput(const RenderOptions& options)
 {
-    return options.input.empty()
-               ? TamrelHost::makeSampleFrame(options.width, options.height, options.depth, options.padding)
-               : TamrelHost::readPng(options.input, options.depth, options.padding);
+    // The sample frame is checked before it is made, a file from its header.
+    if (options.input.empty()) {
+        checkRenderedSize("the frame", options.width, options.height, options);
+        return TamrelHost::makeSampleFrame(options.width, options.height, options.depth, options.padding);
+    }
+    World input = TamrelHost::readPng(options.input, options.depth, options.padding, largestFileSide(options));
+    checkRenderedSize("input " + options.input, input.width(), input.height(), options);
+    return input;
 }
 
 FrameWorlds configureSession(PluginSession& session, const RenderOptions& options, const World& full)

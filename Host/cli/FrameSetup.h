@@ -15,7 +15,8 @@ struct FrameWorlds {
 };
 
 // Reads the input PNG or makes the sample frame at full resolution; a bad
-// file is reported (HostError) before any plug-in is loaded.
+// file or a picture larger than a frame can be is reported (HostError)
+// before any plug-in is loaded.
 TamrelHost::World loadFullInput(const RenderOptions& options);
 
 // Global and parameter set-up, then the options' parameters, layers, time

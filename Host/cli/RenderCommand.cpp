@@ -16,6 +16,8 @@ int runRender(const RenderOptions& options)
     PluginSession session(options.plugin);
     TamrelHost::EffectInstance& instance = session.instance();
     const std::string output = options.output.empty() ? session.deliverable() + ".png" : options.output;
+    // An output that cannot be written is found now, not after the render.
+    TamrelHost::checkPngWritable(output);
     FrameWorlds worlds = configureSession(session, options, full);
 
     session.clearMessage();
