@@ -1,5 +1,6 @@
 #include "GradelleShaders.h"
 
+#include <algorithm>
 #include <sstream>
 
 TAMREL_BEGIN_NAMESPACE
@@ -26,6 +27,14 @@ std::string FloatLiteral(int value)
 }
 
 } // namespace
+
+LookUpAddressing LookUpAddressingOf(const LookUpLayout& layout, int width, int height)
+{
+    const float tileStep = 1.0f / static_cast<float>(layout.tilesPerRow);
+    const float w = static_cast<float>(std::max(width, 1));
+    const float h = static_cast<float>(std::max(height, 1));
+    return LookUpAddressing{0.5f / w, 0.5f / h, tileStep - 1.0f / w, tileStep - 1.0f / h};
+}
 
 bool LookUpLayoutOfType(int type, LookUpLayout& layout)
 {
@@ -58,14 +67,15 @@ void main()
     }
 
     const std::string tiles = FloatLiteral(layout.tilesPerRow);
-    const std::string imageSize = FloatLiteral(layout.tilesPerRow * layout.tileSize);
     const std::string blueScale = FloatLiteral(layout.tilesPerRow * layout.tilesPerRow - 1);
     const std::string tileStep = "(1.0 / " + tiles + ")";
-    const std::string halfTexel = "(0.5 / " + imageSize + ")";
-    const std::string cellSpan = "(" + tileStep + " - 1.0 / " + imageSize + ")";
 
     text << R"(uniform sampler2D lookUpTexture;
 uniform float intensity;
+// Half a texel and a tile less one texel of the look-up image as it came,
+// so a reduced image is read at its own texel centres.
+uniform vec2 lookUpHalfTexel;
+uniform vec2 lookUpCellSpan;
 
 void main()
 {
@@ -83,9 +93,10 @@ void main()
     quad2.x = ceil(blueColor) - quad2.y * )" << tiles << R"(;
 
     // Red runs along a tile's width and green along its height, from the
-    // first texel centre to the last, so linear filtering interpolates them.
-    vec2 texPos1 = quad1 * )" << tileStep << " + " << halfTexel << " + " << cellSpan << R"( * c.rg;
-    vec2 texPos2 = quad2 * )" << tileStep << " + " << halfTexel << " + " << cellSpan << R"( * c.rg;
+    // tile's first texel centre to its last, so linear filtering
+    // interpolates them and never reaches into the next tile.
+    vec2 texPos1 = quad1 * )" << tileStep << R"( + lookUpHalfTexel + lookUpCellSpan * c.rg;
+    vec2 texPos2 = quad2 * )" << tileStep << R"( + lookUpHalfTexel + lookUpCellSpan * c.rg;
 
     vec4 newColor = mix(texture(lookUpTexture, texPos1), texture(lookUpTexture, texPos2), fract(blueColor));
     newColor = vec4(newColor.g, newColor.b, newColor.a, newColor.r);
