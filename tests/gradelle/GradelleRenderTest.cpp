@@ -138,12 +138,16 @@ std::shared_ptr<World> CurvedLookUp()
 }
 
 // The grade's maths on the CPU for a look-up image of any size: blue picks
-// two tiles, red and green run from a tile's first texel centre to its
-// last, the image is filtered bilinearly (edges clamped) and the two reads
-// are mixed by blue's fraction.
+// two tiles; red and green run from a tile's first texel centre to its last
+// in normalised coordinates of the full-size layout (`tiles` x `tiles`
+// tiles of `tileSize` px), kept to the centres of the image's own texels
+// that lie wholly inside the tile; the image is filtered bilinearly (edges
+// clamped) and the two reads are mixed by blue's fraction.
 class LookUpReference {
 public:
-    LookUpReference(const World& image, int tiles) : mImage(image), mTiles(tiles) {}
+    LookUpReference(const World& image, int tiles, int tileSize) : mImage(image), mTiles(tiles), mTileSize(tileSize)
+    {
+    }
 
     Colour operator()(const Colour& c) const
     {
@@ -156,13 +160,21 @@ public:
     }
 
 private:
+    // Normalised position along one axis of an image `size` texels long.
+    double along(double tile, double value, double size) const
+    {
+        const double full = mTiles * mTileSize;
+        const double position = tile / mTiles + 0.5 / full + (1.0 / mTiles - 1.0 / full) * value;
+        const double first = (std::ceil(tile / mTiles * size) + 0.5) / size;
+        const double last = (std::floor((tile + 1) / mTiles * size) - 0.5) / size;
+        return std::clamp(position, first, last);
+    }
+
     Colour read(double slice, const Colour& c) const
     {
         const double row = std::floor(slice / mTiles), column = slice - row * mTiles;
         const double w = mImage.width(), h = mImage.height();
-        const double u = column / mTiles + 0.5 / w + (1.0 / mTiles - 1.0 / w) * c.r;
-        const double v = row / mTiles + 0.5 / h + (1.0 / mTiles - 1.0 / h) * c.g;
-        return bilinear(u * w - 0.5, v * h - 0.5);
+        return bilinear(along(column, c.r, w) * w - 0.5, along(row, c.g, h) * h - 0.5);
     }
 
     Colour bilinear(double x, double y) const
@@ -183,7 +195,7 @@ private:
     }
 
     const World& mImage;
-    int mTiles;
+    int mTiles, mTileSize;
 };
 
 // Premultiplied channel differences in 8-bit steps against the input mixed
@@ -299,9 +311,10 @@ TEST_F(GradelleRender, GradesThroughTheFourByFourLayout)
 }
 
 // Tables that are not affine, in the 512 px layout, in other sizes (the
-// 512 px table as a host reduces it for a preview, a wide one) and in the
-// 4 x 4 layout: each is addressed by its own size, at its own texel
-// centres, as the CPU reference reads it.
+// 512 px table as a host reduces it for a preview, by 2 and by 3, which
+// does not divide the tiles evenly; a wide one) and in the 4 x 4 layout:
+// each is read at its own texel centres inside the tile, as the CPU
+// reference reads it.
 TEST_F(GradelleRender, ReadsEveryLookUpImageAtItsOwnTexelCentres)
 {
     const std::shared_ptr<World> curved = CurvedLookUp();
@@ -313,7 +326,9 @@ TEST_F(GradelleRender, ReadsEveryLookUpImageAtItsOwnTexelCentres)
         {"noisy 512x512", NoisyLookUp(512, 512), 1},
         {"curved 512x512", curved, 1},
         {"curved reduced to 256x256", std::make_shared<World>(curved->downsampled(2, 8)), 1},
+        {"curved reduced to 171x171", std::make_shared<World>(curved->downsampled(3, 8)), 1},
         {"noisy 256x256", NoisyLookUp(256, 256), 1},
+        {"noisy 171x171", NoisyLookUp(171, 171), 1},
         {"noisy 512x256", NoisyLookUp(512, 256), 1},
         {"noisy 4x4 tiles 64x64", NoisyLookUp(64, 64), 2},
         {"noisy 4x4 tiles 32x32", NoisyLookUp(32, 32), 2},
@@ -325,7 +340,7 @@ TEST_F(GradelleRender, ReadsEveryLookUpImageAtItsOwnTexelCentres)
         setLookUp(row.image);
         mEffect->param(kLookUpType).value.u.pd.value = row.type;
         World output = render(input);
-        const Difference d = Compare(input, output, 1.0, LookUpReference(*row.image, row.type == 1 ? 8 : 4));
+        const Difference d = Compare(input, output, 1.0, LookUpReference(*row.image, row.type == 1 ? 8 : 4, row.type == 1 ? 64 : 16));
         EXPECT_LE(d.max, 3.0) << d.describe();
         EXPECT_LE(d.mean, 0.5) << d.describe();
         EXPECT_EQ(d.alphaChanged, 0) << d.describe();

@@ -1,5 +1,7 @@
 #include "GradelleRender.h"
 
+#include <algorithm>
+
 #include "GL/OpenglShader.h"
 #include "GradelleShaders.h"
 
@@ -47,9 +49,8 @@ void GradelleRender::draw(GLuint texture, float multiplier16bit, GLuint lookUpTe
         GLint width = 0, height = 0;
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
         glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
-        const LookUpAddressing at = LookUpAddressingOf(layout, width, height);
-        mShader->setUniform2f("lookUpHalfTexel", at.halfTexelX, at.halfTexelY);
-        mShader->setUniform2f("lookUpCellSpan", at.cellSpanX, at.cellSpanY);
+        mShader->setUniform2f("lookUpSize", static_cast<float>(std::max(width, 1)),
+                              static_cast<float>(std::max(height, 1)));
     }
 
     glDrawArrays(GL_TRIANGLES, 0, 6);

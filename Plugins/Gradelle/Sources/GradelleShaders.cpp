@@ -1,6 +1,5 @@
 #include "GradelleShaders.h"
 
-#include <algorithm>
 #include <sstream>
 
 TAMREL_BEGIN_NAMESPACE
@@ -27,14 +26,6 @@ std::string FloatLiteral(int value)
 }
 
 } // namespace
-
-LookUpAddressing LookUpAddressingOf(const LookUpLayout& layout, int width, int height)
-{
-    const float tileStep = 1.0f / static_cast<float>(layout.tilesPerRow);
-    const float w = static_cast<float>(std::max(width, 1));
-    const float h = static_cast<float>(std::max(height, 1));
-    return LookUpAddressing{0.5f / w, 0.5f / h, tileStep - 1.0f / w, tileStep - 1.0f / h};
-}
 
 bool LookUpLayoutOfType(int type, LookUpLayout& layout)
 {
@@ -67,15 +58,30 @@ void main()
     }
 
     const std::string tiles = FloatLiteral(layout.tilesPerRow);
+    const std::string imageSize = FloatLiteral(layout.tilesPerRow * layout.tileSize);
     const std::string blueScale = FloatLiteral(layout.tilesPerRow * layout.tilesPerRow - 1);
     const std::string tileStep = "(1.0 / " + tiles + ")";
+    const std::string halfTexel = "(0.5 / " + imageSize + ")";
+    const std::string cellSpan = "(" + tileStep + " - 1.0 / " + imageSize + ")";
 
     text << R"(uniform sampler2D lookUpTexture;
 uniform float intensity;
-// Half a texel and a tile less one texel of the look-up image as it came,
-// so a reduced image is read at its own texel centres.
-uniform vec2 lookUpHalfTexel;
-uniform vec2 lookUpCellSpan;
+// The look-up image's size in texels, as it came: a preview's is reduced.
+uniform vec2 lookUpSize;
+
+// Where red and green (0..1) fall in the tile at `quad`, in normalised
+// coordinates of the full-size layout: from its tile's first texel centre to
+// its last, so linear filtering interpolates them. An image of another size
+// (a preview's, reduced) is read at the same places, kept to the centres of
+// its own texels that lie wholly inside the tile: filtering never mixes in
+// the next tile, even where a reduction does not divide the tiles evenly.
+vec2 tilePosition(vec2 quad, vec2 redGreen)
+{
+    vec2 position = quad * )" << tileStep << " + " << halfTexel << " + " << cellSpan << R"( * redGreen;
+    vec2 first = (ceil(quad * )" << tileStep << R"( * lookUpSize) + 0.5) / lookUpSize;
+    vec2 last = (floor((quad + 1.0) * )" << tileStep << R"( * lookUpSize) - 0.5) / lookUpSize;
+    return clamp(position, first, last);
+}
 
 void main()
 {
@@ -92,11 +98,9 @@ void main()
     quad2.y = floor(ceil(blueColor) / )" << tiles << R"();
     quad2.x = ceil(blueColor) - quad2.y * )" << tiles << R"(;
 
-    // Red runs along a tile's width and green along its height, from the
-    // tile's first texel centre to its last, so linear filtering
-    // interpolates them and never reaches into the next tile.
-    vec2 texPos1 = quad1 * )" << tileStep << R"( + lookUpHalfTexel + lookUpCellSpan * c.rg;
-    vec2 texPos2 = quad2 * )" << tileStep << R"( + lookUpHalfTexel + lookUpCellSpan * c.rg;
+    // Red runs along a tile's width and green along its height.
+    vec2 texPos1 = tilePosition(quad1, c.rg);
+    vec2 texPos2 = tilePosition(quad2, c.rg);
 
     vec4 newColor = mix(texture(lookUpTexture, texPos1), texture(lookUpTexture, texPos2), fract(blueColor));
     newColor = vec4(newColor.g, newColor.b, newColor.a, newColor.r);

@@ -19,18 +19,6 @@ struct LookUpLayout {
     int tileSize;      // pixels per tile side; also the number of levels per channel
 };
 
-// Where the tiles' texel centres lie in a look-up image of a given size, in
-// texture coordinates: half a texel from a tile's edge, and a tile less one
-// texel from its first centre to its last. The tiles always split the image
-// evenly, so an image of any size (a reduced preview of the 512 px one, say)
-// reads its own texel centres and never its neighbouring tile.
-struct LookUpAddressing {
-    float halfTexelX, halfTexelY;
-    float cellSpanX, cellSpanY;
-};
-
-LookUpAddressing LookUpAddressingOf(const LookUpLayout& layout, int width, int height);
-
 // The layout of a "Look Up Type" value (1: 8x8 tiles of 64 px, 2: 4x4 tiles
 // of 16 px); false for any other value, which draws no look-up.
 bool LookUpLayoutOfType(int type, LookUpLayout& layout);
