@@ -53,6 +53,9 @@ PF_Err GlobalSetdown(const PluginHandlers& h, PF_InData* in_data, PF_OutData* ou
 {
     {
         SaveRestoreGLContextMac saver;
+        // Render contexts first, each freeing its own framebuffers and
+        // vertex arrays while it is current.
+        AEOpenGLContextManager::releaseRenderContexts();
         if (AEOpenGLContext* data = AEOpenGLContextManager::getSharedDataContext()) {
             data->makeContextCurrent();
             AEOpenglMainFrameBuffer::mainFrameBuffer()->destory();
