@@ -184,17 +184,30 @@ World World::downsampled(int factor, int paddingBytes) const
     World result(w, h, mDepth, paddingBytes);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
+            // Colour weighted by alpha (premultiplied), so transparent
+            // texels add nothing and a partly covered block keeps the colour
+            // of what covers it.
             double sum[4] = {0, 0, 0, 0};
             int count = 0;
             for (int sy = y * factor; sy < std::min(height(), (y + 1) * factor); ++sy) {
                 for (int sx = x * factor; sx < std::min(width(), (x + 1) * factor); ++sx) {
-                    Rgba c = get(sx, sy);
-                    sum[0] += c.r; sum[1] += c.g; sum[2] += c.b; sum[3] += c.a;
+                    const Rgba c = get(sx, sy);
+                    sum[0] += double(c.r) * c.a;
+                    sum[1] += double(c.g) * c.a;
+                    sum[2] += double(c.b) * c.a;
+                    sum[3] += c.a;
                     ++count;
                 }
             }
             const double n = count > 0 ? count : 1;
-            result.set(x, y, {float(sum[0] / n), float(sum[1] / n), float(sum[2] / n), float(sum[3] / n)});
+            const double alpha = sum[3] / n;
+            Rgba average{0.0f, 0.0f, 0.0f, float(alpha)};
+            if (sum[3] != 0.0) {
+                average.r = float(sum[0] / sum[3]);
+                average.g = float(sum[1] / sum[3]);
+                average.b = float(sum[2] / sum[3]);
+            }
+            result.set(x, y, average);
         }
     }
     return result;

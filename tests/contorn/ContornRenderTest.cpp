@@ -276,7 +276,7 @@ TEST_F(ContornRender, ShapeChangesRebuildTheProgram)
     }
 }
 
-TEST_F(ContornRender, DownsamplingDividesTheSizesButNotTheCentre)
+TEST_F(ContornRender, DownsamplingScalesTheSizesAndTheCentreAlike)
 {
     effect().setDownsample(2);
     World input = TamrelTest::MakeGradientWorld(kWidth / 2, kHeight / 2);

@@ -228,18 +228,20 @@ TEST_F(NorrableRender, TransparentBackgroundIsForegroundOrNothing)
     EXPECT_EQ(output.pixel8(48, 36)->alpha, 0);
 }
 
-TEST_F(NorrableRender, DownsamplingHalvesTheCellButNotTheCentre)
+TEST_F(NorrableRender, DownsamplingHalvesTheCellAndTheCentre)
 {
-    // Half resolution: 30-pixel cells become 15; the centre (20, 16) is
-    // taken as it is.
+    // Half resolution: 30-pixel cells become 15; the host hands the centre
+    // (40, 32) in the frame's pixels, (20, 16).
     plugin().effect().setDownsample(2);
     World input = TamrelTest::MakeGradientWorld(kWidth / 2, kHeight / 2);
     Settings s;
-    s.originX = 20;
-    s.originY = 16;
+    s.originX = 40;
+    s.originY = 32;
     plugin().set(s, 30);
     World output = render(input);
     s.cellSize = 15;
+    s.originX = 20;
+    s.originY = 16;
     const TamrelTest::Difference d = CompareWith(output, input, s);
     EXPECT_LE(d.max, 12.0) << d.worstX << "," << d.worstY;
     EXPECT_LE(d.mean, 0.5);
