@@ -186,28 +186,30 @@ World World::downsampled(int factor, int paddingBytes) const
         for (int x = 0; x < w; ++x) {
             // Colour weighted by alpha (premultiplied), so transparent
             // texels add nothing and a partly covered block keeps the colour
-            // of what covers it.
-            double sum[4] = {0, 0, 0, 0};
+            // of what covers it. A block with no alpha at all keeps the
+            // plain average of the colours it holds.
+            double weighted[4] = {0, 0, 0, 0};
+            double plain[3] = {0, 0, 0};
             int count = 0;
             for (int sy = y * factor; sy < std::min(height(), (y + 1) * factor); ++sy) {
                 for (int sx = x * factor; sx < std::min(width(), (x + 1) * factor); ++sx) {
                     const Rgba c = get(sx, sy);
-                    sum[0] += double(c.r) * c.a;
-                    sum[1] += double(c.g) * c.a;
-                    sum[2] += double(c.b) * c.a;
-                    sum[3] += c.a;
+                    weighted[0] += double(c.r) * c.a;
+                    weighted[1] += double(c.g) * c.a;
+                    weighted[2] += double(c.b) * c.a;
+                    weighted[3] += c.a;
+                    plain[0] += c.r;
+                    plain[1] += c.g;
+                    plain[2] += c.b;
                     ++count;
                 }
             }
             const double n = count > 0 ? count : 1;
-            const double alpha = sum[3] / n;
-            Rgba average{0.0f, 0.0f, 0.0f, float(alpha)};
-            if (sum[3] != 0.0) {
-                average.r = float(sum[0] / sum[3]);
-                average.g = float(sum[1] / sum[3]);
-                average.b = float(sum[2] / sum[3]);
-            }
-            result.set(x, y, average);
+            const double alpha = weighted[3];
+            const double* colour = alpha != 0.0 ? weighted : plain;
+            const double divisor = alpha != 0.0 ? alpha : n;
+            result.set(x, y, {float(colour[0] / divisor), float(colour[1] / divisor), float(colour[2] / divisor),
+                              float(alpha / n)});
         }
     }
     return result;

@@ -100,7 +100,7 @@ TEST(World, DownsampleAveragesPremultipliedColour)
         *world.pixel8(2, y) = {255, 0, 0, 255};
         *world.pixel8(3, y) = {85, 0, 255, 0};
         *world.pixel8(4, y) = {0, 200, 100, 50};
-        *world.pixel8(5, y) = {0, 10, 20, 30};
+        *world.pixel8(5, y) = {0, 10, 20, A_u_char(30 + 40 * y)};
     }
     for (Depth depth : {Depth::Eight, Depth::Sixteen, Depth::Float}) {
         World half = world.convertedTo(depth).downsampled(2);
@@ -114,8 +114,12 @@ TEST(World, DownsampleAveragesPremultipliedColour)
         EXPECT_NEAR(mixed.g, 0.25f, 0.003f);
         EXPECT_NEAR(mixed.b, 0.75f, 0.003f);
         EXPECT_NEAR(mixed.a, (255.0f + 85.0f) / 2.0f / 255.0f, 0.003f);
+        // No alpha in the block: the colours it holds, plainly averaged.
         const Rgba none = half.get(2, 0);
-        EXPECT_EQ(none.r + none.g + none.b + none.a, 0.0f);
+        EXPECT_EQ(none.a, 0.0f);
+        EXPECT_NEAR(none.r, 105.0f / 255.0f, 0.003f);
+        EXPECT_NEAR(none.g, 60.0f / 255.0f, 0.003f);
+        EXPECT_NEAR(none.b, 50.0f / 255.0f, 0.003f);
     }
     const PF_Pixel8 checker = *world.downsampled(2).pixel8(0, 0);
     EXPECT_EQ(checker.red, 255);
