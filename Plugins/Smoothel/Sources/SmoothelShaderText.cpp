@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <locale>
 #include <sstream>
 
@@ -33,8 +34,7 @@ void main()
 )";
 
 // Texels are read whole (no filtering), the frame's edge texels standing in
-// for those beyond it. The centre's colour weight is 1 and its spatial
-// weight 1, so it starts the sums.
+// for those beyond it.
 const char kFilterHead[] = R"(
 void main()
 {
@@ -42,8 +42,6 @@ void main()
     ivec2 last = textureSize(videoTexture, 0) - 1;
     vec4 centre = texelFetch(videoTexture, p, 0);
     vec3 c = centre.gba;
-    vec3 sum = c;
-    float Z = 1.0;
     vec3 cc;
     vec3 d;
     float w;
@@ -91,26 +89,48 @@ std::string SmoothelShaderText::FragmentSource(int halfTaps, double spatialSigma
     std::string text = kFragmentHeader;
     if (halfTaps < 1)
         return text + kCopyMain;
+    halfTaps = std::min(halfTaps, HalfTaps(kMaxBlurScale));
 
     // Each tap's weight, exp(-|offset|^2 / (2 sigma^2)) * exp(-|d|^2 / (2
     // colourSigma^2)) for its colour distance d, as one power of two: the
     // constant factors of both Gaussians cancel in sum / Z.
     const double log2e = 1.0 / std::log(2.0);
-    const double colourScale = 0.5 / (kColourSigma * kColourSigma) * log2e;
-    const std::string colourTerm = " - " + Number(colourScale) + " * dot(d, d));\n";
+    const double spatialScale = -0.5 / (spatialSigma * spatialSigma) * log2e;
+    const std::string colourTerm = " - " + Number(0.5 / (kColourSigma * kColourSigma) * log2e) + " * dot(d, d));\n";
+    const auto tap = [&](const std::string& column, const std::string& row, const std::string& exponent) {
+        return "    cc = texelFetch(videoTexture, ivec2(" + column + ", " + row + "), 0).gba;\n" +
+               "    d = cc - c;\n" + "    w = exp2(" + exponent + colourTerm + "    Z += w;\n    sum += w * cc;\n";
+    };
+    const auto name = [](const char* axis, int offset) {
+        return std::string(axis) + (offset < 0 ? "m" : "p") + std::to_string(std::abs(offset));
+    };
 
     text += kFilterHead;
-    for (int i = -halfTaps; i <= halfTaps; ++i) {
-        for (int j = -halfTaps; j <= halfTaps; ++j) {
-            if (i == 0 && j == 0)
-                continue;
-            const double spatial = -0.5 * double(i * i + j * j) / (spatialSigma * spatialSigma) * log2e;
-            text += "    cc = texelFetch(videoTexture, clamp(p + ivec2(" + std::to_string(i) + ", " +
-                    std::to_string(j) + "), ivec2(0), last), 0).gba;\n";
-            text += "    d = cc - c;\n";
-            text += "    w = exp2(" + Number(spatial) + colourTerm;
-            text += "    Z += w;\n    sum += w * cc;\n";
-        }
+    // The rows (and below, the columns) of the taps, each clamped once.
+    for (int j = -halfTaps; j <= halfTaps; ++j)
+        text += "    int " + name("y", j) + " = clamp(p.y + (" + std::to_string(j) + "), 0, last.y);\n";
+
+    if (halfTaps <= kMaxUnrolledHalfTaps) {
+        // Every tap a statement; the centre (colour distance 0, both weights
+        // 1) starts the sums.
+        for (int i = -halfTaps; i <= halfTaps; ++i)
+            text += "    int " + name("x", i) + " = clamp(p.x + (" + std::to_string(i) + "), 0, last.x);\n";
+        text += "    vec3 sum = c;\n    float Z = 1.0;\n";
+        for (int i = -halfTaps; i <= halfTaps; ++i)
+            for (int j = -halfTaps; j <= halfTaps; ++j)
+                if (i != 0 || j != 0)
+                    text += tap(name("x", i), name("y", j), Number(spatialScale * double(i * i + j * j)));
+    } else {
+        // A loop over the columns with each column's taps written out: the
+        // fully unrolled square would take the compiler far longer than it
+        // saves.
+        text += "    vec3 sum = vec3(0.0);\n    float Z = 0.0;\n";
+        text += "    for (int i = -" + std::to_string(halfTaps) + "; i <= " + std::to_string(halfTaps) + "; ++i) {\n";
+        text += "    int x = clamp(p.x + i, 0, last.x);\n";
+        text += "    float column = " + Number(spatialScale) + " * float(i * i);\n";
+        for (int j = -halfTaps; j <= halfTaps; ++j)
+            text += tap("x", name("y", j), "column + " + Number(spatialScale * double(j * j)));
+        text += "    }\n";
     }
     return text + kFilterTail;
 }

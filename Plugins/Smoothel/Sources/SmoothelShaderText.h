@@ -8,8 +8,9 @@ TAMREL_BEGIN_NAMESPACE
 
 // The GLSL of the bilateral pass, generated for one kernel size: every tap
 // is a statement of its own with its offset and spatial weight written in,
-// so the shader has no loop, no weight table and no per-pixel kernel set-up.
-// A kernel of one tap is a plain copy of the pixel.
+// so the shader has no weight table and no per-pixel kernel set-up (the
+// largest kernels loop over their columns). A kernel of one tap is a plain
+// copy of the pixel.
 class SmoothelShaderText {
 public:
     SmoothelShaderText() = delete;
@@ -21,6 +22,10 @@ public:
     static constexpr double kSpatialSigma = 10.0;
     // The colour Gaussian's sigma (colours in 0..1).
     static constexpr double kColourSigma = 0.1;
+
+    // Kernels up to this many taps on each side are unrolled whole; larger
+    // ones loop over their columns.
+    static constexpr int kMaxUnrolledHalfTaps = 14;
 
     static const char* const kVertexSource;
 
@@ -34,8 +39,9 @@ public:
     // that a preview's kernel covers the full render's.
     static int ScaledHalfTaps(int halfTaps, double divisor);
 
-    // The fragment source for taps -halfTaps..halfTaps on each axis weighted
-    // by a spatial Gaussian of `spatialSigma` pixels.
+    // The fragment source for taps -halfTaps..halfTaps on each axis (at most
+    // those of the largest "Blur Scale") weighted by a spatial Gaussian of
+    // `spatialSigma` pixels.
     static std::string FragmentSource(int halfTaps, double spatialSigma);
 };
 
