@@ -7,6 +7,7 @@
 #include <utility>
 
 #include "GL/FullFrameQuad.h"
+#include "SmoothelShaderText.h"
 #include "TamrelNamespace.h"
 
 TAMREL_BEGIN_NAMESPACE
@@ -20,8 +21,8 @@ class OpenglShader;
 class SmoothelRender {
 public:
     // The range of "Blur Scale": taps across the filter square.
-    static constexpr int kMinBlurScale = 0;
-    static constexpr int kMaxBlurScale = 60;
+    static constexpr int kMinBlurScale = SmoothelShaderText::kMinBlurScale;
+    static constexpr int kMaxBlurScale = SmoothelShaderText::kMaxBlurScale;
 
     SmoothelRender();
     ~SmoothelRender();
