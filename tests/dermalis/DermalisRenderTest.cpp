@@ -11,6 +11,7 @@
 
 #include "SkinRetouchReference.h"
 #include "TamrelHost/TamrelHost.h"
+#include "support/GLErrorHook.h"
 #include "support/PictureWorlds.h"
 #include "support/PluginTest.h"
 
@@ -306,4 +307,30 @@ TEST_F(DermalisRender, FramesOnAnotherHostThreadFollowTheMaths)
     set(first);
     std::thread again([&] { expectReference(input, first); });
     again.join();
+}
+
+// The fragment program is generated for the filter's tap count (and the
+// downsample factor its weights follow): sizes that share both reuse it.
+// Sizes 3 at full and half resolution share 3 taps but not the weights.
+TEST_F(DermalisRender, ProgramIsMadeAgainOnlyForANewTapCount)
+{
+    World input = PictureWorlds::Make(SkinPicture(24, 16), Depth::Eight);
+    set({9, 30, 20, 0, 0});
+    render(input);
+    TamrelTest::InstallGLErrorHook();
+    struct Row {
+        double blur;
+        int downsample;
+        bool made;
+    } rows[] = {{9, 1, false},   {10, 1, false}, {9.5, 1, false}, {11, 1, true}, {12.9, 1, false},
+                {13, 1, true},   {13, 2, true},  {14, 2, false},  {14, 1, true}, {0.5, 1, true},
+                {0, 1, false},   {2, 1, true},   {1, 1, false},  {3, 1, true},  {3, 2, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE("Skin Blur " + std::to_string(row.blur) + " at 1/" + std::to_string(row.downsample));
+        set({row.blur, 30, 20, 0, 0});
+        mEffect->setDownsample(row.downsample);
+        TamrelTest::GLCallCounter calls;
+        render(input);
+        EXPECT_EQ(calls.count("glLinkProgram"), row.made ? 1 : 0);
+    }
 }

@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "GL/OpenglShader.h"
+#include "Helper/Downsample.h"
 #include "SmoothelShaderText.h"
 
 using namespace gl33core;
@@ -47,8 +48,9 @@ OpenglShader& SmoothelRender::program(const KernelKey& key)
 
 void SmoothelRender::draw(GLuint texture, float multiplier16bit)
 {
-    const int halfTaps =
-        SmoothelShaderText::ScaledHalfTaps(SmoothelShaderText::HalfTaps(mBlurScale), mDivisor);
+    // The kernel's reach to the nearest tap of the pixels drawn, so that a
+    // preview's kernel covers the full render's.
+    const int halfTaps = DownsampledPixels(SmoothelShaderText::HalfTaps(mBlurScale), mDivisor);
     const double sigma = halfTaps > 0 ? SmoothelShaderText::kSpatialSigma / mDivisor : 0.0;
     OpenglShader& shader = program(KernelKey(halfTaps, sigma));
     shader.useProgram();

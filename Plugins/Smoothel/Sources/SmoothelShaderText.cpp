@@ -77,13 +77,6 @@ int SmoothelShaderText::HalfTaps(int blurScale)
     return n < 1 ? 0 : (n - 1) / 2;
 }
 
-int SmoothelShaderText::ScaledHalfTaps(int halfTaps, double divisor)
-{
-    if (!(divisor > 1.0))
-        return halfTaps;
-    return static_cast<int>(std::floor(halfTaps / divisor + 0.5));
-}
-
 std::string SmoothelShaderText::FragmentSource(int halfTaps, double spatialSigma)
 {
     std::string text = kFragmentHeader;

@@ -34,11 +34,6 @@ public:
     // value filters as the odd value below it.
     static int HalfTaps(int blurScale);
 
-    // The half-width of a kernel of `halfTaps` at a resolution reduced by
-    // `divisor` (the host's downsample denominator), to the nearest tap, so
-    // that a preview's kernel covers the full render's.
-    static int ScaledHalfTaps(int halfTaps, double divisor);
-
     // The fragment source for taps -halfTaps..halfTaps on each axis (at most
     // those of the largest "Blur Scale") weighted by a spatial Gaussian of
     // `spatialSigma` pixels.
