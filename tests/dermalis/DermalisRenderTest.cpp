@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "PreviewPictures.h"
 #include "SkinRetouchReference.h"
 #include "TamrelHost/TamrelHost.h"
 #include "support/GLErrorHook.h"
@@ -332,5 +333,33 @@ TEST_F(DermalisRender, ProgramIsMadeAgainOnlyForANewTapCount)
         TamrelTest::GLCallCounter calls;
         render(input);
         EXPECT_EQ(calls.count("glLinkProgram"), row.made ? 1 : 0);
+    }
+}
+
+// A preview filters over the same stretch of the picture as the full render:
+// the filter's reach and spatial sigma are full-resolution pixels, divided
+// by the downsample factor.
+TEST_F(DermalisRender, PreviewShowsTheFullRenderReduced)
+{
+    World input = PictureWorlds::Make(PreviewPictures::Stripes(96, 72, {0.8, 0.55, 0.42}), Depth::Eight);
+    for (double blur : {9.0, 13.0}) {
+        set({blur, 100, 0, 0, 0});
+        mEffect->setDownsample(1);
+        World full = render(input);
+        const Picture read = PictureWorlds::Read(full);
+        EXPECT_GT(PictureWorlds::Compare(PictureWorlds::Read(input), full).mean, 1.0);
+        for (int factor : {2, 3}) {
+            SCOPED_TRACE("Skin Blur " + std::to_string(blur) + " at 1/" + std::to_string(factor));
+            mEffect->setDownsample(factor);
+            mEffect->setLayerSize(input.width(), input.height());
+            World reducedInput = input.downsampled(factor);
+            World preview = render(reducedInput);
+            const PictureWorlds::Difference d =
+                PictureWorlds::Compare(PreviewPictures::BoxReduced(read, factor), preview);
+            // Unscaled, the preview's filter reaches two or three times as
+            // far and flattens the stripes: a mean of 1.4 to 2.5.
+            EXPECT_LE(d.max, 4.0) << d.describe();
+            EXPECT_LE(d.mean, 0.8) << d.describe();
+        }
     }
 }

@@ -3,12 +3,12 @@
 // the CPU (BilateralReference) and against hand-derived pictures.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdint>
 #include <memory>
 #include <string>
 
 #include "BilateralReference.h"
+#include "PreviewPictures.h"
 #include "TamrelHost/TamrelHost.h"
 #include "support/HostChecks.h"
 #include "support/PictureWorlds.h"
@@ -63,45 +63,6 @@ Picture Expected(const Picture& input, int halfTaps)
     for (int y = 0; y < input.height; ++y)
         for (int x = 0; x < input.width; ++x)
             out.rgb[out.index(x, y)] = BilateralReference::Filter(input, x, y, halfTaps);
-    return out;
-}
-
-// Stripes of colour a little apart (within the colour sigma, so the filter
-// mixes them) over a period of a few taps: how far the kernel reaches shows
-// in how much of them is left.
-Picture StripedPicture(int width, int height)
-{
-    Picture p(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x) {
-            const double wave = std::sin(6.2831853 * (x + 0.5 * y) / 24.0);
-            p.rgb[p.index(x, y)] = {0.5 + 0.1 * wave, 0.4 - 0.06 * wave, 0.3 + 0.06 * wave};
-        }
-    return p;
-}
-
-// The picture reduced by a box of factor x factor pixels, averaged
-// premultiplied.
-Picture BoxReduced(const Picture& p, int factor)
-{
-    Picture out(p.width / factor, p.height / factor);
-    for (int y = 0; y < out.height; ++y)
-        for (int x = 0; x < out.width; ++x) {
-            Rgb sum;
-            double alpha = 0;
-            for (int dy = 0; dy < factor; ++dy)
-                for (int dx = 0; dx < factor; ++dx) {
-                    const size_t i = p.index(x * factor + dx, y * factor + dy);
-                    sum.r += p.rgb[i].r * p.alpha[i];
-                    sum.g += p.rgb[i].g * p.alpha[i];
-                    sum.b += p.rgb[i].b * p.alpha[i];
-                    alpha += p.alpha[i];
-                }
-            const size_t o = out.index(x, y);
-            out.alpha[o] = alpha / (factor * factor);
-            if (alpha > 0)
-                out.rgb[o] = {sum.r / alpha, sum.g / alpha, sum.b / alpha};
-        }
     return out;
 }
 
@@ -238,7 +199,7 @@ TEST_F(SmoothelRender, FlatAndHardEdgedPicturesStayAsTheyAre)
 // by the downsample factor.
 TEST_F(SmoothelRender, PreviewShowsTheFullRenderReduced)
 {
-    World input = PictureWorlds::Make(StripedPicture(96, 72), Depth::Eight);
+    World input = PictureWorlds::Make(PreviewPictures::Stripes(96, 72, {0.5, 0.4, 0.3}), Depth::Eight);
     for (A_long blurScale : {9, 13}) {
         setBlurScale(blurScale);
         mEffect->setDownsample(1);
@@ -252,7 +213,7 @@ TEST_F(SmoothelRender, PreviewShowsTheFullRenderReduced)
             mEffect->setLayerSize(input.width(), input.height());
             World reducedInput = input.downsampled(factor);
             World preview = render(reducedInput);
-            const PictureWorlds::Difference d = PictureWorlds::Compare(BoxReduced(read, factor), preview);
+            const PictureWorlds::Difference d = PictureWorlds::Compare(PreviewPictures::BoxReduced(read, factor), preview);
             // Unscaled, the preview's kernel reaches two or three times as
             // far and flattens the stripes: a mean of 1.4 to 2.6.
             EXPECT_LE(d.max, 4.0) << d.describe();
