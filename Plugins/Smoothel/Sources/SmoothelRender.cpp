@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "GL/AEOpenglMainFrameBuffer.h"
 #include "GL/OpenglShader.h"
 #include "Helper/Downsample.h"
 #include "SmoothelShaderText.h"
@@ -58,6 +59,9 @@ void SmoothelRender::draw(GLuint texture, float multiplier16bit)
 
     shader.setUniformTexture("videoTexture", GL_TEXTURE_2D, texture, 0);
     shader.setUniform1f("multiplier16bit", multiplier16bit);
+    const AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
+    shader.setUniform2i("lastTexel", static_cast<int>(frameBuffer->width()) - 1,
+                        static_cast<int>(frameBuffer->height()) - 1);
 
     glDrawArrays(GL_TRIANGLES, 0, 6);
 

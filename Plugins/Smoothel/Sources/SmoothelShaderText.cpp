@@ -10,12 +10,14 @@ TAMREL_BEGIN_NAMESPACE
 
 namespace {
 
-// The uniforms and the host's ARGB texel read back in RGBA order.
+// The inputs, and the host's ARGB texel to premultiplied RGBA.
 const char kFragmentHeader[] = R"(#version 330
 in vec2 uv;
 out vec4 colourOut;
 uniform sampler2D videoTexture;
 uniform float multiplier16bit;
+// The frame's last column and row.
+uniform ivec2 lastTexel;
 
 // Straight RGBA (the texel's red holds alpha) to premultiplied.
 vec4 premultiplied(vec3 rgb, float alpha)
@@ -39,7 +41,7 @@ const char kFilterHead[] = R"(
 void main()
 {
     ivec2 p = ivec2(gl_FragCoord.xy);
-    ivec2 last = textureSize(videoTexture, 0) - 1;
+    ivec2 last = lastTexel;
     vec4 centre = texelFetch(videoTexture, p, 0);
     vec3 c = centre.gba;
     vec3 cc;
