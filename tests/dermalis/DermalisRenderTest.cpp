@@ -9,8 +9,10 @@
 #include <thread>
 #include <vector>
 
+#include "PreviewPictures.h"
 #include "SkinRetouchReference.h"
 #include "TamrelHost/TamrelHost.h"
+#include "support/GLErrorHook.h"
 #include "support/PictureWorlds.h"
 #include "support/PluginTest.h"
 
@@ -306,4 +308,58 @@ TEST_F(DermalisRender, FramesOnAnotherHostThreadFollowTheMaths)
     set(first);
     std::thread again([&] { expectReference(input, first); });
     again.join();
+}
+
+// The fragment program is generated for the filter's tap count (and the
+// downsample factor its weights follow): sizes that share both reuse it.
+// Sizes 3 at full and half resolution share 3 taps but not the weights.
+TEST_F(DermalisRender, ProgramIsMadeAgainOnlyForANewTapCount)
+{
+    World input = PictureWorlds::Make(SkinPicture(24, 16), Depth::Eight);
+    set({9, 30, 20, 0, 0});
+    render(input);
+    TamrelTest::InstallGLErrorHook();
+    struct Row {
+        double blur;
+        int downsample;
+        bool made;
+    } rows[] = {{9, 1, false},   {10, 1, false}, {9.5, 1, false}, {11, 1, true}, {12.9, 1, false},
+                {13, 1, true},   {13, 2, true},  {14, 2, false},  {14, 1, true}, {0.5, 1, true},
+                {0, 1, false},   {2, 1, true},   {1, 1, false},  {3, 1, true},  {3, 2, true}};
+    for (const Row& row : rows) {
+        SCOPED_TRACE("Skin Blur " + std::to_string(row.blur) + " at 1/" + std::to_string(row.downsample));
+        set({row.blur, 30, 20, 0, 0});
+        mEffect->setDownsample(row.downsample);
+        TamrelTest::GLCallCounter calls;
+        render(input);
+        EXPECT_EQ(calls.count("glLinkProgram"), row.made ? 1 : 0);
+    }
+}
+
+// A preview filters over the same stretch of the picture as the full render:
+// the filter's reach and spatial sigma are full-resolution pixels, divided
+// by the downsample factor.
+TEST_F(DermalisRender, PreviewShowsTheFullRenderReduced)
+{
+    World input = PictureWorlds::Make(PreviewPictures::Stripes(96, 72, {0.8, 0.55, 0.42}), Depth::Eight);
+    for (double blur : {9.0, 13.0}) {
+        set({blur, 100, 0, 0, 0});
+        mEffect->setDownsample(1);
+        World full = render(input);
+        const Picture read = PictureWorlds::Read(full);
+        EXPECT_GT(PictureWorlds::Compare(PictureWorlds::Read(input), full).mean, 1.0);
+        for (int factor : {2, 3}) {
+            SCOPED_TRACE("Skin Blur " + std::to_string(blur) + " at 1/" + std::to_string(factor));
+            mEffect->setDownsample(factor);
+            mEffect->setLayerSize(input.width(), input.height());
+            World reducedInput = input.downsampled(factor);
+            World preview = render(reducedInput);
+            const PictureWorlds::Difference d =
+                PictureWorlds::Compare(PreviewPictures::BoxReduced(read, factor), preview);
+            // Unscaled, the preview's filter reaches two or three times as
+            // far and flattens the stripes: a mean of 1.4 to 2.5.
+            EXPECT_LE(d.max, 4.0) << d.describe();
+            EXPECT_LE(d.mean, 0.8) << d.describe();
+        }
+    }
 }

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "BilateralReference.h"
+#include "PreviewPictures.h"
 #include "TamrelHost/TamrelHost.h"
 #include "support/HostChecks.h"
 #include "support/PictureWorlds.h"
@@ -190,6 +191,34 @@ TEST_F(SmoothelRender, FlatAndHardEdgedPicturesStayAsTheyAre)
         World output = render(input);
         const PictureWorlds::Difference d = PictureWorlds::Compare(*picture, output);
         EXPECT_LE(d.max, 1.0) << d.describe();
+    }
+}
+
+// A preview filters over the same stretch of the picture as the full render:
+// the kernel's reach and spatial sigma are full-resolution pixels, divided
+// by the downsample factor.
+TEST_F(SmoothelRender, PreviewShowsTheFullRenderReduced)
+{
+    World input = PictureWorlds::Make(PreviewPictures::Stripes(96, 72, {0.5, 0.4, 0.3}), Depth::Eight);
+    for (A_long blurScale : {9, 13}) {
+        setBlurScale(blurScale);
+        mEffect->setDownsample(1);
+        World full = render(input);
+        const Picture read = PictureWorlds::Read(full);
+        // The filter visibly changes the stripes.
+        EXPECT_GT(PictureWorlds::Compare(PictureWorlds::Read(input), full).mean, 1.0);
+        for (int factor : {2, 3}) {
+            SCOPED_TRACE("Blur Scale " + std::to_string(blurScale) + " at 1/" + std::to_string(factor));
+            mEffect->setDownsample(factor);
+            mEffect->setLayerSize(input.width(), input.height());
+            World reducedInput = input.downsampled(factor);
+            World preview = render(reducedInput);
+            const PictureWorlds::Difference d = PictureWorlds::Compare(PreviewPictures::BoxReduced(read, factor), preview);
+            // Unscaled, the preview's kernel reaches two or three times as
+            // far and flattens the stripes: a mean of 1.4 to 2.6.
+            EXPECT_LE(d.max, 4.0) << d.describe();
+            EXPECT_LE(d.mean, 0.8) << d.describe();
+        }
     }
 }
 

@@ -1,8 +1,11 @@
 #include "DermalisRender.h"
 
+#include <algorithm>
+
 #include "DermalisShaderText.h"
 #include "GL/AEOpenglMainFrameBuffer.h"
 #include "GL/OpenglShader.h"
+#include "Helper/Downsample.h"
 #include "Helper/ParamCheckouts.h"
 
 using namespace gl33core;
@@ -31,9 +34,13 @@ PF_Err DermalisRender::preaprea(PF_InData* in_data, PF_OutData*, PF_SmartRenderE
 {
     ParamCheckouts checkouts(in_data);
     const float blurSize = DermalisShaderText::ClampBlurSize(static_cast<float>(checkouts.number(kSkinBlur)));
-    if (blurSize != mBlurSize)
+    const double divisor = std::max(DownsampleDivisor(in_data), 1.0);
+    // Sizes sharing a tap count share a program.
+    if (DermalisShaderText::TapsPerAxis(blurSize, divisor) != DermalisShaderText::TapsPerAxis(mBlurSize, mDivisor) ||
+        divisor != mDivisor)
         mNeedsRebuild = true;
     mBlurSize = blurSize;
+    mDivisor = divisor;
     mSkinRange = Fraction(checkouts, kSkinBlurRange);
     mWhitening = Fraction(checkouts, kSkinWhiten);
     mRedden = Fraction(checkouts, kSkinRedden);
@@ -46,7 +53,8 @@ void DermalisRender::buildShader()
     if (!mNeedsRebuild && mShader)
         return;
     delete mShader;
-    mShader = new OpenglShader(DermalisShaderText::kVertexSource, DermalisShaderText::FragmentSource(mBlurSize));
+    mShader = new OpenglShader(DermalisShaderText::kVertexSource,
+                               DermalisShaderText::FragmentSource(mBlurSize, mDivisor));
     mShader->addAttributeBinding("position", 0);
     mShader->addAttributeBinding("input_uv", 1);
     mNeedsRebuild = false;

@@ -27,7 +27,7 @@ public:
     PF_Err preaprea(PF_InData* in_data, PF_OutData* out_data, PF_SmartRenderExtra* extra);
 
     // Generates the fragment source and rebuilds the program when the
-    // filter size changed.
+    // filter's tap count (or the downsample factor) changed.
     void buildShader();
 
     void draw(gl::GLuint texture, float multiplier16bit);
@@ -47,6 +47,7 @@ private:
     float mWhitening = 0.3f;
     float mRedden = 0.0f;
     float mPinking = 0.0f;
+    double mDivisor = 1.0;   // the host's downsample denominator
     bool mNeedsRebuild = true;
 };
 

@@ -5,6 +5,7 @@
 #include <cstdlib>
 #include <vector>
 
+#include "Helper/Downsample.h"
 #include "Renderers/GaussianKernel.h"
 
 TAMREL_BEGIN_NAMESPACE
@@ -102,6 +103,12 @@ std::string Number(double value)
     return GaussianKernel::FormatNumber(value);
 }
 
+// The spatial sigma in the pixels drawn.
+double SpatialSigma(double divisor)
+{
+    return divisor > 1.0 ? kSpatialSigma / divisor : kSpatialSigma;
+}
+
 } // namespace
 
 const char* const DermalisShaderText::kVertexSource =
@@ -120,27 +127,27 @@ float DermalisShaderText::ClampBlurSize(float blurSize)
     return std::min(blurSize, kMaxBlurSize);
 }
 
-int DermalisShaderText::TapsPerAxis(float blurSize)
+int DermalisShaderText::TapsPerAxis(float blurSize, double divisor)
 {
     const int n = static_cast<int>(ClampBlurSize(blurSize));
     if (n == 0)
         return 0;
-    return 2 * ((n - 1) / 2) + 1;
+    return 2 * DownsampledPixels((n - 1) / 2, divisor) + 1;
 }
 
-double DermalisShaderText::SpatialWeight(int offset)
+double DermalisShaderText::SpatialWeight(int offset, double divisor)
 {
-    return normpdf(static_cast<double>(offset), kSpatialSigma);
+    return normpdf(static_cast<double>(offset), SpatialSigma(divisor));
 }
 
-std::string DermalisShaderText::FragmentSource(float blurSize)
+std::string DermalisShaderText::FragmentSource(float blurSize, double divisor)
 {
     std::string text = kFragmentHeader;
-    text += "#define SIGMA " + Number(static_cast<float>(kSpatialSigma)) + "\n";
+    text += "#define SIGMA " + Number(static_cast<float>(SpatialSigma(divisor))) + "\n";
     text += "#define BSIGMA " + Number(kColourSigma) + "\n";
     text += "const float bZ = " + Number(1.0 / normpdf(0.0, kColourSigma)) + ";\n";
 
-    const int taps = TapsPerAxis(blurSize);
+    const int taps = TapsPerAxis(blurSize, divisor);
     if (taps == 0) {
         text += "vec3 smoothel(vec4 srcColor){ return srcColor.gba;}\n";
         return text + kFragmentMain;
@@ -149,7 +156,7 @@ std::string DermalisShaderText::FragmentSource(float blurSize)
     const int k = (taps - 1) / 2;
     std::vector<std::string> weights(static_cast<size_t>(k) + 1);
     for (int m = 0; m <= k; ++m)
-        weights[static_cast<size_t>(m)] = Number(SpatialWeight(m));
+        weights[static_cast<size_t>(m)] = Number(SpatialWeight(m, divisor));
 
     text += "float normpdf3(in vec3 v, in float sigma) {\n"
             "\treturn 0.39894 * exp(-0.5 * dot(v,v) / (sigma * sigma)) / sigma;\n"

@@ -27,15 +27,19 @@ public:
     static float ClampBlurSize(float blurSize);
 
     // Taps per axis: 2k + 1 with k = (n - 1) / 2 and n the whole part of the
-    // size; 0 when n is 0 (the filter then returns the pixel itself).
-    static int TapsPerAxis(float blurSize);
+    // size; 0 when n is 0 (the filter then returns the pixel itself). At a
+    // resolution reduced by `divisor` (the host's downsample denominator) k
+    // is divided by it, to the nearest tap, so a preview's filter covers the
+    // full render's.
+    static int TapsPerAxis(float blurSize, double divisor = 1.0);
 
     // The spatial weight of a tap `offset` pixels from the centre (a
-    // Gaussian of sigma 10 pixels).
-    static double SpatialWeight(int offset);
+    // Gaussian of sigma 10 full-resolution pixels, divided by `divisor`).
+    static double SpatialWeight(int offset, double divisor = 1.0);
 
-    // The whole fragment source for a blur size.
-    static std::string FragmentSource(float blurSize);
+    // The whole fragment source for a blur size at a resolution reduced by
+    // `divisor`.
+    static std::string FragmentSource(float blurSize, double divisor = 1.0);
 };
 
 TAMREL_END_NAMESPACE

@@ -1,5 +1,7 @@
 #pragma once
-// The host's horizontal downsample divisor.
+// The host's horizontal downsample divisor, and whole pixel counts scaled by it.
+
+#include <cmath>
 
 #include "HostApi.h"
 #include "TamrelNamespace.h"
@@ -12,6 +14,13 @@ TAMREL_BEGIN_NAMESPACE
 inline double DownsampleDivisor(const PF_InData* in_data)
 {
     return in_data && in_data->downsample_x.den != 0 ? double(in_data->downsample_x.den) : 1.0;
+}
+
+// A whole number of pixels (a kernel's reach in taps) at a resolution
+// reduced by `divisor`, to the nearest pixel; unchanged at full resolution.
+inline int DownsampledPixels(int pixels, double divisor)
+{
+    return divisor > 1.0 ? static_cast<int>(std::floor(pixels / divisor + 0.5)) : pixels;
 }
 
 TAMREL_END_NAMESPACE

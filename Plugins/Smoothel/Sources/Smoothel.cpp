@@ -3,6 +3,7 @@
 // upload and handed to the renderer's setter) and the renderer singleton.
 #include "GL/PluginFrame.h"
 #include "GL/RenderRoad.h"
+#include "Helper/Downsample.h"
 #include "Helper/ParamDeclarer.h"
 #include "SmoothelRender.h"
 
@@ -34,7 +35,10 @@ PF_Err SmartRender(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
     options.prepareBeforeUpload = true;
     return RenderRoad::SmartRender(
         options, in_data, out_data, static_cast<PF_SmartRenderExtra*>(extra),
-        [](RenderFrame& frame) { mRender->setBlurScale(static_cast<int>(frame.checkouts.number(kBlurScale))); },
+        [](RenderFrame& frame) {
+            mRender->setBlurScale(static_cast<int>(frame.checkouts.number(kBlurScale)));
+            mRender->setDownsampleDivisor(DownsampleDivisor(frame.in_data));
+        },
         [](RenderFrame& frame) { mRender->draw(frame.texture, frame.multiplier16bit); });
 }
 
