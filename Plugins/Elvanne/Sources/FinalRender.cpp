@@ -33,6 +33,7 @@ FinalRender::~FinalRender()
     mBlendRender.reset();
     mMergeRender.reset();
     mPyramids.clear();
+    mMerged.reset();
 }
 
 bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data)
@@ -62,6 +63,15 @@ GaussianBlurPyramid* FinalRender::getPyramid(int width, int height)
     return mPyramids.back().get();
 }
 
+GLuint FinalRender::mergeTextureFor(const Vec2& size)
+{
+    if (!mMerged || mMergedSize.x != size.x || mMergedSize.y != size.y) {
+        mMerged.reset(AEOpenglMainFrameBuffer::mainFrameBuffer()->createRenderTexture(size, false));
+        mMergedSize = size;
+    }
+    return mMerged.get();
+}
+
 void FinalRender::draw(GLuint texture, float /*multiplier16bit: the input is always 8-bit*/, const Vec2& size)
 {
     AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
@@ -72,14 +82,14 @@ void FinalRender::draw(GLuint texture, float /*multiplier16bit: the input is alw
     std::vector<double> weights;
     ComputeWeights(weights, pyramid->numLayer(), mIntensity, mSize);
 
-    GLTexture merged(frameBuffer->createRenderTexture(size, false));
-    frameBuffer->pushNormalRenderContext(merged.get(), size, 0);
+    const GLuint merged = mergeTextureFor(size);
+    frameBuffer->pushNormalRenderContext(merged, size, 0);
     mMergeRender->draw(pyramid->blurTexs(), weights);
     frameBuffer->popNormalRenderContext();
 
     // A popup value outside the five modes would build a program without a
     // blend function, failing to compile on every frame: use the default.
-    mBlendRender->draw(texture, merged.get(), ValidBlendMode(mBlendMode), 1.0f, 1.0f);
+    mBlendRender->draw(texture, merged, ValidBlendMode(mBlendMode), 1.0f, 1.0f);
     glActiveTexture(GL_TEXTURE0);
 }
 

@@ -107,19 +107,27 @@ void FinalRender::drawCopy(GLuint texture, float multiplier16bit)
 
 void FinalRender::drawBlur(GLuint texture, float multiplier16bit, const Vec2& size)
 {
-    AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
     const Vec2 small = ReducedSize(size, mLevel);
+    keepSmallTextures(small);
 
     // Reduce, converting the host's straight ARGB to premultiplied RGBA.
-    GLTexture reduced(frameBuffer->createFloatRenderTexture(small, true, false));
-    mResizeRender->draw(mQuad, small, texture, reduced.get(), multiplier16bit);
+    mResizeRender->draw(mQuad, small, texture, mReduced.get(), multiplier16bit);
 
-    GLTexture blurred(frameBuffer->createFloatRenderTexture(small, true, false));
     mBlurRender->setBlurScale(mRadius);
-    mBlurRender->draw(mQuad, small, reduced.get(), blurred.get(), -1.0f);
+    mBlurRender->draw(mQuad, small, mReduced.get(), mBlurred.get(), -1.0f);
 
     // Enlarge into the render target; the texels are premultiplied already.
-    mResizeRender->draw(mQuad, size, blurred.get(), 0, -1.0f);
+    mResizeRender->draw(mQuad, size, mBlurred.get(), 0, -1.0f);
+}
+
+void FinalRender::keepSmallTextures(const Vec2& small)
+{
+    if (mReduced && mBlurred && mSmallSize.x == small.x && mSmallSize.y == small.y)
+        return;
+    AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
+    mReduced.reset(frameBuffer->createFloatRenderTexture(small, true, false));
+    mBlurred.reset(frameBuffer->createFloatRenderTexture(small, true, false));
+    mSmallSize = small;
 }
 
 TAMREL_END_NAMESPACE

@@ -3,6 +3,7 @@
 #include <glbinding/gl33core/gl.h>
 
 #include "GL/FullFrameQuad.h"
+#include "GL/GLObjects.h"
 #include "HostApi.h"
 #include "Math/Vec2.h"
 #include "TamrelNamespace.h"
@@ -26,6 +27,8 @@ public:
     static constexpr int kMaxAmount = 60;
 
     FinalRender();
+    // Frees the programs and the kept textures: call with one of the
+    // plug-in's contexts current.
     ~FinalRender();
 
     FinalRender(const FinalRender&) = delete;
@@ -50,15 +53,25 @@ public:
 
     int level() const { return mLevel; }
     int radius() const { return mRadius; }
+    // The reduced and the blurred textures (0 before the first blur).
+    gl::GLuint reducedTexture() const { return mReduced.get(); }
+    gl::GLuint blurredTexture() const { return mBlurred.get(); }
 
 private:
     void drawCopy(gl::GLuint texture, float multiplier16bit);
     void drawBlur(gl::GLuint texture, float multiplier16bit, const Vec2& size);
+    // Makes the reduced and blurred textures for `small` when they are
+    // missing or of another size.
+    void keepSmallTextures(const Vec2& small);
 
     FullFrameQuad mQuad;
     OpenglShader* mCopyShader;
     ResizeRender* mResizeRender;
     GaussianBlurRender* mBlurRender;
+    // Float textures of the reduced size, kept while that size stays.
+    GLTexture mReduced;
+    GLTexture mBlurred;
+    Vec2 mSmallSize;
     // The values read from the host, kept apart from what is derived from
     // them so that a failed read derives the same again.
     int mStrength = kDefaultStrength;
