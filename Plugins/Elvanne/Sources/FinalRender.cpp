@@ -4,6 +4,7 @@
 
 #include "GL/AEOpenglMainFrameBuffer.h"
 #include "GL/GLObjects.h"
+#include "Helper/Downsample.h"
 #include "Helper/ParamHelper.h"
 
 using namespace gl33core;
@@ -44,6 +45,7 @@ bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data)
     allRead = ParamHelper::ReadPercent(in_data, out_data, kIntensityParam, mIntensity) && allRead;
     allRead = ParamHelper::ReadPercent(in_data, out_data, kSizeParam, mSize) && allRead;
     allRead = ParamHelper::ReadPopUp(in_data, out_data, kBlendModeParam, mBlendMode) && allRead;
+    mDownsampleDivisor = DownsampleDivisor(in_data);
     return allRead;
 }
 
@@ -77,7 +79,7 @@ void FinalRender::draw(GLuint texture, float /*multiplier16bit: the input is alw
     AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
 
     GaussianBlurPyramid* pyramid = getPyramid(int(std::round(size.x)), int(std::round(size.y)));
-    pyramid->createPyramid(texture, mBaseScale, mThreshold);
+    pyramid->createPyramid(texture, mBaseScale, mThreshold, mDownsampleDivisor);
 
     std::vector<double> weights;
     ComputeWeights(weights, pyramid->numLayer(), mIntensity, mSize);

@@ -59,6 +59,7 @@ public:
     double size() const { return mSize; }
     double intensity() const { return mIntensity; }
     int blendMode() const { return mBlendMode; }
+    double downsampleDivisor() const { return mDownsampleDivisor; }
     size_t cachedPyramids() const { return mPyramids.size(); }
     // The texture the layers are merged into (0 before the first draw).
     gl::GLuint mergeTexture() const { return mMerged.get(); }
@@ -74,6 +75,9 @@ private:
     double mThreshold = kDefaultThreshold;
     double mIntensity = kDefaultIntensity;
     double mSize = kDefaultSize;
+    // The host's downsample divisor: the pyramid's blur scales are divided
+    // by it.
+    double mDownsampleDivisor = 1.0;
     std::vector<std::unique_ptr<GaussianBlurPyramid>> mPyramids;
     GLTexture mMerged;
     Vec2 mMergedSize;
