@@ -7,6 +7,7 @@
 #include "GL/GLObjects.h"
 #include "GL/OpenglShader.h"
 #include "Helper/ParamHelper.h"
+#include "MixRender.h"
 #include "Renderers/GaussianBlurRender.h"
 #include "ResizeRender.h"
 
@@ -35,6 +36,7 @@ const char* const kCopyFragment =
 
 FinalRender::FinalRender()
     : mCopyShader(new OpenglShader(kCopyVertex, kCopyFragment)),
+      mMixRender(new MixRender()),
       mResizeRender(new ResizeRender()),
       // The colour is premultiplied before the blur, so the blur keeps its
       // raw sums.
@@ -48,6 +50,7 @@ FinalRender::~FinalRender()
 {
     delete mBlurRender;
     delete mResizeRender;
+    delete mMixRender;
     delete mCopyShader;
 }
 
@@ -118,6 +121,13 @@ void FinalRender::drawBlur(GLuint texture, float multiplier16bit, const Vec2& si
 
     // Enlarge into the render target; the texels are premultiplied already.
     mResizeRender->draw(mQuad, size, mBlurred.get(), 0, -1.0f);
+}
+
+GLuint FinalRender::createMipmap(GLuint texture, float multiplier16bit, const Vec2& size)
+{
+    GLTexture resampled(AEOpenglMainFrameBuffer::mainFrameBuffer()->createFloatRenderTexture(size, true, false));
+    mResizeRender->draw(mQuad, size, texture, resampled.get(), multiplier16bit);
+    return resampled.release();
 }
 
 void FinalRender::keepSmallTextures(const Vec2& small)

@@ -11,6 +11,7 @@
 TAMREL_BEGIN_NAMESPACE
 
 class GaussianBlurRender;
+class MixRender;
 class OpenglShader;
 class ResizeRender;
 
@@ -42,6 +43,15 @@ public:
     // The whole effect into the current render target; deletes `texture`.
     void draw(gl::GLuint texture, float multiplier16bit, Vec2 size);
 
+    // A new float texture of `size` (the caller's) holding `texture`
+    // resampled by the smoothed filter, converted as a host layer for a
+    // positive multiplier16bit. No frame uses it.
+    gl::GLuint createMipmap(gl::GLuint texture, float multiplier16bit, const Vec2& size);
+
+    // The two-texture mix; no frame draws it.
+    MixRender& mixRender() { return *mMixRender; }
+    FullFrameQuad& quad() { return mQuad; }
+
     // The reduction factor and the blur scale in reduced pixels for a
     // 0-based strength, an amount and the host's horizontal downsample
     // factor: the amount follows the downsampling, and where that truncates
@@ -66,6 +76,7 @@ private:
 
     FullFrameQuad mQuad;
     OpenglShader* mCopyShader;
+    MixRender* mMixRender;
     ResizeRender* mResizeRender;
     GaussianBlurRender* mBlurRender;
     // Float textures of the reduced size, kept while that size stays.
