@@ -365,3 +365,19 @@ TEST_F(ElvanneRender, PreviewShowsTheFullRenderReduced)
     }
     mEffect->setDownsample(1);
 }
+
+TEST_F(ElvanneRender, ThresholdHoldsAtDeepDownsampling)
+{
+    // The blur scales shrink with the downsample factor but never to a
+    // plain copy, which would let every texel past the threshold.
+    World full = makeSampleFrame(480, 270, Depth::Eight);
+    for (int factor : {4, 7, 8, 16}) {
+        mEffect->setDownsample(factor);
+        mEffect->setLayerSize(full.width(), full.height());
+        World input = full.downsampled(factor);
+        const World output = render(input, Settings{0.0, 0.5, 3.0, BloomReference::Add});
+        const Difference d = Compare(output, TamrelTest::ImageOf(input));
+        EXPECT_LE(d.max, 1.0) << "downsample " << factor << ": " << d;
+    }
+    mEffect->setDownsample(1);
+}

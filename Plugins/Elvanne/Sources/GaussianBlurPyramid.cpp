@@ -1,5 +1,7 @@
 #include "GaussianBlurPyramid.h"
 
+#include <algorithm>
+
 #include "GL/AEOpenglMainFrameBuffer.h"
 
 TAMREL_BEGIN_NAMESPACE
@@ -42,7 +44,9 @@ std::vector<gl::GLuint> GaussianBlurPyramid::blurTexs() const
 double GaussianBlurPyramid::LayerBlurScale(int layer, int baseScale, double downsampleDivisor)
 {
     const double divisor = downsampleDivisor > 1.0 ? downsampleDivisor : 1.0;
-    return double(baseScale + layer + 1) / divisor;
+    // Never below 1: a scale that rounds to 0 would give the plain copy,
+    // which drops the threshold of layer 0.
+    return std::max(1.0, double(baseScale + layer + 1) / divisor);
 }
 
 void GaussianBlurPyramid::createPyramid(gl::GLuint source, int baseScale, double threshold, double downsampleDivisor)

@@ -50,7 +50,7 @@ public:
     void createPyramid(gl::GLuint source, int baseScale, double threshold, double downsampleDivisor = 1.0);
 
     // The blur scale of `layer` for a base scale and a downsample divisor
-    // (below 1 counts as 1).
+    // (below 1 counts as 1); never below 1.
     static double LayerBlurScale(int layer, int baseScale, double downsampleDivisor);
 
 private:
