@@ -123,7 +123,8 @@ void EffectInstance::buildParamArray()
     mParamPointers.assign(mParams.size(), nullptr);
     for (size_t i = 0; i < mParams.size(); ++i) {
         const ParamRecord& record = mParams[i];
-        PF_ParamDef value = resolvedValue(record, mInData.width, mInData.height);
+        PF_ParamDef value = resolvedValue(record, mInData.width, mInData.height, mInData.downsample_x,
+                                            mInData.downsample_y);
         // The input layer comes with the command; other layers are checked out.
         if (value.param_type == PF_Param_LAYER) {
             const A_long dephault = record.def.u.ld.dephault;

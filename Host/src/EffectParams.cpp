@@ -95,7 +95,8 @@ PF_Err EffectInstance::checkoutParam(PF_ParamIndex index, A_long time, A_long st
         return mFailures.checkoutParamCallError;
     }
     const ParamRecord& record = mParams[static_cast<size_t>(index)];
-    *param = resolvedValue(record, mInData.width, mInData.height);
+    *param = resolvedValue(record, mInData.width, mInData.height, mInData.downsample_x,
+                         mInData.downsample_y);
     if (record.def.param_type == PF_Param_LAYER)
         param->u.ld = layerWorld(index);
     mCounters.params[index].taken++;

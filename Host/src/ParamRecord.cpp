@@ -88,16 +88,34 @@ void resetToDefault(ParamRecord& param)
     }
 }
 
-PF_ParamDef resolvedValue(const ParamRecord& param, int layerWidth, int layerHeight)
+namespace {
+
+// The share of a full-resolution pixel one downsampled pixel keeps (1/2 at
+// half resolution); a zero or empty factor counts as full resolution.
+double scaleOf(const PF_RationalScale& factor)
+{
+    return factor.num > 0 && factor.den > 0 ? double(factor.num) / double(factor.den) : 1.0;
+}
+
+} // namespace
+
+PF_ParamDef resolvedValue(const ParamRecord& param, int layerWidth, int layerHeight, PF_RationalScale downsampleX,
+                          PF_RationalScale downsampleY)
 {
     PF_ParamDef value = param.value;
     switch (value.param_type) {
-    case PF_Param_POINT:
+    case PF_Param_POINT: {
+        // Kept in full-resolution pixels; handed out in the pixels of the
+        // world the plug-in renders, each axis by its own factor.
+        double x = value.u.td.x_value, y = value.u.td.y_value;
         if (param.pointFollowsDefault) {
-            value.u.td.x_value = static_cast<PF_Fixed>(std::lround(value.u.td.x_dephault * double(layerWidth) / 100.0));
-            value.u.td.y_value = static_cast<PF_Fixed>(std::lround(value.u.td.y_dephault * double(layerHeight) / 100.0));
+            x = value.u.td.x_dephault * double(layerWidth) / 100.0;
+            y = value.u.td.y_dephault * double(layerHeight) / 100.0;
         }
+        value.u.td.x_value = static_cast<PF_Fixed>(std::lround(x * scaleOf(downsampleX)));
+        value.u.td.y_value = static_cast<PF_Fixed>(std::lround(y * scaleOf(downsampleY)));
         break;
+    }
     case PF_Param_POINT_3D:
         if (param.pointFollowsDefault) {
             value.u.point3d_d.x_value = value.u.point3d_d.x_dephault * layerWidth / 100.0;

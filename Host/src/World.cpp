@@ -184,17 +184,32 @@ World World::downsampled(int factor, int paddingBytes) const
     World result(w, h, mDepth, paddingBytes);
     for (int y = 0; y < h; ++y) {
         for (int x = 0; x < w; ++x) {
-            double sum[4] = {0, 0, 0, 0};
+            // Colour weighted by alpha (premultiplied), so transparent
+            // texels add nothing and a partly covered block keeps the colour
+            // of what covers it. A block with no alpha at all keeps the
+            // plain average of the colours it holds.
+            double weighted[4] = {0, 0, 0, 0};
+            double plain[3] = {0, 0, 0};
             int count = 0;
             for (int sy = y * factor; sy < std::min(height(), (y + 1) * factor); ++sy) {
                 for (int sx = x * factor; sx < std::min(width(), (x + 1) * factor); ++sx) {
-                    Rgba c = get(sx, sy);
-                    sum[0] += c.r; sum[1] += c.g; sum[2] += c.b; sum[3] += c.a;
+                    const Rgba c = get(sx, sy);
+                    weighted[0] += double(c.r) * c.a;
+                    weighted[1] += double(c.g) * c.a;
+                    weighted[2] += double(c.b) * c.a;
+                    weighted[3] += c.a;
+                    plain[0] += c.r;
+                    plain[1] += c.g;
+                    plain[2] += c.b;
                     ++count;
                 }
             }
             const double n = count > 0 ? count : 1;
-            result.set(x, y, {float(sum[0] / n), float(sum[1] / n), float(sum[2] / n), float(sum[3] / n)});
+            const double alpha = weighted[3];
+            const double* colour = alpha != 0.0 ? weighted : plain;
+            const double divisor = alpha != 0.0 ? alpha : n;
+            result.set(x, y, {float(colour[0] / divisor), float(colour[1] / divisor), float(colour[2] / divisor),
+                              float(alpha / n)});
         }
     }
     return result;

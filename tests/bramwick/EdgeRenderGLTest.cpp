@@ -91,6 +91,8 @@ TEST_F(EdgeRenderGL, ProgramIsBuiltOncePerMapType)
     EXPECT_EQ(glGetError(), GL_NO_ERROR);
 }
 
+// Pixel sizes are divided by the downsample divisor; points come from the
+// host already in the frame's pixels and are taken as they are.
 TEST_F(EdgeRenderGL, PrepareDividesPixelSizesAndSwapsStartAndEnd)
 {
     host.inData()->downsample_x = {1, 2};
@@ -107,10 +109,10 @@ TEST_F(EdgeRenderGL, PrepareDividesPixelSizesAndSwapsStartAndEnd)
     EXPECT_DOUBLE_EQ(render.getEndPx(), 30.0);
     EXPECT_DOUBLE_EQ(render.getSmooth(), 3.0);
     EXPECT_EQ(render.getLightType2(), 1);
-    EXPECT_DOUBLE_EQ(render.getLightTarget2().x, 4.0);
-    EXPECT_DOUBLE_EQ(render.getLightTarget2().y, 3.0);
-    EXPECT_DOUBLE_EQ(render.getLightPosition1().x, 5.0);
-    EXPECT_DOUBLE_EQ(render.getLightPosition1().y, 10.0);
+    EXPECT_DOUBLE_EQ(render.getLightTarget2().x, 8.0);
+    EXPECT_DOUBLE_EQ(render.getLightTarget2().y, 6.0);
+    EXPECT_DOUBLE_EQ(render.getLightPosition1().x, 10.0);
+    EXPECT_DOUBLE_EQ(render.getLightPosition1().y, 20.0);
 }
 
 TEST_F(EdgeRenderGL, ValuesOutsideTheirRangesAreLimited)

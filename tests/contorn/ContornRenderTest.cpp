@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 #include <vector>
 
@@ -276,23 +277,35 @@ TEST_F(ContornRender, ShapeChangesRebuildTheProgram)
     }
 }
 
-TEST_F(ContornRender, DownsamplingDividesTheSizesButNotTheCentre)
+TEST_F(ContornRender, DownsamplingScalesTheSizesAndTheCentreAlike)
 {
-    effect().setDownsample(2);
-    World input = TamrelTest::MakeGradientWorld(kWidth / 2, kHeight / 2);
-    Settings s = MovedTurnedGrowing();
-    s.centreX = 20;
-    s.centreY = 15;
-    s.size1 = 10;
-    s.size2 = 4;
-    s.shadowSize = 4;
-    s.size1Offset = -1;
-    s.size2Offset = 0.5;
-    s.positionXOffset = 3;
-    s.positionYOffset = -2;
-    plugin().set(s, 2.0);
-    World output = render(input);
-    ExpectMatches(output, input, s);
+    // The settings at full resolution are `factor` times the frame's; the
+    // centre stays on the whole layer pixel it names at full resolution.
+    const struct {
+        int factor;
+        double centreX, centreY;   // full-resolution pixels
+        double frameX, frameY;     // what the frame draws with
+    } cases[] = {{2, 40, 30, 20, 15}, {3, 61.5, 44, 61.0 / 3, 44.0 / 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.factor);
+        effect().setDownsample(c.factor);
+        World input = TamrelTest::MakeGradientWorld(kWidth / c.factor, kHeight / c.factor);
+        Settings s = MovedTurnedGrowing();
+        s.size1 = 10;
+        s.size2 = 4;
+        s.shadowSize = 4;
+        s.size1Offset = -1;
+        s.size2Offset = 0.5;
+        s.positionXOffset = 3;
+        s.positionYOffset = -2;
+        plugin().set(s, c.factor);
+        effect().param(FinalRender::kShapeCenter).value.u.td.x_value = PF_Fixed(std::lround(c.centreX * 65536));
+        effect().param(FinalRender::kShapeCenter).value.u.td.y_value = PF_Fixed(std::lround(c.centreY * 65536));
+        World output = render(input);
+        s.centreX = c.frameX;
+        s.centreY = c.frameY;
+        ExpectMatches(output, input, s);
+    }
 }
 
 // ---- a failed checkout -------------------------------------------------------

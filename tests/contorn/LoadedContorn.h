@@ -21,15 +21,15 @@ class LoadedContorn : public TamrelTest::LoadedPlugin {
 public:
     LoadedContorn() : LoadedPlugin("Contorn") {}
 
-    // The host's values for the settings, pixel sizes at full resolution
-    // (`scale` times the frame's).
+    // The host's values for the settings, pixel sizes and the centre at full
+    // resolution (`scale` times the frame's).
     void set(const EchoCutReference::Settings& s, double scale = 1.0)
     {
         auto pixels = [scale](double v) { return A_long(std::lround(v * scale)); };
         setPopup(FinalRender::kShapeType, s.shapeType);
         setSlider(FinalRender::kShapeSize1, pixels(s.size1));
         setSlider(FinalRender::kShapeSize2, pixels(s.size2));
-        setPoint(FinalRender::kShapeCenter, s.centreX, s.centreY);
+        setPoint(FinalRender::kShapeCenter, s.centreX * scale, s.centreY * scale);
         setAngle(FinalRender::kShapeRotation, s.rotation);
         setPopup(FinalRender::kFillType, s.fillOutside ? 1 : 2);
         setCheckbox(FinalRender::kTransparentBackground, s.transparentBackground);

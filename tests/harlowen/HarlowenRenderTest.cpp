@@ -400,11 +400,8 @@ TEST_F(HarlowenRender, WigglePositionFollowsTheResolution)
     auto target = TargetWorld(kWidth / 2, kHeight / 2);
     const Picture targetPicture(*target);
     useTarget(target);
-    // The centre is given in the frame's pixels, at the middle.
+    // The default centre comes in the frame's pixels, at its middle.
     Settings s = Base(0.5, kNormal);
-    s.centerIsMiddle = false;
-    s.centerX = kWidth / 4;
-    s.centerY = kHeight / 4;
     apply(s);
     setFloat(kWigglePosition, 12);
     World output = render(input);

@@ -152,14 +152,16 @@ TEST(EffectInstance, UserValuesLayersTimeAndDownsampleReachThePlugIn)
     EXPECT_EQ(seen[13].u.fs_d.value, 55.0);
     EXPECT_EQ(seen[10].u.fs_d.value, 10.0);
     EXPECT_EQ(seen[8].u.pd.value, 3);
-    EXPECT_EQ(seen[7].u.td.x_value, 100 << 16);
+    // A point is handed out in the pixels of the downsampled world.
+    EXPECT_EQ(seen[7].u.td.x_value, 50 << 16);
+    EXPECT_EQ(seen[7].u.td.y_value, 25 << 16);
     EXPECT_EQ(seen[15].u.ld.width, 20);
     EXPECT_EQ(seen[15].u.ld.data, map->layer()->data);
     EXPECT_EQ(f.instance.inData().current_time, 900);
     EXPECT_EQ(f.instance.inData().time_scale, 600u);
     EXPECT_EQ(f.instance.inData().downsample_x.den, 2u);
     EXPECT_EQ(f.instance.inData().width, 128);
-    // Point defaults are in full-resolution pixels.
+    // 3-D point defaults stay in full-resolution pixels.
     EXPECT_EQ(seen[16].u.point3d_d.x_value, 64.0);
     EXPECT_TRUE(logHas(f.instance, "at 900/600"));
 }

@@ -225,6 +225,24 @@ TEST(ParamValues, AcceptedValuesListPopupChoicesAndRanges)
     EXPECT_NE(error.find("from 0 to 100 (percent)"), std::string::npos) << error;
 }
 
+TEST(ParamValues, PointsComeInThePixelsOfTheDownsampledWorld)
+{
+    // Each axis by its own factor, the default as a set value.
+    ParamRecord p = point();
+    PF_ParamDef resolved = resolvedValue(p, 640, 360, {1, 2}, {1, 3});
+    EXPECT_EQ(resolved.u.td.x_value, 160 << 16);
+    EXPECT_EQ(resolved.u.td.y_value, 30 << 16);
+    std::string error;
+    ASSERT_TRUE(applyParamValue(p, "300,-45", error)) << error;
+    resolved = resolvedValue(p, 640, 360, {1, 4}, {2, 3});
+    EXPECT_EQ(resolved.u.td.x_value, 75 << 16);
+    EXPECT_EQ(resolved.u.td.y_value, -(30 << 16));
+    // The record keeps the full-resolution value.
+    EXPECT_EQ(p.value.u.td.x_value, 300 << 16);
+    resolved = resolvedValue(p, 640, 360, {1, 1}, {1, 1});
+    EXPECT_EQ(resolved.u.td.x_value, 300 << 16);
+}
+
 TEST(ParamValues, DefaultsFollowTheHostRules)
 {
     ParamRecord p = point();

@@ -88,3 +88,40 @@ TEST(World, DownsampleAveragesBlocksAndKeepsEdges)
     EXPECT_EQ(half.pixel8(1, 0)->red, 125);
     EXPECT_EQ(half.pixel8(2, 0)->red, 200);   // the last column alone
 }
+
+TEST(World, DownsampleAveragesPremultipliedColour)
+{
+    // A red / transparent-black checker: each block is half covered by red.
+    // Also a block of two colours at different alphas, and one with no alpha.
+    World world(6, 2, Depth::Eight);
+    for (int y = 0; y < 2; ++y) {
+        *world.pixel8(0, y) = (y == 0) ? PF_Pixel8{255, 255, 0, 0} : PF_Pixel8{0, 0, 0, 0};
+        *world.pixel8(1, y) = (y == 0) ? PF_Pixel8{0, 0, 0, 0} : PF_Pixel8{255, 255, 0, 0};
+        *world.pixel8(2, y) = {255, 0, 0, 255};
+        *world.pixel8(3, y) = {85, 0, 255, 0};
+        *world.pixel8(4, y) = {0, 200, 100, 50};
+        *world.pixel8(5, y) = {0, 10, 20, A_u_char(30 + 40 * y)};
+    }
+    for (Depth depth : {Depth::Eight, Depth::Sixteen, Depth::Float}) {
+        World half = world.convertedTo(depth).downsampled(2);
+        ASSERT_EQ(half.width(), 3);
+        const Rgba red = half.get(0, 0);
+        EXPECT_NEAR(red.r, 1.0f, 0.002f);
+        EXPECT_NEAR(red.g, 0.0f, 0.002f);
+        EXPECT_NEAR(red.a, 128.0f / 255.0f, 0.003f);
+        // Blue at alpha 1 and green at alpha 1/3: (0, 0.25, 0.75) straight.
+        const Rgba mixed = half.get(1, 0);
+        EXPECT_NEAR(mixed.g, 0.25f, 0.003f);
+        EXPECT_NEAR(mixed.b, 0.75f, 0.003f);
+        EXPECT_NEAR(mixed.a, (255.0f + 85.0f) / 2.0f / 255.0f, 0.003f);
+        // No alpha in the block: the colours it holds, plainly averaged.
+        const Rgba none = half.get(2, 0);
+        EXPECT_EQ(none.a, 0.0f);
+        EXPECT_NEAR(none.r, 105.0f / 255.0f, 0.003f);
+        EXPECT_NEAR(none.g, 60.0f / 255.0f, 0.003f);
+        EXPECT_NEAR(none.b, 50.0f / 255.0f, 0.003f);
+    }
+    const PF_Pixel8 checker = *world.downsampled(2).pixel8(0, 0);
+    EXPECT_EQ(checker.red, 255);
+    EXPECT_EQ(checker.alpha, 128);
+}

@@ -241,7 +241,8 @@ TEST_F(FillRender, RadialGradientFromTheFocalPointToTheCircle)
         plugin().reset();
         plugin().effect().setDownsample(c.downsample);
         plugin().setPopup(kFillType, FillReference::kRadial + 1);
-        plugin().set(kRadialCenter, "40,30");
+        // The centre at full resolution; the frame sees (40, 30).
+        plugin().set(kRadialCenter, std::to_string(40 * c.downsample) + "," + std::to_string(30 * c.downsample));
         plugin().effect().param(kRadialRadius).value.u.fs_d.value = c.radiusParam;
         plugin().set(kFocalOffsetAngle, std::to_string(c.focalAngle));
         plugin().effect().param(kFocalOffsetDistance).value.u.fs_d.value = c.focalPercent;

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <ostream>
 
 #include "LoadedNorrable.h"
@@ -228,21 +229,31 @@ TEST_F(NorrableRender, TransparentBackgroundIsForegroundOrNothing)
     EXPECT_EQ(output.pixel8(48, 36)->alpha, 0);
 }
 
-TEST_F(NorrableRender, DownsamplingHalvesTheCellButNotTheCentre)
+TEST_F(NorrableRender, DownsamplingScalesTheCellAndTheCentre)
 {
-    // Half resolution: 30-pixel cells become 15; the centre (20, 16) is
-    // taken as it is.
-    plugin().effect().setDownsample(2);
-    World input = TamrelTest::MakeGradientWorld(kWidth / 2, kHeight / 2);
-    Settings s;
-    s.originX = 20;
-    s.originY = 16;
-    plugin().set(s, 30);
-    World output = render(input);
-    s.cellSize = 15;
-    const TamrelTest::Difference d = CompareWith(output, input, s);
-    EXPECT_LE(d.max, 12.0) << d.worstX << "," << d.worstY;
-    EXPECT_LE(d.mean, 0.5);
+    // 30-pixel cells become 15 or 10; the host hands the centre in the
+    // frame's pixels, and it stays on the whole layer pixel it names at full
+    // resolution (41.5 is pixel 41: 20.5 at a half, 13.67 at a third).
+    const struct {
+        int factor;
+        double x, y;
+    } cases[] = {{2, 40, 32}, {2, 41.5, 33}, {3, 41.5, 31}, {3, -7, 62.9}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "1/" << c.factor << " at " << c.x << "," << c.y);
+        plugin().effect().setDownsample(c.factor);
+        World input = TamrelTest::MakeGradientWorld(kWidth / c.factor, kHeight / c.factor);
+        Settings s;
+        s.originX = c.x;
+        s.originY = c.y;
+        plugin().set(s, 30);
+        World output = render(input);
+        s.cellSize = 30.0 / c.factor;
+        s.originX = std::floor(c.x) / c.factor;
+        s.originY = std::floor(c.y) / c.factor;
+        const TamrelTest::Difference d = CompareWith(output, input, s);
+        EXPECT_LE(d.max, 12.0) << d.worstX << "," << d.worstY;
+        EXPECT_LE(d.mean, 0.5);
+    }
 }
 
 struct FailureCase {

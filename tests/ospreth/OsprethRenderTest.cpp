@@ -209,16 +209,26 @@ TEST_F(OsprethRender, BlackGetsTheFullLineColourOnTheThickestLines)
     EXPECT_GT(full, 500);
 }
 
-TEST_F(OsprethRender, DownsamplingDividesTheWaveButNotTheCentre)
+TEST_F(OsprethRender, DownsamplingScalesTheWaveTheLinesAndTheCentre)
 {
-    plugin().effect().setDownsample(2);
-    World input = MakeChart(kWidth / 2, kHeight / 2);
-    Settings s = OtherWave();
-    plugin().set(s, 60, 12);
-    World output = render(input);
-    s.waveWidth = 30;
-    s.waveHeight = 6;
-    ExpectMatches(output, input, s);
+    // Values at full resolution; the frame at a half or a third sees the
+    // wave, the line spacing and thickness and the centre reduced alike.
+    for (int factor : {2, 3}) {
+        SCOPED_TRACE(factor);
+        plugin().effect().setDownsample(factor);
+        World input = MakeChart(kWidth / factor, kHeight / factor);
+        Settings s = OtherWave();
+        s.centreX = 10 * factor;
+        s.centreY = 60 * factor;
+        plugin().set(s, 30 * factor, 6 * factor);
+        World output = render(input);
+        s.waveWidth = 30;
+        s.waveHeight = 6;
+        s.centreX = 10;
+        s.centreY = 60;
+        s.lineScale = 1.0 / factor;
+        ExpectMatches(output, input, s);
+    }
 }
 
 TEST_F(OsprethRender, FailedReadKeepsTheLastValueAndReportsIt)

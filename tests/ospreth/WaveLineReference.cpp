@@ -88,9 +88,10 @@ double Wave(int level, int x, int y, const Settings& s)
     const double a = kAngles[level] * 0.017453292519943;
     const double rx = px * std::cos(a) - py * std::sin(a);
     const double ry = px * std::sin(a) + py * std::cos(a);
-    const double half = kThickness[level] * 0.5;
+    const double thickness = kThickness[level] * s.lineScale;
+    const double half = thickness * 0.5;
     double d = ry - std::sin(rx / s.waveWidth) * s.waveHeight;
-    d = GlslMod(d, kLineSpace) - kThickness[level];
+    d = GlslMod(d, kLineSpace * s.lineScale) - thickness;
     return SmoothStep(half - 0.5, half + 0.5, std::fabs(d));
 }
 

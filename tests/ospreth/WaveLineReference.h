@@ -18,6 +18,9 @@ struct Settings {
     bool useLayerColor = false;
     double centreX = 0, centreY = 0;
     bool transparentBackground = false;
+    // Line spacing and thickness in frame pixels per full-resolution pixel;
+    // the soft edge stays one frame pixel wide.
+    double lineScale = 1.0;
 };
 
 // Brightness with saturation and value cut to six steps.

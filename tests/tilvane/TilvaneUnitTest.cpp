@@ -56,7 +56,8 @@ TEST_P(MosaicText, PiecesFollowTheKey)
 
     const std::string body = DissolveBody(text);
     ASSERT_FALSE(body.empty());
-    EXPECT_TRUE(Contains(body, "sample.color.a *= 1.0 - fastPercentFilter(rand2(sample.center), fadePercent);"));
+    EXPECT_TRUE(
+        Contains(body, "sample.color.a *= 1.0 - fastPercentFilter(rand2(layerPoint(sample.center)), fadePercent);"));
     int calls = 0;
     for (const char* call : {"dissolveTransitionRadioOut(sample);", "dissolveTransitionRadioIn(sample);",
                              "dissolveTransitionLinear(sample);"})
@@ -188,7 +189,7 @@ TEST(MosaicRenderer, ReadsInItsOrderAndConverts)
     EXPECT_EQ(host.checkedOut, (std::vector<int>{1, 2, 3, 4, 5, 6, 8, 7, 9, 10, 12, 11, 15}));
     EXPECT_EQ(host.checkedIn, host.checkedOut);
     EXPECT_EQ(render.param(), MosaicRenderParam(1, 3, true));
-    EXPECT_EQ(render.size(), 3.0f);   // 10 / 3, whole pixels
+    EXPECT_FLOAT_EQ(render.size(), 10.0f / 3.0f);   // the full frame's cells, reduced
     EXPECT_FLOAT_EQ(render.ratio(), 1.5f);
     EXPECT_FLOAT_EQ(render.sizeRandom(), 0.4f);
     EXPECT_EQ(render.sizeLevel(), 2);
@@ -201,7 +202,8 @@ TEST(MosaicRenderer, ReadsInItsOrderAndConverts)
     EXPECT_FALSE(render.useAlpha());
 }
 
-// Feather below one pixel of the current resolution picks the hard text.
+// Feather below one pixel of the full-resolution layer picks the hard
+// text, at every downsampling.
 TEST(MosaicRenderer, FeatherBelowOnePixelIsHard)
 {
     TamrelTest::FakeHost host;
@@ -211,7 +213,7 @@ TEST(MosaicRenderer, FeatherBelowOnePixelIsHard)
         host.setParams(Params(1, 10, 1, 0, 3, 0, 0, 0, 1, 0, feather, 0, true));
         host.inData()->downsample_x = PF_RationalScale{1, 2};
         EXPECT_EQ(render.preaprea(host.inData(), host.outData(), 0, nullptr), PF_Err_NONE);
-        EXPECT_EQ(render.param().feathered, feather >= 2);
+        EXPECT_EQ(render.param().feathered, feather >= 1);
     }
 }
 

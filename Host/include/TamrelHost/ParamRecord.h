@@ -58,10 +58,14 @@ ParamRecord makeParamRecord(int index, const PF_ParamDef& def, int group);
 // the effect's own layer for PF_LayerDefault_MYSELF and none otherwise.
 void resetToDefault(ParamRecord& param);
 
-// The value as handed to the plug-in for a layer of width x height: points
-// that follow the default become pixels (x and z percent of the width, y of
-// the height), popup and checkbox text pointers refer to the record's copies.
-PF_ParamDef resolvedValue(const ParamRecord& param, int layerWidth, int layerHeight);
+// The value as handed to the plug-in for a layer of width x height (at full
+// resolution): points that follow the default become pixels (x and z percent
+// of the width, y of the height); 2-D points, kept in full-resolution
+// pixels, are handed out in the pixels of the downsampled world (x times
+// `downsampleX`, y times `downsampleY`), as a host gives them; popup and
+// checkbox text pointers refer to the record's copies.
+PF_ParamDef resolvedValue(const ParamRecord& param, int layerWidth, int layerHeight,
+                          PF_RationalScale downsampleX = {1, 1}, PF_RationalScale downsampleY = {1, 1});
 
 // "SLIDER", "POPUP", ... for messages and listings.
 const char* paramTypeName(PF_ParamType type);

@@ -66,7 +66,9 @@ public:
 
     // A copy at another depth and padding.
     World convertedTo(Depth depth, int paddingBytes = 0) const;
-    // A copy reduced by a whole factor (box average of straight values).
+    // A copy reduced by a whole factor: a box average of premultiplied
+    // colour, handed back straight (a block with no alpha keeps the plain
+    // average of its colours).
     World downsampled(int factor, int paddingBytes = 0) const;
 
 private:

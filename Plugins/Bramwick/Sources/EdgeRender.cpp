@@ -94,29 +94,26 @@ bool EdgeRender::prepare(PF_InData* in_data, PF_OutData* out_data)
     note(ParamHelper::ReadPopUp(in_data, out_data, kQuality, quality));
     quality = BevelMath::ClampChoice(quality, kQualityCount);
 
-    note(readLight(in_data, out_data, kL1Type, ds, lightType1, lightPosition1, lightHeight1, lightTarget1,
+    note(readLight(in_data, out_data, kL1Type, lightType1, lightPosition1, lightHeight1, lightTarget1,
                    lightColor1, lightIntensity1));
-    note(readLight(in_data, out_data, kL2Type, ds, lightType2, lightPosition2, lightHeight2, lightTarget2,
+    note(readLight(in_data, out_data, kL2Type, lightType2, lightPosition2, lightHeight2, lightTarget2,
                    lightColor2, lightIntensity2));
     return allRead;
 }
 
-bool EdgeRender::readLight(PF_InData* in_data, PF_OutData* out_data, int typeIndex, double ds, int& type,
-                           Vec2& position, double& height, Vec2& target, Color& color, double& intensity)
+bool EdgeRender::readLight(PF_InData* in_data, PF_OutData* out_data, int typeIndex, int& type, Vec2& position,
+                           double& height, Vec2& target, Color& color, double& intensity)
 {
     bool allRead = ParamHelper::ReadPopUp(in_data, out_data, typeIndex, type);
     type = BevelMath::ClampChoice(type, kLightTypeCount);
 
-    Vec2 point(position.x * ds, position.y * ds);
-    allRead = ParamHelper::ReadVec2(in_data, out_data, typeIndex + kLightPositionOffset, point) && allRead;
-    position.set(point.x / ds, point.y / ds);
+    // The host hands points in the pixels of the world being rendered.
+    allRead = ParamHelper::ReadVec2(in_data, out_data, typeIndex + kLightPositionOffset, position) && allRead;
 
     allRead = ParamHelper::ReadPercent(in_data, out_data, typeIndex + kLightHeightOffset, height) && allRead;
     height = BevelMath::Clamp(height, 0.0, kLightHeightMax / 100.0, 0.0);
 
-    point.set(target.x * ds, target.y * ds);
-    allRead = ParamHelper::ReadVec2(in_data, out_data, typeIndex + kLightTargetOffset, point) && allRead;
-    target.set(point.x / ds, point.y / ds);
+    allRead = ParamHelper::ReadVec2(in_data, out_data, typeIndex + kLightTargetOffset, target) && allRead;
 
     allRead = ParamHelper::ReadColor(in_data, out_data, typeIndex + kLightColorOffset, color) && allRead;
     allRead = ParamHelper::ReadPercent(in_data, out_data, typeIndex + kLightIntensityOffset, intensity) && allRead;

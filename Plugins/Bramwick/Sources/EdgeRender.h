@@ -70,7 +70,7 @@ public:
 
 private:
     // One light's six values, read from the parameters after its type.
-    bool readLight(PF_InData* in_data, PF_OutData* out_data, int typeIndex, double ds, int& type, Vec2& position,
+    bool readLight(PF_InData* in_data, PF_OutData* out_data, int typeIndex, int& type, Vec2& position,
                    double& height, Vec2& target, Color& color, double& intensity);
     void setLightUniforms(const char* suffix, int type, const Vec2& position, double height, const Vec2& target,
                           const Color& color, double strength, const Vec2& size) const;

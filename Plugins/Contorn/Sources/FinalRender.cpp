@@ -4,6 +4,7 @@
 
 #include "ContornShapes.h"
 #include "Helper/Downsample.h"
+#include "Helper/WholePixels.h"
 #include "Helper/ParamCheckouts.h"
 
 using namespace gl33core;
@@ -53,7 +54,8 @@ PF_Err FinalRender::prepare(PF_InData* in_data, PF_OutData*)
 
     const PF_ParamDef centre = checkouts.read(kShapeCenter);
     if (centre.param_type == PF_Param_POINT)
-        mShapeCentre.set(double(centre.u.td.x_value >> 16), double(centre.u.td.y_value >> 16));
+        mShapeCentre.set(WholeLayerPixel(centre.u.td.x_value, in_data->downsample_x),
+                            WholeLayerPixel(centre.u.td.y_value, in_data->downsample_y));
     else
         mShapeCentre.set(0.0, 0.0);
 

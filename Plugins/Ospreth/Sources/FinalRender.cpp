@@ -26,6 +26,7 @@ bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data)
     allRead = ParamHelper::ReadFloat(in_data, out_data, kWaveHeight, height) && allRead;
     mWaveWidth = width / denominator;
     mWaveHeight = height / denominator;
+    mLineScale = 1.0 / denominator;
     allRead = ParamHelper::ReadPercent(in_data, out_data, kThreshold, mThreshold) && allRead;
     allRead = ParamHelper::ReadColor(in_data, out_data, kWaveColor, mWaveColor) && allRead;
     allRead = ParamHelper::ReadVec2(in_data, out_data, kCenter, mCentre) && allRead;
@@ -48,6 +49,7 @@ void FinalRender::draw(GLuint texture, float multiplier16bit, Vec2 size)
     mShader->setUniform1f("waveWidth", float(mWaveWidth));
     mShader->setUniform1f("waveHeight", float(mWaveHeight));
     mShader->setUniform4f("bgColor", mWaveColor);
+    mShader->setUniform1f("lineScale", float(mLineScale));
     glDrawArrays(GL_TRIANGLES, 0, 6);
     FullFrameQuad::unbind();
     glBindTexture(GL_TEXTURE_2D, 0);

@@ -58,6 +58,7 @@ public:
     bool useLayerColor() const { return mUseLayerColor; }
     const Vec2& centre() const { return mCentre; }
     bool transparentBackground() const { return mTransparentBackground; }
+    double lineScale() const { return mLineScale; }
 
 private:
     FullFrameQuad mQuad;
@@ -69,6 +70,9 @@ private:
     bool mUseLayerColor = false;
     Vec2 mCentre;
     bool mTransparentBackground = false;
+    // The line spacing and thicknesses, fixed in full-resolution pixels,
+    // times this (1 / the downsample divisor).
+    double mLineScale = 1.0;
 };
 
 TAMREL_END_NAMESPACE

@@ -30,6 +30,7 @@ uniform float layerAlpha;   // 1: lines in the layer's colour
 uniform float waveWidth;
 uniform float waveHeight;
 uniform vec4 bgColor;       // the line colour
+uniform float lineScale;    // frame pixels per full-resolution pixel
 
 const float lineSpace = 6.0;
 const float degress2radians = 0.017453292519943;
@@ -74,7 +75,8 @@ float posterisedLuma(vec3 rgb)
 }
 
 // 0 on a line, 1 between lines: lines t pixels thick, `space` apart,
-// along a sine of period 2 pi w and amplitude h.
+// along a sine of period 2 pi w and amplitude h. The edge stays one pixel
+// soft at every resolution, so a reduced frame keeps the lines' weight.
 float waveShape(vec2 p, float w, float h, float t, float space)
 {
     float half_ = t * 0.5;
@@ -95,7 +97,7 @@ void main()
     for (int l = 0; l < 6; ++l) {
         float a = angles[l] * degress2radians;
         vec2 p = vec2(pos.x * cos(a) - pos.y * sin(a), pos.x * sin(a) + pos.y * cos(a));
-        float wave = waveShape(p, waveWidth, waveHeight, thickness[l], lineSpace);
+        float wave = waveShape(p, waveWidth, waveHeight, thickness[l] * lineScale, lineSpace * lineScale);
         if (luma <= 1.0 - mix(1.01, lume[l], threshold))
             o = mix(mix(sc, bg, alpha[l]), o, wave);
     }

@@ -45,9 +45,11 @@ PF_Err MosaicRender::preaprea(PF_InData* in_data, PF_OutData*, int, PF_LayerDef*
     const float den = float(DownsampleDivisor(in_data));
 
     const int shape = static_cast<int>(checkouts.number(kShapeType)) - 1;
-    // Size in whole pixels of the current resolution; at least one, since
-    // the cells are found by dividing by it.
-    mSize = std::max(1.0f, std::floor(static_cast<float>(checkouts.number(kSize)) / den));
+    // Size in pixels of the current resolution, not cut to whole pixels so
+    // a reduced frame keeps the full frame's cells; at least one, since the
+    // cells are found by dividing by it.
+    mSize = std::max(1.0f, static_cast<float>(checkouts.number(kSize)) / den);
+    mLayerScale = den;
     mRatio = std::min(std::max(static_cast<float>(checkouts.number(kRatio)), kMinRatio), kMaxRatio);
     mSizeRandom = static_cast<float>(checkouts.number(kSizeRandom) / 100.0);
     // The level counts the split loop and the powers of two of the largest
@@ -59,10 +61,13 @@ PF_Err MosaicRender::preaprea(PF_InData* in_data, PF_OutData*, int, PF_LayerDef*
     const int transition = static_cast<int>(checkouts.number(kTransitionType));
     mProgress = static_cast<float>(checkouts.number(kProgress) / 100.0);
     mDirection = static_cast<float>(checkouts.number(kDirection));
-    mFeather = static_cast<float>(checkouts.number(kFeather)) / den;
+    const float feather = static_cast<float>(checkouts.number(kFeather));
+    mFeather = feather / den;
     mUseAlpha = checkouts.number(kUseAlpha) != 0.0;
 
-    mParam = MosaicRenderParam(KnownShape(shape), KnownTransition(transition), mFeather >= 1.0f);
+    // Feathered from one pixel of the full-resolution layer, so a reduced
+    // frame draws the same kind of edge.
+    mParam = MosaicRenderParam(KnownShape(shape), KnownTransition(transition), feather >= 1.0f);
     return checkouts.error();
 }
 
@@ -95,6 +100,7 @@ void MosaicRender::draw(PF_LayerDef* input, GLuint texture, float multiplier16bi
     shader->setUniform2f("normalBlockSize", Vec2(double(mSize) * mRatio, mSize));
     shader->setUniform2f("maxBlockSize", Vec2(double(mSize) * mRatio * levelScale, double(mSize) * levelScale));
     shader->setUniform2f("texSize", frameSize);
+    shader->setUniform1f("layerScale", mLayerScale);
 
     glDrawArrays(GL_TRIANGLES, 0, 6);
 

@@ -63,7 +63,7 @@ private:
     FullFrameQuad mQuad{FullFrameQuad::Layout::XYUV};
     // Fields start at the parameters' defaults.
     MosaicRenderParam mParam{MosaicRenderParam::kSquare, MosaicRenderParam::kLinear, true};
-    float mSize = 10;           // whole pixels, at least 1
+    float mSize = 10;           // pixels of the frame (whole at full resolution), at least 1
     float mRatio = 1;           // cell width over height
     int mSizeLevel = 3;         // 1..5
     float mSizeRandom = 0;
@@ -74,6 +74,7 @@ private:
     float mDirection = 0;
     float mFeather = 250;
     bool mUseAlpha = true;
+    float mLayerScale = 1;      // full-resolution pixels per frame pixel
 };
 
 TAMREL_END_NAMESPACE

@@ -26,6 +26,7 @@ uniform float useAlpha;
 uniform vec2 normalBlockSize;
 uniform vec2 maxBlockSize;
 uniform vec2 texSize;
+uniform float layerScale;   // full-resolution pixels per frame pixel
 out vec4 colourOut;
 
 struct MosicSample {
@@ -77,6 +78,15 @@ float rand(vec2 co)
 float rand2(vec2 co)
 {
     return nrand(co + 0.07 * fract(0.34 * dissolveRandomSeed));
+}
+
+// A cell centre in the layer's full-resolution pixels, where its random
+// number is drawn, so that a reduced frame drops the cells the full one
+// drops. Full-resolution centres of whole-pixel cells lie on half pixels; a
+// reduced frame's scaled centres are put back on them.
+vec2 layerPoint(vec2 p)
+{
+    return layerScale == 1.0 ? p : floor(p * layerScale * 2.0 + 0.5) * 0.5;
 }
 
 // 1 when value < percent.
@@ -134,21 +144,21 @@ void dissolveTransitionLinear(inout MosicSample sample)
     float distanceToStart = projectLength(sample.center, linearTransitionStartPoint, linearTransitionStartPoint + on);
     float t = distanceToStart / (maxDist + dissolveFeather);
     float ff = dissolveFeather / (maxDist + dissolveFeather);
-    sample.color.a *= rand2(sample.center) * ff < dissolveTransitionPercent - t ? 0.0 : 1.0;
+    sample.color.a *= rand2(layerPoint(sample.center)) * ff < dissolveTransitionPercent - t ? 0.0 : 1.0;
 }
 
 void dissolveTransitionRadioOut(inout MosicSample sample)
 {
     float t = distance(sample.center, texSize * 0.5) / (maxSideLength + dissolveFeather);
     float ff = dissolveFeather / (maxSideLength + dissolveFeather);
-    sample.color.a *= rand2(sample.center) * ff < dissolveTransitionPercent - t ? 0.0 : 1.0;
+    sample.color.a *= rand2(layerPoint(sample.center)) * ff < dissolveTransitionPercent - t ? 0.0 : 1.0;
 }
 
 void dissolveTransitionRadioIn(inout MosicSample sample)
 {
     float t = distance(sample.center, texSize * 0.5) / (maxSideLength + dissolveFeather);
     float ff = dissolveFeather / (maxSideLength + dissolveFeather);
-    sample.color.a *= rand2(sample.center) * ff < (1.0 - dissolveTransitionPercent) - t ? 1.0 : 0.0;
+    sample.color.a *= rand2(layerPoint(sample.center)) * ff < (1.0 - dissolveTransitionPercent) - t ? 1.0 : 0.0;
 }
 )";
 
@@ -293,7 +303,7 @@ std::string MosaicFragmentSource(const MosaicRenderParam& param)
     text << (param.feathered ? kFeatheredTransitions : kHardTransitions);
 
     text << "\nvoid dissolve(inout MosicSample sample){\n";
-    text << "    sample.color.a *= 1.0 - fastPercentFilter(rand2(sample.center), fadePercent);\n";
+    text << "    sample.color.a *= 1.0 - fastPercentFilter(rand2(layerPoint(sample.center)), fadePercent);\n";
     switch (param.transitionType) {
     case MosaicRenderParam::kRadialOut:
         text << "    dissolveTransitionRadioOut(sample);\n";

@@ -1,0 +1,164 @@
+// Every plug-in, at work on the built-in sample frame, rendered at a half
+// and a third of the resolution as a host renders previews: each preview
+// shows the full render's picture reduced (a premultiplied box), within a
+// mean of a few 8-bit levels.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstdio>
+#include <map>
+#include <memory>
+#include <string>
+
+#include "support/AtWorkSettings.h"
+#include "support/LoadedPlugin.h"
+#include "support/ReducedCompare.h"
+
+using namespace TamrelHost;
+using TamrelTest::AtWork;
+
+namespace {
+
+const int kWidth = 640;
+const int kHeight = 360;
+
+// Mean difference allowed at a reduced resolution, in 8-bit levels.
+const double kBound = 6.0;
+
+// Plug-ins whose maths cannot meet kBound on the sample frame, and why.
+struct Allowance {
+    double half, third;
+    const char* reason;
+};
+const std::map<std::string, Allowance> kAllowances = {
+    {"Cindral", {6.0, 7.5,
+                 "neon strokes a few pixels wide with a one-pixel bright core, placed by a distance field of the "
+                 "reduced alpha edge, which lies up to a pixel from the full edge"}},
+    {"Elvanne", {11.0, 15.5, "the blur pyramid's sizes do not yet follow the downsample factor"}},
+    {"Gradelle", {6.0, 6.5, "the look-up image is addressed as a full-size one also when the host reduces it"}},
+    {"Kelderin", {6.0, 9.0,
+                  "each shape's edge is smoothed over one pixel inside the shape, so a reduced frame draws the "
+                  "shapes smaller by up to half a pixel of its own"}},
+    {"Norrable", {13.0, 15.0,
+                  "one sample of the layer per cell sizes each dot: in the one-pixel checker and lines a reduced "
+                  "frame samples grey where the full one samples black or white, and at the soft shape's rim a "
+                  "sample turning from transparent (no dot) to nearly transparent (the largest dot) flips a whole "
+                  "dot"}},
+    {"Ospreth", {12.0, 14.0,
+                 "wave lines 0.5 to 5 pixels thick, 6 apart, are 1 to 3 pixels apart in a reduced frame, sampled "
+                 "once per pixel where the reference averages them; and the brightness steps of the one-pixel "
+                 "checker and lines fall on their grey average"}},
+    {"Quorrin", {6.0, 7.5,
+                 "each brick takes one sample of the layer (grey in the one-pixel checker, where the full frame "
+                 "samples black or white), and its stud rims are lines about a pixel wide"}},
+    {"Tilvane", {6.0, 7.5,
+                 "16-pixel cells are 5 1/3 pixels at a third: a reduced pixel across a cell edge takes one cell's "
+                 "colour where the reference averages both, and each cell's colour is one sample of the layer, "
+                 "grey in the one-pixel checker"}},
+};
+
+double BoundFor(const std::string& plugin, int factor)
+{
+    const auto found = kAllowances.find(plugin);
+    if (found == kAllowances.end())
+        return kBound;
+    return factor == 2 ? found->second.half : found->second.third;
+}
+
+std::string SettingsPath() { return std::string(TAMREL_SOURCE_DIR) + "/tests/support/at-work-settings.txt"; }
+
+std::vector<AtWork> Rows()
+{
+    static const std::vector<AtWork> rows = TamrelTest::ReadAtWorkSettings(SettingsPath());
+    return rows;
+}
+
+// 8 x 8 tiles of 64 pixels: tile t holds blue level t (column t % 8, row
+// t / 8), red runs along each tile's width and green down its height; the
+// colours are graded a little warmer.
+std::shared_ptr<World> WarmLookUp()
+{
+    auto world = std::make_shared<World>(512, 512, Depth::Eight);
+    for (int tile = 0; tile < 64; ++tile)
+        for (int gy = 0; gy < 64; ++gy)
+            for (int rx = 0; rx < 64; ++rx) {
+                const double r = rx / 63.0, g = gy / 63.0, b = tile / 63.0;
+                world->set((tile % 8) * 64 + rx, (tile / 8) * 64 + gy,
+                           Rgba{float(std::pow(r, 0.8)), float(0.05 + 0.9 * g), float(0.85 * b), 1.0f});
+            }
+    return world;
+}
+
+}  // namespace
+
+namespace TamrelTest {
+void PrintTo(const AtWork& row, std::ostream* os) { *os << row.plugin; }
+}  // namespace TamrelTest
+
+namespace {
+
+class PreviewMatchesFullRender : public ::testing::TestWithParam<AtWork> {
+protected:
+    // The instance at work: the row's settings, and its layers as the host
+    // hands them at 1/factor (a picture of the frame's size, reduced alike).
+    void setUp(TamrelTest::LoadedPlugin& plugin, int factor)
+    {
+        plugin.effect().setDownsample(factor);
+        plugin.effect().setLayerSize(kWidth, kHeight);
+        for (const auto& param : GetParam().params)
+            plugin.set(param.first, param.second);
+        for (const auto& layer : GetParam().layers) {
+            std::string error;
+            const int index = plugin.effect().findParam(layer.first, error);
+            ASSERT_GT(index, 0) << error;
+            if (layer.second == "self") {
+                plugin.effect().setLayer(index, LayerChoice{LayerChoice::Self, nullptr, "self"});
+            } else if (layer.second == "none") {
+                plugin.setLayer(index, nullptr);
+            } else {
+                ASSERT_EQ(layer.second, "look-up") << "unknown layer " << layer.second;
+                plugin.setLayer(index, std::make_shared<World>(WarmLookUp()->downsampled(factor)), "look-up");
+            }
+        }
+    }
+};
+
+TEST(PreviewSettings, EveryPlugInHasOneRow)
+{
+    const std::vector<AtWork> rows = Rows();
+    std::map<std::string, int> seen;
+    for (const AtWork& row : rows)
+        seen[row.plugin]++;
+    EXPECT_EQ(rows.size(), 24u) << SettingsPath();
+    for (const auto& entry : seen)
+        EXPECT_EQ(entry.second, 1) << entry.first;
+    for (const auto& allowance : kAllowances)
+        EXPECT_EQ(seen.count(allowance.first), 1u) << allowance.first;
+}
+
+TEST_P(PreviewMatchesFullRender, AtAHalfAndAThird)
+{
+    const AtWork& row = GetParam();
+    TamrelTest::LoadedPlugin plugin(row.plugin);
+    World frame = makeSampleFrame(kWidth, kHeight, Depth::Eight);
+
+    setUp(plugin, 1);
+    const World full = plugin.render(frame);
+    // The settings do visible work: the full render is not the frame.
+    EXPECT_GT(TamrelTest::MeanReducedDifference(frame, full, 1), 0.25) << row.plugin << " does nothing visible";
+
+    for (int factor : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << row.plugin << " at 1/" << factor);
+        World reducedFrame = frame.downsampled(factor);
+        setUp(plugin, factor);
+        const World preview = plugin.render(reducedFrame);
+        const double mean = TamrelTest::MeanReducedDifference(full, preview, factor);
+        std::printf("%s 1/%d: mean %.2f levels\n", row.plugin.c_str(), factor, mean);
+        EXPECT_LE(mean, BoundFor(row.plugin, factor));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(AllPlugIns, PreviewMatchesFullRender, ::testing::ValuesIn(Rows()),
+                         [](const ::testing::TestParamInfo<AtWork>& info) { return info.param.plugin; });
+
+} // namespace
