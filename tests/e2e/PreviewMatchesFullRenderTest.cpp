@@ -34,7 +34,6 @@ const std::map<std::string, Allowance> kAllowances = {
     {"Cindral", {6.0, 7.5,
                  "neon strokes a few pixels wide with a one-pixel bright core, placed by a distance field of the "
                  "reduced alpha edge, which lies up to a pixel from the full edge"}},
-    {"Elvanne", {11.0, 15.5, "the blur pyramid's sizes do not yet follow the downsample factor"}},
     {"Gradelle", {6.0, 6.5, "the look-up image is addressed as a full-size one also when the host reduces it"}},
     {"Kelderin", {6.0, 9.0,
                   "each shape's edge is smoothed over one pixel inside the shape, so a reduced frame draws the "

@@ -333,3 +333,51 @@ TEST_F(ElvanneRender, UnknownBlendModeDrawsTheDefaultModeWithoutShaderErrors)
         EXPECT_LE(d.mean, 0.15) << "popup value " << hostValue << ": " << d;
     }
 }
+
+TEST_F(ElvanneRender, PreviewShowsTheFullRenderReduced)
+{
+    // The sample frame holds one-pixel checkers and lines whose glow a
+    // reduced frame cannot keep (the threshold is taken after the
+    // reduction), hence a mean bound rather than a tight one.
+    const int width = 640, height = 360;
+    World full = makeSampleFrame(width, height, Depth::Eight);
+    apply(Settings{0.8, 0.5, 0.5, BloomReference::Add});
+    const World fullOutput = render(full);
+    for (int factor : {2, 3}) {
+        mEffect->setDownsample(factor);
+        mEffect->setLayerSize(width, height);
+        World input = full.downsampled(factor);
+        const World preview = render(input);
+        // The full render reduced by a premultiplied box of factor x factor.
+        const Difference d = TamrelTest::ComparePremultiplied(preview, [&](int x, int y) {
+            TamrelTest::Rgba sum{0, 0, 0, 0};
+            int count = 0;
+            for (int j = y * factor; j < std::min(height, (y + 1) * factor); ++j) {
+                for (int i = x * factor; i < std::min(width, (x + 1) * factor); ++i) {
+                    const TamrelTest::Rgba p = TamrelTest::Premultiplied(TamrelTest::StraightAt(fullOutput, i, j));
+                    sum.r += p.r, sum.g += p.g, sum.b += p.b, sum.a += p.a;
+                    ++count;
+                }
+            }
+            return TamrelTest::Rgba{sum.r / count, sum.g / count, sum.b / count, sum.a / count};
+        });
+        EXPECT_LE(d.mean, 6.0) << "downsample " << factor << ": " << d;
+    }
+    mEffect->setDownsample(1);
+}
+
+TEST_F(ElvanneRender, ThresholdHoldsAtDeepDownsampling)
+{
+    // The blur scales shrink with the downsample factor but never to a
+    // plain copy, which would let every texel past the threshold.
+    World full = makeSampleFrame(480, 270, Depth::Eight);
+    for (int factor : {4, 7, 8, 16}) {
+        mEffect->setDownsample(factor);
+        mEffect->setLayerSize(full.width(), full.height());
+        World input = full.downsampled(factor);
+        const World output = render(input, Settings{0.0, 0.5, 3.0, BloomReference::Add});
+        const Difference d = Compare(output, TamrelTest::ImageOf(input));
+        EXPECT_LE(d.max, 1.0) << "downsample " << factor << ": " << d;
+    }
+    mEffect->setDownsample(1);
+}

@@ -152,3 +152,30 @@ TEST_F(GaussianBlurGL, SameScaleReusesTheProgram)
     render.setBlurScale(6);
     EXPECT_TRUE(render.rebuildPending());
 }
+
+TEST_F(GaussianBlurGL, ScratchFollowsTheSizeOfEachDraw)
+{
+    // One renderer over frames of changing size: the scratch texture kept
+    // between draws must be made again for a new size.
+    GaussianBlurRender render(GaussianBlurRender::Ending::RawSum);
+    render.setBlurScale(3);
+    const GaussianKernel kernel(render.radius(), render.getSigma());
+    const int sizes[][2] = {{kSize, kSize}, {23, 41}, {23, 41}, {50, 9}, {kSize, kSize}};
+    for (const auto& size : sizes) {
+        FloatImage in(size[0], size[1]);
+        for (int y = 0; y < size[1]; ++y)
+            for (int x = 0; x < size[0]; ++x)
+                in.set(x, y, float((x * 7 + y * 3) % 11) / 10.0f, x < size[0] / 2 ? 1.0f : 0.0f, 0.5f,
+                       float(y % 4) / 3.0f);
+        const Difference d = Compare(blur(render, in, 1.0f), ConvolveOnCpu(in, kernel.texelWeights()));
+        EXPECT_LT(d.max, 1e-5) << size[0] << " x " << size[1];
+
+        GLint width = 0, height = 0;
+        glBindTexture(GL_TEXTURE_2D, render.scratchTexture());
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        EXPECT_EQ(width, size[0]);
+        EXPECT_EQ(height, size[1]);
+    }
+}

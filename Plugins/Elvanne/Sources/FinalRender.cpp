@@ -4,6 +4,7 @@
 
 #include "GL/AEOpenglMainFrameBuffer.h"
 #include "GL/GLObjects.h"
+#include "Helper/Downsample.h"
 #include "Helper/ParamHelper.h"
 
 using namespace gl33core;
@@ -33,6 +34,7 @@ FinalRender::~FinalRender()
     mBlendRender.reset();
     mMergeRender.reset();
     mPyramids.clear();
+    mMerged.reset();
 }
 
 bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data)
@@ -43,6 +45,7 @@ bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data)
     allRead = ParamHelper::ReadPercent(in_data, out_data, kIntensityParam, mIntensity) && allRead;
     allRead = ParamHelper::ReadPercent(in_data, out_data, kSizeParam, mSize) && allRead;
     allRead = ParamHelper::ReadPopUp(in_data, out_data, kBlendModeParam, mBlendMode) && allRead;
+    mDownsampleDivisor = DownsampleDivisor(in_data);
     return allRead;
 }
 
@@ -62,24 +65,33 @@ GaussianBlurPyramid* FinalRender::getPyramid(int width, int height)
     return mPyramids.back().get();
 }
 
+GLuint FinalRender::mergeTextureFor(const Vec2& size)
+{
+    if (!mMerged || mMergedSize.x != size.x || mMergedSize.y != size.y) {
+        mMerged.reset(AEOpenglMainFrameBuffer::mainFrameBuffer()->createRenderTexture(size, false));
+        mMergedSize = size;
+    }
+    return mMerged.get();
+}
+
 void FinalRender::draw(GLuint texture, float /*multiplier16bit: the input is always 8-bit*/, const Vec2& size)
 {
     AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
 
     GaussianBlurPyramid* pyramid = getPyramid(int(std::round(size.x)), int(std::round(size.y)));
-    pyramid->createPyramid(texture, mBaseScale, mThreshold);
+    pyramid->createPyramid(texture, mBaseScale, mThreshold, mDownsampleDivisor);
 
     std::vector<double> weights;
     ComputeWeights(weights, pyramid->numLayer(), mIntensity, mSize);
 
-    GLTexture merged(frameBuffer->createRenderTexture(size, false));
-    frameBuffer->pushNormalRenderContext(merged.get(), size, 0);
+    const GLuint merged = mergeTextureFor(size);
+    frameBuffer->pushNormalRenderContext(merged, size, 0);
     mMergeRender->draw(pyramid->blurTexs(), weights);
     frameBuffer->popNormalRenderContext();
 
     // A popup value outside the five modes would build a program without a
     // blend function, failing to compile on every frame: use the default.
-    mBlendRender->draw(texture, merged.get(), ValidBlendMode(mBlendMode), 1.0f, 1.0f);
+    mBlendRender->draw(texture, merged, ValidBlendMode(mBlendMode), 1.0f, 1.0f);
     glActiveTexture(GL_TEXTURE0);
 }
 

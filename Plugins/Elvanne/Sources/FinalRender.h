@@ -5,6 +5,7 @@
 #include <memory>
 #include <vector>
 
+#include "GL/GLObjects.h"
 #include "GaussianBlurPyramid.h"
 #include "HostApi.h"
 #include "Math/Vec2.h"
@@ -29,8 +30,8 @@ public:
 
     // No OpenGL work.
     FinalRender();
-    // Frees the passes and the cached pyramids: call with one of the
-    // plug-in's contexts current.
+    // Frees the passes, the merge texture and the cached pyramids: call with
+    // one of the plug-in's contexts current.
     ~FinalRender();
 
     FinalRender(const FinalRender&) = delete;
@@ -58,9 +59,15 @@ public:
     double size() const { return mSize; }
     double intensity() const { return mIntensity; }
     int blendMode() const { return mBlendMode; }
+    double downsampleDivisor() const { return mDownsampleDivisor; }
     size_t cachedPyramids() const { return mPyramids.size(); }
+    // The texture the layers are merged into (0 before the first draw).
+    gl::GLuint mergeTexture() const { return mMerged.get(); }
 
 private:
+    // The merge texture for a frame size, kept while the size stays.
+    gl::GLuint mergeTextureFor(const Vec2& size);
+
     std::unique_ptr<MergeRender> mMergeRender;
     std::unique_ptr<BlendRender> mBlendRender;
     int mBaseScale = 2;
@@ -68,7 +75,12 @@ private:
     double mThreshold = kDefaultThreshold;
     double mIntensity = kDefaultIntensity;
     double mSize = kDefaultSize;
+    // The host's downsample divisor: the pyramid's blur scales are divided
+    // by it.
+    double mDownsampleDivisor = 1.0;
     std::vector<std::unique_ptr<GaussianBlurPyramid>> mPyramids;
+    GLTexture mMerged;
+    Vec2 mMergedSize;
 };
 
 TAMREL_END_NAMESPACE

@@ -1,5 +1,7 @@
 #include "GaussianBlurPyramid.h"
 
+#include <algorithm>
+
 #include "GL/AEOpenglMainFrameBuffer.h"
 
 TAMREL_BEGIN_NAMESPACE
@@ -39,12 +41,20 @@ std::vector<gl::GLuint> GaussianBlurPyramid::blurTexs() const
     return names;
 }
 
-void GaussianBlurPyramid::createPyramid(gl::GLuint source, int baseScale, double threshold)
+double GaussianBlurPyramid::LayerBlurScale(int layer, int baseScale, double downsampleDivisor)
+{
+    const double divisor = downsampleDivisor > 1.0 ? downsampleDivisor : 1.0;
+    // Never below 1: a scale that rounds to 0 would give the plain copy,
+    // which drops the threshold of layer 0.
+    return std::max(1.0, double(baseScale + layer + 1) / divisor);
+}
+
+void GaussianBlurPyramid::createPyramid(gl::GLuint source, int baseScale, double threshold, double downsampleDivisor)
 {
     gl::GLuint previous = source;
     for (int i = 0; i < mNumLayer; ++i) {
         GaussianBlurRender& render = *mBlurRenders[size_t(i)];
-        render.setBlurScale(double(baseScale + i + 1));
+        render.setBlurScale(LayerBlurScale(i, baseScale, downsampleDivisor));
         render.draw(mLayerSizes[size_t(i)], previous, mBlurTexs[size_t(i)].get(), threshold);
         previous = mBlurTexs[size_t(i)].get();
     }

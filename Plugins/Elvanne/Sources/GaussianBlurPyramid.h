@@ -43,9 +43,15 @@ public:
     const std::vector<Vec2>& layerSizes() const { return mLayerSizes; }
 
     // Renders every layer from `source` (the frame's uploaded texture):
-    // layer i blurs with scale baseScale + i + 1, and layer 0 keeps only the
-    // texels whose luma is above 1 - threshold.
-    void createPyramid(gl::GLuint source, int baseScale, double threshold);
+    // layer i blurs with scale (baseScale + i + 1) / downsampleDivisor, and
+    // layer 0 keeps only the texels whose luma is above 1 - threshold. The
+    // scales are full-resolution pixels, so a frame reduced by the host's
+    // downsample factor blurs by as much of the picture as the full frame.
+    void createPyramid(gl::GLuint source, int baseScale, double threshold, double downsampleDivisor = 1.0);
+
+    // The blur scale of `layer` for a base scale and a downsample divisor
+    // (below 1 counts as 1); never below 1.
+    static double LayerBlurScale(int layer, int baseScale, double downsampleDivisor);
 
 private:
     // The deepest level a frame allows: maxLevel, or one less than the

@@ -7,6 +7,7 @@
 #include "GL/GLObjects.h"
 #include "GL/OpenglShader.h"
 #include "Helper/ParamHelper.h"
+#include "MixRender.h"
 #include "Renderers/GaussianBlurRender.h"
 #include "ResizeRender.h"
 
@@ -35,6 +36,7 @@ const char* const kCopyFragment =
 
 FinalRender::FinalRender()
     : mCopyShader(new OpenglShader(kCopyVertex, kCopyFragment)),
+      mMixRender(new MixRender()),
       mResizeRender(new ResizeRender()),
       // The colour is premultiplied before the blur, so the blur keeps its
       // raw sums.
@@ -48,6 +50,7 @@ FinalRender::~FinalRender()
 {
     delete mBlurRender;
     delete mResizeRender;
+    delete mMixRender;
     delete mCopyShader;
 }
 
@@ -107,19 +110,34 @@ void FinalRender::drawCopy(GLuint texture, float multiplier16bit)
 
 void FinalRender::drawBlur(GLuint texture, float multiplier16bit, const Vec2& size)
 {
-    AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
     const Vec2 small = ReducedSize(size, mLevel);
+    keepSmallTextures(small);
 
     // Reduce, converting the host's straight ARGB to premultiplied RGBA.
-    GLTexture reduced(frameBuffer->createFloatRenderTexture(small, true, false));
-    mResizeRender->draw(mQuad, small, texture, reduced.get(), multiplier16bit);
+    mResizeRender->draw(mQuad, small, texture, mReduced.get(), multiplier16bit);
 
-    GLTexture blurred(frameBuffer->createFloatRenderTexture(small, true, false));
     mBlurRender->setBlurScale(mRadius);
-    mBlurRender->draw(mQuad, small, reduced.get(), blurred.get(), -1.0f);
+    mBlurRender->draw(mQuad, small, mReduced.get(), mBlurred.get(), -1.0f);
 
     // Enlarge into the render target; the texels are premultiplied already.
-    mResizeRender->draw(mQuad, size, blurred.get(), 0, -1.0f);
+    mResizeRender->draw(mQuad, size, mBlurred.get(), 0, -1.0f);
+}
+
+GLuint FinalRender::createMipmap(GLuint texture, float multiplier16bit, const Vec2& size)
+{
+    GLTexture resampled(AEOpenglMainFrameBuffer::mainFrameBuffer()->createFloatRenderTexture(size, true, false));
+    mResizeRender->draw(mQuad, size, texture, resampled.get(), multiplier16bit);
+    return resampled.release();
+}
+
+void FinalRender::keepSmallTextures(const Vec2& small)
+{
+    if (mReduced && mBlurred && mSmallSize.x == small.x && mSmallSize.y == small.y)
+        return;
+    AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
+    mReduced.reset(frameBuffer->createFloatRenderTexture(small, true, false));
+    mBlurred.reset(frameBuffer->createFloatRenderTexture(small, true, false));
+    mSmallSize = small;
 }
 
 TAMREL_END_NAMESPACE

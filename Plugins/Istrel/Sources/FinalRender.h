@@ -3,6 +3,7 @@
 #include <glbinding/gl33core/gl.h>
 
 #include "GL/FullFrameQuad.h"
+#include "GL/GLObjects.h"
 #include "HostApi.h"
 #include "Math/Vec2.h"
 #include "TamrelNamespace.h"
@@ -10,6 +11,7 @@
 TAMREL_BEGIN_NAMESPACE
 
 class GaussianBlurRender;
+class MixRender;
 class OpenglShader;
 class ResizeRender;
 
@@ -26,6 +28,8 @@ public:
     static constexpr int kMaxAmount = 60;
 
     FinalRender();
+    // Frees the programs and the kept textures: call with one of the
+    // plug-in's contexts current.
     ~FinalRender();
 
     FinalRender(const FinalRender&) = delete;
@@ -39,6 +43,15 @@ public:
     // The whole effect into the current render target; deletes `texture`.
     void draw(gl::GLuint texture, float multiplier16bit, Vec2 size);
 
+    // A new float texture of `size` (the caller's) holding `texture`
+    // resampled by the smoothed filter, converted as a host layer for a
+    // positive multiplier16bit. No frame uses it.
+    gl::GLuint createMipmap(gl::GLuint texture, float multiplier16bit, const Vec2& size);
+
+    // The two-texture mix; no frame draws it.
+    MixRender& mixRender() { return *mMixRender; }
+    FullFrameQuad& quad() { return mQuad; }
+
     // The reduction factor and the blur scale in reduced pixels for a
     // 0-based strength, an amount and the host's horizontal downsample
     // factor: the amount follows the downsampling, and where that truncates
@@ -50,15 +63,26 @@ public:
 
     int level() const { return mLevel; }
     int radius() const { return mRadius; }
+    // The reduced and the blurred textures (0 before the first blur).
+    gl::GLuint reducedTexture() const { return mReduced.get(); }
+    gl::GLuint blurredTexture() const { return mBlurred.get(); }
 
 private:
     void drawCopy(gl::GLuint texture, float multiplier16bit);
     void drawBlur(gl::GLuint texture, float multiplier16bit, const Vec2& size);
+    // Makes the reduced and blurred textures for `small` when they are
+    // missing or of another size.
+    void keepSmallTextures(const Vec2& small);
 
     FullFrameQuad mQuad;
     OpenglShader* mCopyShader;
+    MixRender* mMixRender;
     ResizeRender* mResizeRender;
     GaussianBlurRender* mBlurRender;
+    // Float textures of the reduced size, kept while that size stays.
+    GLTexture mReduced;
+    GLTexture mBlurred;
+    Vec2 mSmallSize;
     // The values read from the host, kept apart from what is derived from
     // them so that a failed read derives the same again.
     int mStrength = kDefaultStrength;

@@ -2,13 +2,14 @@
 
 #include <glbinding/gl33core/gl.h>
 
+#include <memory>
+
 #include "GL/FullFrameQuad.h"
 #include "Math/Vec2.h"
+#include "GL/OpenglShader.h"
 #include "TamrelNamespace.h"
 
 TAMREL_BEGIN_NAMESPACE
-
-class OpenglShader;
 
 // Resamples a texture to another size with a smoothed bilinear filter: the
 // read position is pulled towards the centres of a grid at twice the
@@ -30,7 +31,10 @@ public:
     void draw(FullFrameQuad& quad, const Vec2& size, gl::GLuint source, gl::GLuint target, float multiplier16bit);
 
 private:
-    OpenglShader* mShader;
+    // Host layers (converted before filtering) and ready texels (the
+    // texture's own filter).
+    std::unique_ptr<OpenglShader> mConvertingShader;
+    std::unique_ptr<OpenglShader> mPlainShader;
     Vec2 mViewPort;
 };
 

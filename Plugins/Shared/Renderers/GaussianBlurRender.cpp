@@ -101,12 +101,13 @@ void GaussianBlurRender::draw(FullFrameQuad& quad, const Vec2& size, GLuint sour
         needsRebuild = false;
     }
 
-    AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
-    const GLuint temp = frameBuffer->createFloatRenderTexture(size, true, false);
+    if (!mScratch || mScratchSize.x != size.x || mScratchSize.y != size.y) {
+        mScratch.reset(AEOpenglMainFrameBuffer::mainFrameBuffer()->createFloatRenderTexture(size, true, false));
+        mScratchSize = size;
+    }
     // The intermediate stays raw whatever the ending.
-    runPass(quad, size, source, temp, 0.0f, 1.0f, -1.0f);
-    runPass(quad, size, temp, destination, 1.0f, 0.0f, multiplier16bit);
-    glDeleteTextures(1, &temp);
+    runPass(quad, size, source, mScratch.get(), 0.0f, 1.0f, -1.0f);
+    runPass(quad, size, mScratch.get(), destination, 1.0f, 0.0f, multiplier16bit);
 }
 
 void GaussianBlurRender::runPass(FullFrameQuad& quad, const Vec2& size, GLuint source, GLuint target, float texelX,

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "GL/FullFrameQuad.h"
+#include "GL/GLObjects.h"
 #include "Math/Vec2.h"
 #include "TamrelNamespace.h"
 
@@ -16,7 +17,8 @@ class OpenglShader;
 // Separable Gaussian blur in two full-frame passes: vertically into a float
 // scratch texture, then horizontally into the caller's texture. The kernel is
 // written into generated shader text (see GaussianKernel), rebuilt only when
-// the rounded blur scale changes.
+// the rounded blur scale changes. The scratch texture is kept between draws
+// and made again only when the size changes.
 class GaussianBlurRender {
 public:
     // How the horizontal pass writes its weighted sum.
@@ -29,6 +31,8 @@ public:
     };
 
     explicit GaussianBlurRender(Ending ending);
+    // Frees the program and the scratch texture: call with one of the
+    // plug-in's contexts current once a draw has run.
     ~GaussianBlurRender();
 
     GaussianBlurRender(const GaussianBlurRender&) = delete;
@@ -54,12 +58,16 @@ public:
     double getBlurScale() const { return blurScale; }
     bool rebuildPending() const { return needsRebuild; }
     Ending ending() const { return mEnding; }
+    // The float scratch texture between the passes (0 before the first draw).
+    gl::GLuint scratchTexture() const { return mScratch.get(); }
 
 private:
     void runPass(FullFrameQuad& quad, const Vec2& size, gl::GLuint source, gl::GLuint target, float texelX,
                  float texelY, float multiplier16bit);
 
     OpenglShader* mShader = nullptr;
+    GLTexture mScratch;
+    Vec2 mScratchSize;
     Ending mEnding;
     int64_t sampleRadius = 6;
     double sigma = 2.0;
