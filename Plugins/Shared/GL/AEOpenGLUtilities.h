@@ -3,6 +3,7 @@
 #include <glbinding/gl33core/gl.h>
 
 #include <string>
+#include <vector>
 
 #include "HostApi.h"
 #include "TamrelNamespace.h"
@@ -47,6 +48,14 @@ public:
                                 PF_InData* in_data, int format, unsigned long bytesPerPixel,
                                 gl::GLenum pixelType);
 
+    // DownloadTexture without a host handle: 8- and 16-bit pictures are read
+    // straight into the output world's rows, float pictures through
+    // `floatScratch`, which the caller keeps between frames (resized only
+    // when the size changes).
+    static void ReadBack(unsigned width, unsigned height, PF_LayerDef* input, PF_LayerDef* output,
+                         PF_InData* in_data, int format, unsigned long bytesPerPixel, gl::GLenum pixelType,
+                         std::vector<float>& floatScratch);
+
     // Iteration callbacks of the float paths; `refcon` is a FloatCopyContext.
     static PF_Err CopyPixelFloatIn(void* refcon, A_long x, A_long y, PF_PixelFloat* in, PF_PixelFloat* out);
     static PF_Err CopyPixelFloatOut(void* refcon, A_long x, A_long y, PF_PixelFloat* in, PF_PixelFloat* out);
@@ -65,6 +74,10 @@ public:
     // Whether a texture and render target of this size fit the current
     // context's limits.
     static bool FitsGLLimits(long width, long height);
+
+    // The first pixel of an 8- or 16-bit world through the host's accessor;
+    // throws 516 when the host gives none.
+    static unsigned char* FirstPixel(PF_InData* in_data, PF_LayerDef* world, int format);
 
     // Clears every pixel of a usable world to 0.
     static void ClearWorld(PF_LayerDef* world, unsigned long bytesPerPixel);
