@@ -36,7 +36,6 @@ void CheckOutValues(ParamCheckouts& checkouts)
 PF_Err SmartRender(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef*, void* extra)
 {
     RenderOptions options;
-    options.multisample = false;   // full-frame quads only
     options.holdAegpSuites = true;
     options.prepareBeforeUpload = true;
     return RenderRoad::SmartRender(

@@ -31,7 +31,6 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
 PF_Err SmartRender(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef*, void* extra)
 {
     RenderOptions options;
-    options.multisample = false;   // full-frame quads only
     options.askPixelFormat = true;
     return RenderRoad::SmartRender(
         options, in_data, out_data, static_cast<PF_SmartRenderExtra*>(extra),
