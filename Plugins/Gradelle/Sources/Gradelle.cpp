@@ -83,7 +83,6 @@ PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF
 {
     FrameValues values;
     RenderOptions options;
-    options.multisample = false;   // full-frame quads only
     options.holdAegpSuites = true;
     options.prepareBeforeUpload = true;
     return RenderRoad::Render(

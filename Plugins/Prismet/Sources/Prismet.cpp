@@ -92,7 +92,6 @@ PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF
 {
     FrameValues values;
     RenderOptions options;
-    options.multisample = false;   // full-frame quads only
     options.prepareBeforeUpload = true; // checked out before the upload, set after it
     return RenderRoad::Render(
         options, in_data, out_data, params, output,

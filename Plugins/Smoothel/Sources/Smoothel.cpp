@@ -30,7 +30,6 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
 PF_Err SmartRender(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef*, void* extra)
 {
     RenderOptions options;
-    options.multisample = false;   // full-frame quads only
     options.holdAegpSuites = true;
     options.prepareBeforeUpload = true;
     return RenderRoad::SmartRender(
