@@ -175,29 +175,30 @@ GLint MaxRenderbufferSize()
 }
 
 // A multisampled render target larger than the driver can hold (within GL's
-// size limits, beyond its memory) fails with its size instead of drawing
-// into an incomplete framebuffer.
-TEST_F(GLTest, ARenderTargetTheDriverCannotHoldFailsWithItsSize)
+// size limits, beyond its memory) is not left incomplete: the frame is drawn
+// single-sampled, and so are later frames of that size.
+TEST_F(GLTest, ASizeTooLargeToMultisampleIsDrawnSingleSampled)
 {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    if (MaxRenderbufferSize() < 16384 || maxSamples < 4)
+    if (MaxRenderbufferSize() < 11586 || maxSamples < 4)
         GTEST_SKIP() << "the driver's limits are below the test's size";
     AEOpenglMainFrameBuffer frameBuffer(Tamrel::UnitTest::FrameBufferForm::Older);
-    ExpectGLErrors expected;
     testing::internal::CaptureStdout();
-    // 4 or more samples of 16384 x 16384 RGBA8: 4 GB or more.
-    frameBuffer.prepare(16384, 16384, true);
-    std::string message;
-    try {
+    for (int frame = 0; frame < 2; ++frame) {
+        ExpectGLErrors expected;
+        // 4 or more samples of 11586 x 11586 RGBA8: over 2 GB.
+        frameBuffer.prepare(11586, 11586, true);
         frameBuffer.beginDrawing();
-    } catch (const Tamrel::UnitTest::GLAllocationFailure& failure) {
-        message = failure.what();
+        ASSERT_EQ(frameBuffer.stackDepth(), 1u);
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GL_FRAMEBUFFER_COMPLETE);
+        GLint samples = -1;
+        glGetIntegerv(GL_SAMPLES, &samples);
+        EXPECT_EQ(samples, 0) << "frame " << frame;
+        frameBuffer.abandonDrawing();
     }
-    testing::internal::GetCapturedStdout();
-    EXPECT_NE(message.find("render target"), std::string::npos) << message;
-    EXPECT_NE(message.find("16384 x 16384"), std::string::npos) << message;
-    EXPECT_EQ(frameBuffer.stackDepth(), 0u);
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.find("framebuffer incomplete"), std::string::npos) << printed;
     frameBuffer.destory();
 }
 

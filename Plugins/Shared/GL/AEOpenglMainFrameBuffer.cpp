@@ -51,6 +51,10 @@ AEOpenglMainFrameBuffer* AEOpenglMainFrameBuffer::mainFrameBuffer()
 
 void AEOpenglMainFrameBuffer::prepare(long width, long height, bool multisample)
 {
+    // A size whose multisampled target the driver refused is drawn
+    // single-sampled rather than not at all.
+    if (multisample && width == mRefusedWidth && height == mRefusedHeight)
+        multisample = false;
     if (width == mWidth && height == mHeight && multisample == mMultisample && mWidth > 0)
         return;
     unprepare();
@@ -186,8 +190,21 @@ void AEOpenglMainFrameBuffer::pushRenderContext(bool depth, bool stencil)
     if (mTargets.size() <= level)
         mTargets.resize(level + 1);
     RenderTarget& target = mTargets[level];
-    if (mMultisample && !target.colour)
-        allocateRenderbuffer(target.colour, GL_RGBA8, "the multisampled render target");
+    if (mMultisample && !target.colour) {
+        try {
+            allocateRenderbuffer(target.colour, GL_RGBA8, "the multisampled render target");
+        } catch (const GLAllocationFailure&) {
+            if (level != 0)
+                throw;
+            // Too large to multisample: the frame goes on single-sampled.
+            const long width = mWidth, height = mHeight;
+            mRefusedWidth = width;
+            mRefusedHeight = height;
+            prepare(width, height, false);
+            pushRenderContext(depth, stencil);
+            return;
+        }
+    }
     if (!mMultisample && !target.colourTexture)
         target.colourTexture.reset(createTexture(static_cast<int>(mWidth), static_cast<int>(mHeight), GL_RGBA8,
                                                  GL_LINEAR, false, "the render target"));

@@ -69,7 +69,9 @@ public:
     // The process-wide frame buffer, in the plug-in's form.
     static AEOpenglMainFrameBuffer* mainFrameBuffer();
 
-    // Sizes the frame; the same size and choice again changes nothing.
+    // Sizes the frame; the same size and choice again changes nothing. A
+    // size whose multisampled render target the driver could not allocate
+    // is drawn single-sampled from then on.
     // `multisample` false: full-frame effects, whose only geometry edge is
     // the quad's diagonal, draw into a single-sampled target.
     void prepare(long width, long height, bool multisample);
@@ -178,6 +180,8 @@ private:
     int mSamples = 0;
     long mWidth = 0;
     long mHeight = 0;
+    long mRefusedWidth = 0;    // the size whose multisampled target the driver refused
+    long mRefusedHeight = 0;
     unsigned mGeneration = 0;   // changes with every build of the size-dependent objects
     GLRenderbuffer mOutputRenderbuffer;
     std::vector<RenderTarget> mTargets;   // by stack level, kept for the size
