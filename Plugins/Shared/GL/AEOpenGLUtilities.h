@@ -41,7 +41,8 @@ public:
     static gl::GLuint TransparentTexture();
 
     // Reads width x height pixels of colour attachment 0 of the bound read
-    // framebuffer into `output`: the overlap of both sizes is copied, the
+    // framebuffer into `output` through a host handle made for the call (the
+    // render road uses ReadBack, which needs no buffer of its own): the overlap of both sizes is copied, the
     // rest of `output` is cleared to 0; 16-bit channels are clamped to the
     // host's 32768. `input` serves the float iteration only.
     static void DownloadTexture(unsigned width, unsigned height, PF_LayerDef* input, PF_LayerDef* output,
