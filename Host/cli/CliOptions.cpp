@@ -1,8 +1,9 @@
 #include "CliOptions.h"
 
 #include <cerrno>
-#include <cmath>
 #include <cstdlib>
+
+#include "TamrelHost/DecimalNumber.h"
 
 namespace TamrelCli {
 
@@ -21,15 +22,23 @@ int parseInt(const std::string& text, const std::string& option, int low, int hi
 
 double parseSeconds(const std::string& text)
 {
-    errno = 0;
-    char* end = nullptr;
-    double value = std::strtod(text.c_str(), &end);
-    if (text.empty() || *end != '\0' || errno != 0 || !std::isfinite(value) || value < 0 || value > 3.0e6)
-        throw UsageError("--time takes seconds (a number 0 or more), not \"" + text + "\"");
+    double value = 0;
+    std::string why;
+    const bool number = TamrelHost::parseDecimal(text, value, why);
+    if (!number || value < 0 || value > 3.0e6)
+        throw UsageError("--time takes seconds (a number 0 or more), not \"" + text + "\""
+                         + (number ? "" : ": " + why));
     return value;
 }
 
 } // namespace
+
+std::string outputPath(const std::string& text, const std::string& option)
+{
+    if (text.empty())
+        throw UsageError(option + " takes a file name, not an empty text (leave the option out for the default)");
+    return text;
+}
 
 void parseSize(const std::string& text, int& width, int& height)
 {
@@ -73,7 +82,7 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& args)
         if (option == "-i" || option == "--input")
             options.input = takeValue();
         else if (option == "-o" || option == "--output")
-            options.output = takeValue();
+            options.output = outputPath(takeValue(), option);
         else if (option == "--depth") {
             const std::string bits = takeValue();
             if (bits != "8" && bits != "16" && bits != "32")
@@ -107,6 +116,35 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& args)
     if (!options.input.empty() && options.sizeGiven)
         throw UsageError("--size sets the sample frame's size and cannot go with -i/--input");
     return options;
+}
+
+BenchOptions parseBenchOptions(const std::vector<std::string>& args)
+{
+    BenchOptions bench;
+    std::vector<std::string> renderArgs;
+    for (size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        if (arg == "--frames" || arg.rfind("--frames=", 0) == 0) {
+            std::string value;
+            if (arg != "--frames")
+                value = arg.substr(std::string("--frames=").size());
+            else if (i + 1 < args.size())
+                value = args[++i];
+            else
+                throw UsageError("--frames needs a value");
+            bench.frames = parseInt(value, "--frames", 1, 100000);
+        } else if (arg == "-o" || arg == "--output" || arg.rfind("--output=", 0) == 0) {
+            throw UsageError("bench writes no picture; -o/--output is for render");
+        } else {
+            renderArgs.push_back(arg);
+        }
+    }
+    bench.render = parseRenderOptions(renderArgs);
+    if (bench.render.input.empty() && !bench.render.sizeGiven) {
+        bench.render.width = 1920;
+        bench.render.height = 1080;
+    }
+    return bench;
 }
 
 } // namespace TamrelCli

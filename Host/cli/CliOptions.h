@@ -42,11 +42,25 @@ struct PanelOptions {
 // Throws UsageError naming the bad option.
 RenderOptions parseRenderOptions(const std::vector<std::string>& args);
 
+// tamrel-host bench PLUGIN [render options but -o] [--frames N]; the sample
+// frame is 1920x1080 unless --size or -i says otherwise.
+struct BenchOptions {
+    RenderOptions render;
+    int frames = 30;
+};
+
+// Throws UsageError naming the bad option or a missing PLUGIN.
+BenchOptions parseBenchOptions(const std::vector<std::string>& args);
+
 // Throws UsageError naming the bad option or a missing PLUGIN.
 PanelOptions parsePanelOptions(const std::vector<std::string>& args);
 
 // "WxH" -> width, height (both 1..16384); throws UsageError.
 void parseSize(const std::string& text, int& width, int& height);
+
+// An -o/--output value: throws UsageError for an empty one, which would
+// otherwise fall back to the default name in the current folder.
+std::string outputPath(const std::string& text, const std::string& option);
 
 // Splits "NAME=VALUE" at the first '='; throws UsageError for `option`.
 std::pair<std::string, std::string> splitAssignment(const std::string& text, const std::string& option);

@@ -13,5 +13,6 @@ int runAbout(const std::string& plugin);
 int runParams(const std::string& plugin);
 int runRender(const RenderOptions& options);
 int runPanel(const PanelOptions& options);
+int runBench(const BenchOptions& options);
 
 } // namespace TamrelCli

@@ -66,9 +66,9 @@ PanelOptions parsePanelOptions(const std::vector<std::string>& args)
         if (option == "-o" || option == "--output") {
             if (i + 1 >= args.size())
                 throw UsageError(option + " needs a value");
-            options.output = args[++i];
+            options.output = outputPath(args[++i], option);
         } else if (option.rfind("--output=", 0) == 0) {
-            options.output = option.substr(9);
+            options.output = outputPath(option.substr(9), "--output");
         } else if (option == "-v" || option == "--verbose") {
             options.verbose = true;
         } else if (!option.empty() && option[0] == '-') {

@@ -15,6 +15,7 @@ const char* kUsage =
     "       tamrel-host params PLUGIN\n"
     "       tamrel-host render PLUGIN [options]\n"
     "       tamrel-host panel PLUGIN [-o FILE] [-v]\n"
+    "       tamrel-host bench PLUGIN [render options but -o] [--frames N]\n"
     "PLUGIN is a deliverable name (searched in $TAMREL_PLUGIN_PATH, then the build's plug-in folder)\n"
     "or a path to a .so.\n"
     "render options:\n"
@@ -30,7 +31,10 @@ const char* kUsage =
     "      --padding BYTES      row padding of the worlds (default 16)\n"
     "  -v, --verbose            print the host's call log to stderr\n"
     "panel: draws the plug-in's custom effect-controls panel as the user sees it into a PNG\n"
-    "  -o, --output FILE        default: <Deliverable>-panel.png; -v as for render\n";
+    "  -o, --output FILE        default: <Deliverable>-panel.png; -v as for render\n"
+    "bench: sets the plug-in up once, renders the same frame N times (default 30; sample frame\n"
+    "  1920x1080 unless --size or -i) and prints the cold (first) frame, the warm median and\n"
+    "  minimum in ms and the peak resident memory\n";
 
 int usageError(const std::string& message)
 {
@@ -61,7 +65,9 @@ int run(const std::vector<std::string>& args)
         return TamrelCli::runRender(TamrelCli::parseRenderOptions({args.begin() + 1, args.end()}));
     if (verb == "panel")
         return TamrelCli::runPanel(TamrelCli::parsePanelOptions({args.begin() + 1, args.end()}));
-    return usageError("unknown verb \"" + verb + "\"; accepted: list, about, params, render, panel");
+    if (verb == "bench")
+        return TamrelCli::runBench(TamrelCli::parseBenchOptions({args.begin() + 1, args.end()}));
+    return usageError("unknown verb \"" + verb + "\"; accepted: list, about, params, render, panel, bench");
 }
 
 } // namespace

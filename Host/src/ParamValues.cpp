@@ -2,12 +2,12 @@
 #include "TamrelHost/ParamValues.h"
 
 #include <cctype>
-#include <cerrno>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
 
 #include "ParamText.h"
+#include "TamrelHost/DecimalNumber.h"
 
 namespace TamrelHost {
 
@@ -29,8 +29,9 @@ std::string trim(const std::string& text)
     return text.substr(first, last - first + 1);
 }
 
-// A finite number filling the whole text, after dropping one allowed suffix.
-bool parseNumber(std::string text, const char* const* suffixes, double& value)
+// A decimal number filling the whole text, after dropping one allowed
+// suffix; `why`, when given, receives the reason for a refused number.
+bool parseNumber(std::string text, const char* const* suffixes, double& value, std::string* why = nullptr)
 {
     text = trim(text);
     for (const char* const* s = suffixes; s && *s; ++s) {
@@ -42,10 +43,12 @@ bool parseNumber(std::string text, const char* const* suffixes, double& value)
     }
     if (text.empty())
         return false;
-    errno = 0;
-    char* end = nullptr;
-    value = std::strtod(text.c_str(), &end);
-    return *end == '\0' && errno == 0 && std::isfinite(value);
+    std::string reason;
+    if (parseDecimal(text, value, reason))
+        return true;
+    if (why)
+        *why = reason;
+    return false;
 }
 
 // Comma-separated numbers, exactly `count` of them.
@@ -81,15 +84,17 @@ bool applyParamValue(ParamRecord& param, const std::string& rawText, std::string
 {
     const std::string text = trim(rawText);
     PF_ParamDef& value = param.value;
+    std::string why;   // what was wrong with a number, when it was not its range
     auto fail = [&]() {
-        error = describeParam(param) + " accepts " + acceptedValues(param) + ", not \"" + rawText + "\"";
+        error = describeParam(param) + " accepts " + acceptedValues(param) + ", not \"" + rawText + "\""
+                + (why.empty() ? "" : ": " + why);
         return false;
     };
     double number = 0;
     switch (param.def.param_type) {
     case PF_Param_SLIDER: {
         const PF_SliderDef& d = param.def.u.sd;
-        if (!parseNumber(text, isPercent(param) ? kPercentSuffix : nullptr, number) || number != std::floor(number)
+        if (!parseNumber(text, isPercent(param) ? kPercentSuffix : nullptr, number, &why) || number != std::floor(number)
             || !inRange(number, d.valid_min, d.valid_max) || std::fabs(number) > 2147483647.0)
             return fail();
         value.u.sd.value = static_cast<PF_ParamValue>(number);
@@ -97,7 +102,7 @@ bool applyParamValue(ParamRecord& param, const std::string& rawText, std::string
     }
     case PF_Param_FIX_SLIDER: {
         const PF_FixedSliderDef& d = param.def.u.fd;
-        if (!parseNumber(text, isPercent(param) ? kPercentSuffix : nullptr, number) || !fitsFixed(number))
+        if (!parseNumber(text, isPercent(param) ? kPercentSuffix : nullptr, number, &why) || !fitsFixed(number))
             return fail();
         const PF_Fixed fixed = static_cast<PF_Fixed>(std::lround(number * 65536.0));
         if (d.valid_min < d.valid_max && (fixed < d.valid_min || fixed > d.valid_max))
@@ -109,7 +114,7 @@ bool applyParamValue(ParamRecord& param, const std::string& rawText, std::string
         const PF_FloatSliderDef& d = param.def.u.fs_d;
         // The limits are single precision: compare at that precision so
         // that "0.1" meets a limit of 0.1f.
-        if (!parseNumber(text, isPercent(param) ? kPercentSuffix : nullptr, number)
+        if (!parseNumber(text, isPercent(param) ? kPercentSuffix : nullptr, number, &why)
             || !inRange(static_cast<float>(number), d.valid_min, d.valid_max))
             return fail();
         value.u.fs_d.value = number;
@@ -117,7 +122,7 @@ bool applyParamValue(ParamRecord& param, const std::string& rawText, std::string
     }
     case PF_Param_ANGLE: {
         const PF_AngleDef& d = param.def.u.ad;
-        if (!parseNumber(text, kAngleSuffix, number) || !fitsFixed(number))
+        if (!parseNumber(text, kAngleSuffix, number, &why) || !fitsFixed(number))
             return fail();
         const PF_Fixed fixed = static_cast<PF_Fixed>(std::lround(number * 65536.0));
         if (d.valid_min < d.valid_max && (fixed < d.valid_min || fixed > d.valid_max))

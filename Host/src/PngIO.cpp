@@ -11,19 +11,20 @@
 #include <cstring>
 #include <vector>
 
+#include "TamrelHost/FrameLimit.h"
 #include "TamrelHost/HostError.h"
 
 namespace TamrelHost {
 
 namespace {
 
-// Decoded RGBA samples, 8 or 16 bits each (16-bit in host byte order).
+// Decoded RGBA samples, 8 or 16 bits each (16-bit in host byte order), one
+// buffer per row so that reading can add rows as their data arrives.
 struct RawImage {
     int width = 0;
     int height = 0;
     int bits = 8;
-    std::vector<uint8_t> samples;
-    std::vector<png_bytep> rows;
+    std::vector<std::vector<png_byte>> rows;
 };
 
 struct PngErrorText {
@@ -41,7 +42,9 @@ void onPngError(png_structp png, png_const_charp message)
 void onPngWarning(png_structp, png_const_charp) {}
 
 // libpng reports errors by longjmp; nothing with a destructor lives in this
-// frame, the buffers belong to the caller's RawImage.
+// frame, the buffers belong to the caller's RawImage. Rows are allocated one
+// by one as libpng decodes them, so a file that ends early (or claims far
+// more than it holds) fails having reserved only what it really delivered.
 bool decodePng(FILE* file, RawImage* image, PngErrorText* error)
 {
     png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, error, onPngError, onPngWarning);
@@ -62,7 +65,7 @@ bool decodePng(FILE* file, RawImage* image, PngErrorText* error)
     png_uint_32 height = png_get_image_height(png, info);
     int bitDepth = png_get_bit_depth(png, info);
     int colourType = png_get_color_type(png, info);
-    if (width > 65536 || height > 65536) {
+    if (width > static_cast<png_uint_32>(INT32_MAX) || height > static_cast<png_uint_32>(INT32_MAX)) {
         std::snprintf(error->text, sizeof(error->text), "image %ux%u is too large", width, height);
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
@@ -79,7 +82,7 @@ bool decodePng(FILE* file, RawImage* image, PngErrorText* error)
         png_set_add_alpha(png, bitDepth == 16 ? 0xffff : 0xff, PNG_FILLER_AFTER);
     if (bitDepth == 16)
         png_set_swap(png);
-    png_set_interlace_handling(png);
+    const int passes = png_set_interlace_handling(png);
     png_read_update_info(png, info);
 
     image->width = static_cast<int>(width);
@@ -91,11 +94,15 @@ bool decodePng(FILE* file, RawImage* image, PngErrorText* error)
         png_destroy_read_struct(&png, &info, nullptr);
         return false;
     }
-    image->samples.resize(rowBytes * height);
-    image->rows.resize(height);
-    for (png_uint_32 y = 0; y < height; ++y)
-        image->rows[y] = image->samples.data() + y * rowBytes;
-    png_read_image(png, image->rows.data());
+    // An interlaced image comes in several passes over all rows; a row is
+    // made the first time a pass reaches it.
+    for (int pass = 0; pass < passes; ++pass) {
+        for (png_uint_32 y = 0; y < height; ++y) {
+            if (image->rows.size() <= y)
+                image->rows.emplace_back(rowBytes, png_byte(0));
+            png_read_row(png, image->rows[y].data(), nullptr);
+        }
+    }
     png_read_end(png, nullptr);
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
@@ -122,7 +129,10 @@ bool encodePng(FILE* file, RawImage* image, PngErrorText* error)
     png_write_info(png, info);
     if (image->bits == 16)
         png_set_swap(png);
-    png_write_image(png, image->rows.data());
+    std::vector<png_bytep> rows;
+    for (std::vector<png_byte>& row : image->rows)
+        rows.push_back(row.data());
+    png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
     return true;
@@ -131,13 +141,13 @@ bool encodePng(FILE* file, RawImage* image, PngErrorText* error)
 uint16_t sample16(const RawImage& image, int x, int y, int channel)
 {
     uint16_t value;
-    std::memcpy(&value, image.rows[y] + (x * 4 + channel) * 2, 2);
+    std::memcpy(&value, image.rows[y].data() + (x * 4 + channel) * 2, 2);
     return value;
 }
 
 void putSample16(RawImage& image, int x, int y, int channel, uint16_t value)
 {
-    std::memcpy(image.rows[y] + (x * 4 + channel) * 2, &value, 2);
+    std::memcpy(image.rows[y].data() + (x * 4 + channel) * 2, &value, 2);
 }
 
 // One RGBA sample of the file into the world's channel type.
@@ -166,7 +176,7 @@ template <typename Pixel, typename Channel> void fillWorld(const RawImage& image
         for (int x = 0; x < image.width; ++x) {
             unsigned rgba[4];
             for (int c = 0; c < 4; ++c)
-                rgba[c] = image.bits == 8 ? image.rows[y][x * 4 + c] : sample16(image, x, y, c);
+                rgba[c] = image.bits == 8 ? image.rows[y][static_cast<size_t>(x) * 4 + c] : sample16(image, x, y, c);
             out[x].red = convertSample<Channel>(rgba[0], image.bits);
             out[x].green = convertSample<Channel>(rgba[1], image.bits);
             out[x].blue = convertSample<Channel>(rgba[2], image.bits);
@@ -189,18 +199,44 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
+// A new file beside `path`, in the same folder so that a rename puts it in
+// place at once; -1 with errno set when it cannot be made.
+int makeTemporaryBeside(const std::string& path, std::string& temporary)
+{
+    const std::string pattern = folderOf(path) + "/.tamrel-png-XXXXXX";
+    std::vector<char> name(pattern.begin(), pattern.end());
+    name.push_back('\0');
+    const int descriptor = ::mkstemp(name.data());
+    if (descriptor >= 0)
+        temporary = name.data();
+    return descriptor;
+}
+
 } // namespace
 
-World readPng(const std::string& path, Depth depth, int paddingBytes)
+World readPng(const std::string& path, Depth depth, int paddingBytes, int largestSide)
 {
+    if (largestSide <= 0)
+        largestSide = largestFrameSide();
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         throw HostError("cannot open " + path + ": " + std::strerror(errno));
-    unsigned char signature[8] = {0};
-    const bool isPng = std::fread(signature, 1, 8, file) == 8 && png_sig_cmp(signature, 0, 8) == 0;
+    // The signature, then the first chunk, which must be the header: its
+    // length, "IHDR", the width and the height, big-endian.
+    unsigned char start[24] = {0};
+    const size_t got = std::fread(start, 1, sizeof(start), file);
+    const bool isPng = got >= 8 && png_sig_cmp(start, 0, 8) == 0;
     if (!isPng) {
         std::fclose(file);
         throw HostError(path + " is not a PNG file");
+    }
+    if (got == sizeof(start) && std::memcmp(start + 12, "IHDR", 4) == 0) {
+        const png_uint_32 width = png_get_uint_32(start + 16);
+        const png_uint_32 height = png_get_uint_32(start + 20);
+        if (width > static_cast<png_uint_32>(largestSide) || height > static_cast<png_uint_32>(largestSide)) {
+            std::fclose(file);
+            checkFrameSize(path, width, height, largestSide);
+        }
     }
     std::rewind(file);
     RawImage image;
@@ -219,6 +255,20 @@ World readPng(const std::string& path, Depth depth, int paddingBytes)
     return world;
 }
 
+void checkPngWritable(const std::string& path)
+{
+    struct stat info {};
+    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+        throw HostError("cannot write " + path + ": it is a folder");
+    // The temporary writePng would write, made and removed at once.
+    std::string temporary;
+    const int descriptor = makeTemporaryBeside(path, temporary);
+    if (descriptor < 0)
+        throw HostError("cannot write " + path + ": " + std::strerror(errno));
+    ::close(descriptor);
+    ::unlink(temporary.c_str());
+}
+
 void writePng(const std::string& path, const World& world)
 {
     if (world.empty())
@@ -228,17 +278,14 @@ void writePng(const std::string& path, const World& world)
     image.height = world.height();
     image.bits = world.depth() == Depth::Eight ? 8 : 16;
     const size_t rowBytes = static_cast<size_t>(image.width) * 4 * (image.bits / 8);
-    image.samples.resize(rowBytes * static_cast<size_t>(image.height));
-    image.rows.resize(static_cast<size_t>(image.height));
-    for (int y = 0; y < image.height; ++y)
-        image.rows[y] = image.samples.data() + static_cast<size_t>(y) * rowBytes;
+    image.rows.assign(static_cast<size_t>(image.height), std::vector<png_byte>(rowBytes));
 
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {
             switch (world.depth()) {
             case Depth::Eight: {
                 const PF_Pixel8& p = *world.pixel8(x, y);
-                png_bytep out = image.rows[y] + x * 4;
+                png_bytep out = image.rows[y].data() + static_cast<size_t>(x) * 4;
                 out[0] = p.red; out[1] = p.green; out[2] = p.blue; out[3] = p.alpha;
                 break;
             }
@@ -260,13 +307,10 @@ void writePng(const std::string& path, const World& world)
         }
     }
 
-    std::string temporary = folderOf(path) + "/.tamrel-png-XXXXXX";
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back('\0');
-    int descriptor = ::mkstemp(name.data());
+    std::string temporary;
+    const int descriptor = makeTemporaryBeside(path, temporary);
     if (descriptor < 0)
         throw HostError("cannot write " + path + ": " + std::strerror(errno));
-    temporary = name.data();
     FILE* file = ::fdopen(descriptor, "wb");
     if (!file) {
         ::close(descriptor);

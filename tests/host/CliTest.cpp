@@ -10,6 +10,8 @@
 #include <gtest/gtest.h>
 
 #include "HostTestSupport.h"
+#include "TamrelHost/FrameLimit.h"
+#include "TamrelHost/PngIO.h"
 
 namespace {
 
@@ -106,6 +108,14 @@ TEST(Cli, WrongNamesAndValuesAreOneLineErrors)
         {"about '" + HostTest::noEntryPath() + "'", 1, "EntryPointFunc"},
         {"render " + kFake + " -i missing.png", 1, "missing.png"},
         {"render " + kFake + " -p Count=99 -o refused.png", 1, "512"},
+        // Refused before the render, which would fail with 512.
+        {"render " + kFake + " -p Count=99 -o missing/out.png", 1, "cannot write missing/out.png: No such file"},
+        {"render " + kFake + " -o ''", 2, "-o takes a file name, not an empty text"},
+        {"render " + kFake + " --output=", 2, "--output takes a file name"},
+        {"panel " + kFake + " -o ''", 2, "-o takes a file name"},
+        {"render " + kFake + " -p Count=0x10", 2, "not \"0x10\": only decimal numbers are read"},
+        {"render " + kFake + " -p Gamma=1e-320", 2, "too close to 0"},
+        {"render " + kFake + " --time 0x10", 2, "only decimal numbers are read"},
         {"launch", 2, "list, about, params, render"},
     };
     for (const Case& c : cases) {
@@ -124,4 +134,51 @@ TEST(Cli, WrongNamesAndValuesAreOneLineErrors)
     // The refused render names the plug-in's message and writes nothing.
     EXPECT_FALSE(exists(dir.file("refused.png")));
     EXPECT_TRUE(dir.files().empty());
+}
+
+TEST(Cli, BenchPrintsOneLineOfFrameTimesAndWritesNothing)
+{
+    HostTest::TempDir dir;
+    ToolRun run = runTool(dir, "bench " + kFake + " --size 24x12 --frames 3 -p Count=7");
+    EXPECT_EQ(run.exitCode, 0) << run.err;
+    EXPECT_EQ(lines(run.out), 1) << run.out;
+    for (const char* part : {"24x12 8-bit, 3 frames: cold ", " ms, warm median ", " ms, min ", " ms, peak RSS "})
+        EXPECT_NE(run.out.find(part), std::string::npos) << part << " in " << run.out;
+    EXPECT_TRUE(dir.files().empty());
+
+    ToolRun refused = runTool(dir, "bench " + kFake + " -o out.png");
+    EXPECT_EQ(refused.exitCode, 2);
+    EXPECT_NE(refused.err.find("bench writes no picture"), std::string::npos) << refused.err;
+    ToolRun noFrames = runTool(dir, "bench " + kFake + " --frames 0");
+    EXPECT_EQ(noFrames.exitCode, 2);
+    EXPECT_NE(noFrames.err.find("--frames"), std::string::npos) << noFrames.err;
+}
+
+TEST(Cli, PicturesLargerThanAFrameAreRefusedNamingThem)
+{
+    HostTest::TempDir dir;
+    const int limit = TamrelHost::largestFrameSide();
+    const std::string over = " is larger than the " + std::to_string(limit) + "-pixel limit";
+    ASSERT_TRUE(HostTest::writeHeaderOnly(dir.file("huge.png"), 65536, 65536));
+    TamrelHost::writePng(dir.file("wide.png"), TamrelHost::World(limit + 1, 1, TamrelHost::Depth::Eight));
+    struct Case { std::string args; std::string error; };
+    const Case cases[] = {
+        {"-i huge.png", "tamrel-host: huge.png (65536x65536)" + over + "\n"},
+        {"--size 8x8 --layer 'Map Layer=wide.png'",
+         "tamrel-host: layer \"Map Layer\": wide.png (" + std::to_string(limit + 1) + "x1)" + over + "\n"},
+        // Reduced by the downsample factor, the layer fits.
+        {"--size 8x8 --layer 'Map Layer=wide.png' --downsample 2", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        ToolRun run = runTool(dir, "render " + kFake + " " + c.args + " -o out.png");
+        if (c.error.empty()) {
+            EXPECT_EQ(run.exitCode, 0) << run.err;
+            EXPECT_EQ(unlink(dir.file("out.png").c_str()), 0);
+        } else {
+            EXPECT_EQ(run.exitCode, 1);
+            EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+            EXPECT_FALSE(exists(dir.file("out.png")));
+        }
+    }
 }

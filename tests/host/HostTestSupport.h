@@ -6,6 +6,10 @@
 #include <stdlib.h>
 #include <unistd.h>
 
+#include <png.h>
+
+#include <cstdio>
+
 #include <memory>
 #include <string>
 #include <vector>
@@ -68,5 +72,28 @@ struct FakeEffect {
         *control = FakeEffectControl();
     }
 };
+
+// The signature and a header claiming width x height, then nothing: what a
+// file cut short after its header (or a hostile one) looks like.
+inline bool writeHeaderOnly(const std::string& path, unsigned width, unsigned height)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    if (!file)
+        return false;
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    if (setjmp(png_jmpbuf(png))) {
+        png_destroy_write_struct(&png, &info);
+        std::fclose(file);
+        return false;
+    }
+    png_init_io(png, file);
+    png_set_IHDR(png, info, width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE,
+                 PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+    return true;
+}
 
 } // namespace HostTest

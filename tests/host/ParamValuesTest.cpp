@@ -159,6 +159,60 @@ TEST(ParamValues, TableOfTypedValues)
     }
 }
 
+// Numbers are read as decimals only; a refused number says what was wrong
+// with it, a number out of range only what is accepted.
+TEST(ParamValues, NumbersAreDecimalAndRefusalsSayWhy)
+{
+    struct NumberCase {
+        ParamRecord (*make)();
+        const char* text;
+        double value;        // accepted: the value read, in the user's units
+        const char* reason;  // refused: the end of the message
+    };
+    const char* const notDecimal = "\": only decimal numbers are read";
+    const char* const tiny = "\": it is too close to 0 to be held as a number (write 0)";
+    const NumberCase cases[] = {
+        {slider, "0x10", 0, notDecimal},
+        {slider, "1e1", 10, nullptr},
+        {slider, " +7 ", 7, nullptr},
+        {slider, "61", 0, "\"61\""},
+        {floatSlider, "0x1p2", 0, notDecimal},
+        {floatSlider, "inf", 0, notDecimal},
+        {floatSlider, "nan", 0, notDecimal},
+        {floatSlider, "1e400", 0, "\": it is too large to be held as a number"},
+        {floatSlider, "1e-320", 0, tiny},
+        {floatSlider, "-1e-400", 0, tiny},
+        {floatSlider, "2.", 2, nullptr},
+        {floatSlider, ".5", 0.5, nullptr},
+        {floatSlider, "5E-1", 0.5, nullptr},
+        {floatSlider, "1e", 0, notDecimal},
+        {floatSlider, ".", 0, notDecimal},
+        {fixedPercent, "0x10%", 0, notDecimal},
+        {fixedPercent, "12.5%", 12.5, nullptr},
+        {angle, "0x10deg", 0, notDecimal},
+        {angle, "-1.5e1deg", -15, nullptr},
+    };
+    for (const NumberCase& c : cases) {
+        ParamRecord record = c.make();
+        SCOPED_TRACE(record.name() + " = \"" + c.text + "\"");
+        std::string error;
+        const bool accepted = applyParamValue(record, c.text, error);
+        EXPECT_EQ(accepted, c.reason == nullptr) << error;
+        if (accepted) {
+            const PF_ParamDef& v = record.value;
+            const double read = record.def.param_type == PF_Param_SLIDER        ? v.u.sd.value
+                                : record.def.param_type == PF_Param_FLOAT_SLIDER ? v.u.fs_d.value
+                                : record.def.param_type == PF_Param_FIX_SLIDER   ? v.u.fd.value / 65536.0
+                                                                                 : v.u.ad.value / 65536.0;
+            EXPECT_EQ(read, c.value);
+        } else if (c.reason) {
+            const std::string reason = c.reason;
+            ASSERT_GE(error.size(), reason.size()) << error;
+            EXPECT_EQ(error.substr(error.size() - reason.size()), reason) << error;
+        }
+    }
+}
+
 TEST(ParamValues, AcceptedValuesListPopupChoicesAndRanges)
 {
     std::string error;

@@ -1,6 +1,7 @@
 // PNG reading and writing at 8 and 16 bits, and the host's 16-bit range.
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -9,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include "HostTestSupport.h"
+#include "TamrelHost/FrameLimit.h"
 #include "TamrelHost/HostError.h"
 #include "TamrelHost/PngIO.h"
 
@@ -19,7 +21,7 @@ namespace {
 // Writes a PNG of any colour type from samples in file order (big-endian
 // conversion done here), without going through the host's writer.
 bool writeRawPng(const std::string& path, int width, int height, int bits, int colourType,
-                 const std::vector<unsigned>& samples)
+                 const std::vector<unsigned>& samples, int interlace = PNG_INTERLACE_NONE)
 {
     FILE* file = std::fopen(path.c_str(), "wb");
     if (!file)
@@ -47,9 +49,11 @@ bool writeRawPng(const std::string& path, int width, int height, int bits, int c
         return false;
     }
     png_init_io(png, file);
-    png_set_IHDR(png, info, width, height, bits, colourType, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
+    png_set_IHDR(png, info, width, height, bits, colourType, interlace, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
+    if (interlace != PNG_INTERLACE_NONE)
+        png_set_interlace_handling(png);
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -57,7 +61,110 @@ bool writeRawPng(const std::string& path, int width, int height, int bits, int c
     return true;
 }
 
+std::string readError(const std::string& path, int largestSide = 0)
+{
+    try {
+        readPng(path, Depth::Eight, 0, largestSide);
+    } catch (const HostError& error) {
+        return error.what();
+    }
+    return "";
+}
+
 } // namespace
+
+TEST(PngIO, PicturesOverTheFrameLimitAreRefusedFromTheHeader)
+{
+    HostTest::TempDir dir;
+    ASSERT_TRUE(HostTest::writeHeaderOnly(dir.file("huge.png"), 65536, 65536));
+    const std::string limit = std::to_string(largestFrameSide());
+    EXPECT_EQ(readError(dir.file("huge.png")),
+              dir.file("huge.png") + " (65536x65536) is larger than the " + limit + "-pixel limit");
+
+    // Within the limit, a file without its rows fails at the missing data.
+    ASSERT_TRUE(HostTest::writeHeaderOnly(dir.file("short.png"), 64, 64));
+    const std::string shortFile = readError(dir.file("short.png"));
+    EXPECT_EQ(shortFile.rfind("cannot read " + dir.file("short.png") + ": ", 0), 0u) << shortFile;
+
+    // Either side over a given limit is refused; a side at the limit is read.
+    writePng(dir.file("wide.png"), World(5, 3, Depth::Eight));
+    writePng(dir.file("tall.png"), World(3, 5, Depth::Eight));
+    struct Case { const char* file; int limit; const char* error; };
+    const Case cases[] = {
+        {"wide.png", 4, " (5x3) is larger than the 4-pixel limit"},
+        {"tall.png", 4, " (3x5) is larger than the 4-pixel limit"},
+        {"wide.png", 5, ""},
+        {"tall.png", 5, ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " limit " + std::to_string(c.limit));
+        const std::string error = readError(dir.file(c.file), c.limit);
+        EXPECT_EQ(error, *c.error ? dir.file(c.file) + c.error : std::string());
+    }
+}
+
+TEST(PngIO, InterlacedFilesReadAsTheirPixels)
+{
+    HostTest::TempDir dir;
+    const int width = 11, height = 9;
+    std::vector<unsigned> samples;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (unsigned v : {unsigned(x * 23), unsigned(y * 28), unsigned(x * y * 2), unsigned(255 - x - y)})
+                samples.push_back(v);
+    ASSERT_TRUE(writeRawPng(dir.file("adam7.png"), width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, samples,
+                            PNG_INTERLACE_ADAM7));
+    World world = readPng(dir.file("adam7.png"), Depth::Eight);
+    ASSERT_EQ(world.width(), width);
+    ASSERT_EQ(world.height(), height);
+    for (int y = 0; y < height; ++y) {
+        for (int x = 0; x < width; ++x) {
+            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
+            const PF_Pixel8 p = *world.pixel8(x, y);
+            const size_t at = (static_cast<size_t>(y) * width + x) * 4;
+            EXPECT_EQ(p.red, samples[at]);
+            EXPECT_EQ(p.green, samples[at + 1]);
+            EXPECT_EQ(p.blue, samples[at + 2]);
+            EXPECT_EQ(p.alpha, samples[at + 3]);
+        }
+    }
+}
+
+TEST(PngIO, UnwritableOutputsAreFoundBeforeWriting)
+{
+    HostTest::TempDir dir;
+    ASSERT_EQ(mkdir(dir.file("folder.png").c_str(), 0755), 0);
+    std::ofstream(dir.file("file")) << "a file, not a folder";
+    writePng(dir.file("old.png"), World(2, 2, Depth::Eight));
+    struct Case { std::string path; const char* mentions; };
+    const Case cases[] = {
+        {dir.file("missing/out.png"), "No such file"},
+        {dir.file("folder.png"), "it is a folder"},
+        {dir.file("folder.png") + "/", "it is a folder"},
+        {dir.file("file/out.png"), "Not a directory"},
+        {dir.file("new.png"), nullptr},
+        {dir.file("old.png"), nullptr},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        std::string error;
+        try {
+            checkPngWritable(c.path);
+        } catch (const HostError& e) {
+            error = e.what();
+        }
+        if (c.mentions) {
+            EXPECT_EQ(error.rfind("cannot write " + c.path + ": ", 0), 0u) << error;
+            EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+        } else
+            EXPECT_EQ(error, "");
+    }
+    // Checking leaves nothing behind.
+    rmdir(dir.file("folder.png").c_str());
+    std::vector<std::string> files = dir.files();
+    std::sort(files.begin(), files.end());
+    EXPECT_EQ(files, (std::vector<std::string>{"file", "old.png"}));
+}
 
 TEST(PngIO, EightBitRoundTripIsExactWithPaddedRows)
 {

@@ -10,13 +10,19 @@ namespace TamrelHost {
 // Reads an 8- or 16-bit PNG (grey, grey+alpha, RGB, RGBA or palette) into a
 // straight ARGB world of `depth`. 16-bit samples map to the host's 0..32768 by
 // rounding v * 32768 / 65535; 8-bit samples to 16-bit by v * 32768 / 255.
-// Throws HostError naming the file on any failure.
-World readPng(const std::string& path, Depth depth, int paddingBytes = 0);
+// A picture with a side over `largestSide` (0: largestFrameSide()) is
+// refused from its header. Throws HostError naming the file on any failure.
+World readPng(const std::string& path, Depth depth, int paddingBytes = 0, int largestSide = 0);
 
 // Writes an 8-bit RGBA PNG for an 8-bit world and a 16-bit RGBA PNG for 16-
 // and 32-bit worlds (floats clamped to 0..1). Writes to a temporary file
 // beside `path` and renames it, so a failure leaves nothing at `path`.
 // Throws HostError naming the file on failure.
 void writePng(const std::string& path, const World& world);
+
+// Throws the HostError writePng would give when `path` cannot be written
+// (its folder missing or not writable, or `path` a folder), so a long
+// render can be refused before it starts. Leaves nothing behind.
+void checkPngWritable(const std::string& path);
 
 } // namespace TamrelHost
