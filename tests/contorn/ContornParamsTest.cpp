@@ -221,7 +221,7 @@ INSTANTIATE_TEST_SUITE_P(
                       VisibilityCase{"ShapeTypeChanged", UserChanged, FinalRender::kShapeType, 1, false}),
     [](const ::testing::TestParamInfo<VisibilityCase>& info) { return info.param.name; });
 
-TEST(ContornVisibilityFailure, MissingSuiteFailsTheCommandAndLeaksNothing)
+TEST(ContornVisibilityFailure, MissingSuiteFailsBothCommandsAndLeaksNothing)
 {
     auto library = TamrelHost::PluginLibrary::open(PluginPath());
     auto effect = SetUpEffect(library);
@@ -229,6 +229,7 @@ TEST(ContornVisibilityFailure, MissingSuiteFailsTheCommandAndLeaksNothing)
     effect->resetCounters();
 
     EXPECT_EQ(effect->updateParamsUI(), PF_Err_BAD_CALLBACK_PARAM);
+    EXPECT_EQ(effect->userChangedParam(FinalRender::kEdgeType), PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_EQ(effect->counters().outstandingSuites(), 0);
     EXPECT_EQ(effect->counters().effects.taken, 0);
     EXPECT_TRUE(effect->updateParamUICalls().empty());

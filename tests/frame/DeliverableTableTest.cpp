@@ -1,7 +1,7 @@
 // Every deliverable against its row of the table of versions, flags, About
 // names and commands: what global set-up reports, what its resource
 // description says, which commands it handles and that every other command
-// touches nothing. Rows whose plug-in is not built are skipped.
+// touches nothing. Every row's plug-in must be built.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -109,8 +109,8 @@ protected:
     void SetUp() override
     {
         mLibrary = FrameTest::OpenIfBuilt(FrameTest::PluginFolder(), GetParam().deliverable);
-        if (!mLibrary)
-            GTEST_SKIP() << GetParam().deliverable << ".so is not built";
+        // Every deliverable is part of the build: a missing one is a fault.
+        ASSERT_TRUE(mLibrary) << GetParam().deliverable << ".so is missing from " << FrameTest::PluginFolder();
     }
 
     std::unique_ptr<EffectInstance> newInstance() { return std::unique_ptr<EffectInstance>(new EffectInstance(mLibrary)); }

@@ -109,6 +109,39 @@ TEST(Semaphore, SignalReleasesOneWaiterPerPermit)
     EXPECT_TRUE(WaitUntil([&] { return waiters.done() == 3; }));
 }
 
+// Waiters are queued one at a time (each is parked before the next starts),
+// so the order of arrival is known; each signal must wake the newest.
+TEST(Semaphore, SignalReleasesTheNewestWaiterFirst)
+{
+    Semaphore semaphore(0);
+    const int kCount = 3;
+    std::atomic<bool> woken[kCount] = {};
+    std::atomic<int> done{0};
+    std::vector<std::thread> threads;
+    bool queued = true;
+    for (int i = 0; i < kCount && queued; ++i) {
+        threads.emplace_back([&semaphore, &woken, &done, i] {
+            semaphore.wait();
+            woken[i] = true;
+            ++done;
+        });
+        queued = AllBlocked(semaphore, unsigned(i + 1));
+    }
+    EXPECT_TRUE(queued);
+    for (int released = 1; queued && released <= kCount; ++released) {
+        semaphore.signal();
+        if (!WaitUntil([&] { return done.load() == released; })) {
+            ADD_FAILURE() << "signal " << released << " woke nobody";
+            break;
+        }
+        for (int i = 0; i < kCount; ++i)
+            EXPECT_EQ(woken[i].load(), i >= kCount - released) << "after " << released << " signals, waiter " << i;
+    }
+    semaphore.signal(unsigned(kCount));   // lets any waiter a failed check left go
+    for (std::thread& t : threads)
+        t.join();
+}
+
 TEST(Semaphore, SignalAllWakesOnlyTheCurrentWaitersAndBanksNothing)
 {
     Semaphore semaphore(0);

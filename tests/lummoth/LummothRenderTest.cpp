@@ -398,7 +398,9 @@ INSTANTIATE_TEST_SUITE_P(
                     }}),
     [](const ::testing::TestParamInfo<PatternMove>& info) { return info.param.name; });
 
-// Blur 100 % blends the corners softly: neighbouring pixels never jump.
+// Blur 100 % blends the corners softly: neighbouring pixels never jump, yet
+// the random greys of the corners still spread the map over a wide range (a
+// flat map is not a soft one).
 TEST_F(LummothRender, FullBlurGivesASoftMap)
 {
     World input = DetailWorld(kWidth, kHeight);
@@ -407,11 +409,19 @@ TEST_F(LummothRender, FullBlurGivesASoftMap)
     setFloat(kBlur, 100);
     setCheckbox(kShowMap, true);
     World output = render(input);
-    int largestStep = 0;
+    int largestStep = 0, darkest = 255, brightest = 0;
     for (int y = 0; y < kHeight; ++y)
-        for (int x = 1; x < kWidth; ++x)
-            largestStep = std::max(largestStep, std::abs(int(output.pixel8(x, y)->red) - output.pixel8(x - 1, y)->red));
+        for (int x = 0; x < kWidth; ++x) {
+            const int grey = output.pixel8(x, y)->red;
+            darkest = std::min(darkest, grey);
+            brightest = std::max(brightest, grey);
+            if (x > 0)
+                largestStep = std::max(largestStep, std::abs(grey - output.pixel8(x - 1, y)->red));
+            if (y > 0)
+                largestStep = std::max(largestStep, std::abs(grey - output.pixel8(x, y - 1)->red));
+        }
     EXPECT_LE(largestStep, 12);
+    EXPECT_GE(brightest - darkest, 96) << "greys " << darkest << " to " << brightest;
 }
 
 // Switching the map type builds the other shader, and switching back the

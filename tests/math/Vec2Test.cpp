@@ -73,6 +73,33 @@ TEST(Vec2Rotate, NinetyDegreesUsesTheShortDegreeFactor)
     EXPECT_LE(ulpDistance(v.y, 1.0), 1);
 }
 
+// Both components non-zero, so each of the four products of the turn counts;
+// the expected points are the geometric ones (counter-clockwise for y up).
+TEST(Vec2Rotate, TurnsAVectorWithBothComponentsCounterClockwise)
+{
+    const double half = std::sqrt(3.0) / 2.0;
+    const struct {
+        double degrees;
+        Vec2 expected;
+    } cases[] = {
+        {90, {-4, 3}},
+        {180, {-3, -4}},
+        {-90, {4, -3}},
+        {30, {3 * half - 4 * 0.5, 3 * 0.5 + 4 * half}},
+        {-30, {3 * half + 4 * 0.5, -3 * 0.5 + 4 * half}},
+    };
+    for (const auto& c : cases) {
+        Vec2 v(3, 4);
+        v.rotate(c.degrees);
+        EXPECT_NEAR(v.x, c.expected.x, 1e-12) << c.degrees;
+        EXPECT_NEAR(v.y, c.expected.y, 1e-12) << c.degrees;
+    }
+    // About a centre: (12, 13) is (2, 3) from (10, 10), a quarter turn makes it (-3, 2).
+    const Vec2 turned = Vec2(12, 13).rotateRound(90, Vec2(10, 10));
+    EXPECT_NEAR(turned.x, 7, 1e-12);
+    EXPECT_NEAR(turned.y, 12, 1e-12);
+}
+
 TEST(Vec2Rotate, ZeroAngleKeepsBitsAndCentredFormsRotateAboutTheCentre)
 {
     Vec2 nan(std::nan(""), -0.0);

@@ -1,6 +1,8 @@
 // Acquiring and releasing the four drawing suites together.
 #include <gtest/gtest.h>
 
+#include <cstdint>
+
 #include "FakePanelHost.h"
 #include "Helper/DrawbotSuites.h"
 
@@ -40,17 +42,22 @@ TEST(DrawbotSuitesTest, MissingSurfaceSuiteStopsThereAndKeepsTheEarlierOnes)
 {
     FakePanelHost host;
     host.setMissing(kDRAWBOT_SurfaceSuite, 2);
-    const DRAWBOT_PathSuite1* untouched = reinterpret_cast<const DRAWBOT_PathSuite1*>(0x1234);
+    // Every field starts as a stale pointer, so each check sees what the call wrote.
+    auto stale = [](std::uintptr_t address) { return reinterpret_cast<const void*>(address); };
     DRAWBOT_Suites suites{};
-    suites.path_suiteP = untouched;
+    suites.drawbot_suiteP = static_cast<const DRAWBOT_DrawbotSuite1*>(stale(0x1000));
+    suites.supplier_suiteP = static_cast<const DRAWBOT_SupplierSuite1*>(stale(0x2000));
+    suites.surface_suiteP = static_cast<const DRAWBOT_SurfaceSuite2*>(stale(0x3000));
+    suites.path_suiteP = static_cast<const DRAWBOT_PathSuite1*>(stale(0x4000));
     EXPECT_EQ(AcquireDrawbotSuites(host.in(), host.out(), &suites), 516);
-    EXPECT_NE(suites.drawbot_suiteP, nullptr);
-    EXPECT_NE(suites.supplier_suiteP, nullptr);
-    EXPECT_EQ(suites.surface_suiteP, nullptr);
-    EXPECT_EQ(suites.path_suiteP, untouched);
     EXPECT_STREQ(host.out()->return_msg, "Not able to acquire AEFX Suite-DRAWBOT Surface Suite-2");
     EXPECT_EQ(host.drawbot().outstanding(kDRAWBOT_DrawSuite, 1), 1);
     EXPECT_EQ(host.drawbot().outstanding(kDRAWBOT_SupplierSuite, 1), 1);
+    EXPECT_EQ(host.drawbot().outstanding(kDRAWBOT_PathSuite, 1), 0);
+    EXPECT_EQ(suites.drawbot_suiteP, host.drawbot().acquireSuite(kDRAWBOT_DrawSuite, 1));
+    EXPECT_EQ(suites.supplier_suiteP, host.drawbot().acquireSuite(kDRAWBOT_SupplierSuite, 1));
+    EXPECT_EQ(suites.surface_suiteP, nullptr);
+    EXPECT_EQ(suites.path_suiteP, stale(0x4000));
 }
 
 TEST(DrawbotSuitesTest, ReleaseWithoutBasicSuiteStillReturnsZeroAndSaysSo)

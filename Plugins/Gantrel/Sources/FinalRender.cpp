@@ -4,8 +4,8 @@
 
 #include "GL/AEOpenGLUtilities.h"
 #include "Helper/ParamHelper.h"
+#include "Renderers/StripCorners.h"
 #include "SlicerShaders.h"
-#include "StripCorners.h"
 
 using namespace gl33core;
 

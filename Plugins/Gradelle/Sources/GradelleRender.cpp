@@ -1,5 +1,7 @@
 #include "GradelleRender.h"
 
+#include <algorithm>
+
 #include "GL/OpenglShader.h"
 #include "GradelleShaders.h"
 
@@ -42,6 +44,13 @@ void GradelleRender::draw(GLuint texture, float multiplier16bit, GLuint lookUpTe
     if (LookUpLayoutOfType(type, layout)) {
         mShader->setUniformTexture("lookUpTexture", GL_TEXTURE_2D, lookUpTexture, 1);
         mShader->setUniform1f("intensity", mIntensity / 100.0f);
+        // The image is addressed by its own size: a host that reduces the
+        // look-up layer for a preview hands a smaller image.
+        GLint width = 0, height = 0;
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
+        mShader->setUniform2f("lookUpSize", static_cast<float>(std::max(width, 1)),
+                              static_cast<float>(std::max(height, 1)));
     }
 
     glDrawArrays(GL_TRIANGLES, 0, 6);

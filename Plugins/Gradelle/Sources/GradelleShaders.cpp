@@ -66,6 +66,22 @@ void main()
 
     text << R"(uniform sampler2D lookUpTexture;
 uniform float intensity;
+// The look-up image's size in texels, as it came: a preview's is reduced.
+uniform vec2 lookUpSize;
+
+// Where red and green (0..1) fall in the tile at `quad`, in normalised
+// coordinates of the full-size layout: from its tile's first texel centre to
+// its last, so linear filtering interpolates them. An image of another size
+// (a preview's, reduced) is read at the same places, kept to the centres of
+// its own texels that lie wholly inside the tile: filtering never mixes in
+// the next tile, even where a reduction does not divide the tiles evenly.
+vec2 tilePosition(vec2 quad, vec2 redGreen)
+{
+    vec2 position = quad * )" << tileStep << " + " << halfTexel << " + " << cellSpan << R"( * redGreen;
+    vec2 first = (ceil(quad * )" << tileStep << R"( * lookUpSize) + 0.5) / lookUpSize;
+    vec2 last = (floor((quad + 1.0) * )" << tileStep << R"( * lookUpSize) - 0.5) / lookUpSize;
+    return clamp(position, first, last);
+}
 
 void main()
 {
@@ -82,10 +98,9 @@ void main()
     quad2.y = floor(ceil(blueColor) / )" << tiles << R"();
     quad2.x = ceil(blueColor) - quad2.y * )" << tiles << R"(;
 
-    // Red runs along a tile's width and green along its height, from the
-    // first texel centre to the last, so linear filtering interpolates them.
-    vec2 texPos1 = quad1 * )" << tileStep << " + " << halfTexel << " + " << cellSpan << R"( * c.rg;
-    vec2 texPos2 = quad2 * )" << tileStep << " + " << halfTexel << " + " << cellSpan << R"( * c.rg;
+    // Red runs along a tile's width and green along its height.
+    vec2 texPos1 = tilePosition(quad1, c.rg);
+    vec2 texPos2 = tilePosition(quad2, c.rg);
 
     vec4 newColor = mix(texture(lookUpTexture, texPos1), texture(lookUpTexture, texPos2), fract(blueColor));
     newColor = vec4(newColor.g, newColor.b, newColor.a, newColor.r);

@@ -4,7 +4,7 @@
 
 #include "Helper/Downsample.h"
 #include "Helper/ParamHelper.h"
-#include "StripCorners.h"
+#include "Renderers/StripCorners.h"
 #include "WipeShaders.h"
 
 using namespace gl33core;

@@ -1,14 +1,35 @@
 #include "GL/AEOpenGLContextManager.h"
 
+#include <glbinding/Binding.h>
+
 #include <memory>
 
+#include "GL/PerContextRegistry.h"
+#include "GLPlatform/EglPlatform.h"
 #include "HostApi.h"
 
 TAMREL_BEGIN_NAMESPACE
 
 namespace {
+
+// The calling thread's render context index (-1 before its first render)
+// and the context it was given.
 thread_local int mThread = -1;
-}
+thread_local CGLContextObj mThreadContext = EGL_NO_CONTEXT;
+
+// Armed on a thread's first render context: its destructor runs as the
+// thread ends and takes the context away with the thread.
+struct ThreadEndWatch {
+    bool armed = false;
+    ~ThreadEndWatch()
+    {
+        if (armed && mThread >= 0)
+            AEOpenGLContextManager::releaseEndedThread(mThread, mThreadContext);
+    }
+};
+thread_local ThreadEndWatch mThreadEnd;
+
+} // namespace
 
 AEOpenGLContext* AEOpenGLContextManager::mSharedDataContext = nullptr;
 std::map<int, AEOpenGLContext*> AEOpenGLContextManager::mRenderContexts;
@@ -44,16 +65,70 @@ AEOpenGLContext* AEOpenGLContextManager::getCurrentRenderContext()
     std::unique_ptr<AEOpenGLContext> context(new AEOpenGLContext(mSharedDataContext));
     mRenderContexts[index] = context.get();
     mThread = index;
+    mThreadContext = context->cglContext();
+    mThreadEnd.armed = true;
     return context.release();
+}
+
+void AEOpenGLContextManager::destroyContext(AEOpenGLContext* context)
+{
+    const TamrelPlatform::CurrentContext before = TamrelPlatform::currentContext();
+    const bool wasCurrent = before.context == context->cglContext();
+    bool current = wasCurrent;
+    if (!current) {
+        FlushOutgoingContext();
+        // Fails only when the context is current on another live thread:
+        // its values are then left to the driver, which frees them with it.
+        current = TamrelPlatform::makeCurrent(context->cglContext());
+    }
+    if (current) {
+        glbinding::Binding::useCurrentContext();
+        ReleaseCurrentContextValues();
+    }
+    // Off this thread before it is destroyed, so that the driver frees it now.
+    if (wasCurrent || before.context == EGL_NO_CONTEXT)
+        TamrelPlatform::releaseCurrent();
+    else
+        TamrelPlatform::makeCurrent(before);
+    glbinding::Binding::useCurrentContext();
+    delete context;
+}
+
+void AEOpenGLContextManager::releaseRenderContexts()
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    while (!mRenderContexts.empty()) {
+        AEOpenGLContext* context = mRenderContexts.begin()->second;
+        mRenderContexts.erase(mRenderContexts.begin());
+        destroyContext(context);
+    }
 }
 
 void AEOpenGLContextManager::releaseContextManager()
 {
-    for (auto& entry : mRenderContexts)
-        delete entry.second;
-    mRenderContexts.clear();
-    delete mSharedDataContext;
-    mSharedDataContext = nullptr;
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    releaseRenderContexts();
+    if (mSharedDataContext) {
+        AEOpenGLContext* data = mSharedDataContext;
+        mSharedDataContext = nullptr;
+        destroyContext(data);
+    }
+}
+
+void AEOpenGLContextManager::releaseEndedThread(int index, CGLContextObj handle)
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    auto found = mRenderContexts.find(index);
+    if (found != mRenderContexts.end()) {
+        AEOpenGLContext* context = found->second;
+        mRenderContexts.erase(found);
+        destroyContext(context);
+        return;
+    }
+    // Destroyed at a set-down while still current here: only this thread
+    // can take it off, and until then the driver keeps it.
+    if (TamrelPlatform::currentContext().context == handle && handle != EGL_NO_CONTEXT)
+        TamrelPlatform::releaseCurrent();
 }
 
 bool AEOpenGLContextManager::isCurrentThreadRenderContext(CGLContextObj context)
@@ -68,6 +143,12 @@ bool AEOpenGLContextManager::isCurrentThreadRenderContext(CGLContextObj context)
 int AEOpenGLContextManager::currentThreadIndex()
 {
     return mThread;
+}
+
+int AEOpenGLContextManager::renderContextCount()
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    return static_cast<int>(mRenderContexts.size());
 }
 
 TAMREL_END_NAMESPACE

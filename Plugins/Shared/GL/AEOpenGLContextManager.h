@@ -11,6 +11,14 @@ TAMREL_BEGIN_NAMESPACE
 
 // The plug-in's contexts: one shared data context made at global set-up and
 // one render context per host thread, made on that thread's first render.
+//
+// A render context lives as long as its thread: when the thread ends, the
+// context is destroyed on that thread (which is the only one that can take
+// it off the thread). Before any context is destroyed it is made current and
+// its values in every PerContext holder are freed, so that framebuffers and
+// vertex arrays go with their own context current. Set-down destroys every
+// context; one still current on another live thread is freed by the driver
+// once that thread switches away from it or ends.
 class AEOpenGLContextManager {
 public:
     AEOpenGLContextManager() = delete;
@@ -18,15 +26,28 @@ public:
     static void setupContextManager();
     static AEOpenGLContext* getSharedDataContext();
     static AEOpenGLContext* getCurrentRenderContext();
+    // Destroys every render context, then the data context. Called at
+    // global set-down with the data context current.
     static void releaseContextManager();
+    // Destroys every render context, leaving the calling thread with the
+    // context it had (none when that was a render context).
+    static void releaseRenderContexts();
 
     // Whether `context` is the calling thread's own render context.
     static bool isCurrentThreadRenderContext(CGLContextObj context);
 
     // The calling thread's index (-1 before its first render); for tests.
     static int currentThreadIndex();
+    // How many render contexts are alive; for tests.
+    static int renderContextCount();
+
+    // The end of a thread that had render context `index` (made as
+    // `handle`): runs on that thread as it ends.
+    static void releaseEndedThread(int index, CGLContextObj handle);
 
 private:
+    static void destroyContext(AEOpenGLContext* context);
+
     static AEOpenGLContext* mSharedDataContext;
     static std::map<int, AEOpenGLContext*> mRenderContexts;
     static std::recursive_mutex mMutex;

@@ -6,23 +6,33 @@
 //
 // T is default-constructible and movable, frees its GL objects in its
 // destructor (called only with its own context current) and has `abandon()`,
-// which forgets them without a GL call (for entries of other contexts, whose
-// objects die with their context).
+// which forgets them without a GL call (for entries of contexts that are not
+// current where the holder is destroyed).
+//
+// Every holder is listed (GL/PerContextRegistry.h): before the plug-in
+// destroys one of its contexts, it makes it current and frees that context's
+// value in every holder, so values are freed in their own context rather
+// than left to the driver.
 
 #include <map>
 #include <mutex>
 #include <utility>
 
 #include "GL/GLContextKey.h"
+#include "GL/PerContextRegistry.h"
 #include "TamrelNamespace.h"
 
 TAMREL_BEGIN_NAMESPACE
 
 template <typename T>
-class PerContext {
+class PerContext : public PerContextHolder {
 public:
-    PerContext() = default;
-    ~PerContext() { releaseAll(); }
+    PerContext() { enlist(); }
+    ~PerContext()
+    {
+        delist();
+        releaseAll();
+    }
 
     PerContext(const PerContext&) = delete;
     PerContext& operator=(const PerContext&) = delete;
@@ -49,7 +59,7 @@ public:
     }
 
     // Frees the current context's value.
-    void releaseCurrent()
+    void releaseCurrent() override
     {
         const GLContextKey key = CurrentGLContextKey();
         T removed;

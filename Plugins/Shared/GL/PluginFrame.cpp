@@ -53,6 +53,9 @@ PF_Err GlobalSetdown(const PluginHandlers& h, PF_InData* in_data, PF_OutData* ou
 {
     {
         SaveRestoreGLContextMac saver;
+        // Render contexts first, each freeing its own framebuffers and
+        // vertex arrays while it is current.
+        AEOpenGLContextManager::releaseRenderContexts();
         if (AEOpenGLContext* data = AEOpenGLContextManager::getSharedDataContext()) {
             data->makeContextCurrent();
             AEOpenglMainFrameBuffer::mainFrameBuffer()->destory();
@@ -129,23 +132,6 @@ PF_Err RunPluginFrame(const PluginDescription& description, const PluginHandlers
 A_long RegisteredPluginID()
 {
     return mPluginID;
-}
-
-void CopyParamName(PF_InData* in_data, PF_ParamDef& def, const char* name)
-{
-    char bounded[sizeof(def.name)];
-    std::snprintf(bounded, sizeof(bounded), "%s", name ? name : "");
-    if (in_data->utils && in_data->utils->ansi.strcpy)
-        in_data->utils->ansi.strcpy(def.name, bounded);
-    else
-        std::memcpy(def.name, bounded, sizeof(bounded));
-}
-
-PF_Err AddParam(PF_InData* in_data, PF_ParamDef& def)
-{
-    if (!in_data->inter.add_param)
-        return PF_Err_BAD_CALLBACK_PARAM;
-    return in_data->inter.add_param(in_data->effect_ref, -1, &def);
 }
 
 TAMREL_END_NAMESPACE

@@ -104,12 +104,6 @@ PF_Err RunPluginFrame(const PluginDescription& description, const PluginHandlers
 // The id the host gave at registration (0 before, or without registration).
 A_long RegisteredPluginID();
 
-// Adds one parameter through the host; the frame around each effect's list.
-PF_Err AddParam(PF_InData* in_data, PF_ParamDef& def);
-
-// Copies a parameter name with the host's string copy, cut to the record.
-void CopyParamName(PF_InData* in_data, PF_ParamDef& def, const char* name);
-
 TAMREL_END_NAMESPACE
 
 // Defines the plug-in's exported entry function around the frame, with the

@@ -12,8 +12,9 @@ PF_Err AcquireInto(PF_InData* in_data, PF_OutData* out_data, const char* name, i
 {
     void* suite = nullptr;
     const PF_Err err = AcquireSuite(in_data, out_data, name, version, nullptr, &suite);
-    if (!err)
-        *field = static_cast<const T*>(suite);
+    // A refused suite leaves its field null: a filled field always means an
+    // acquired suite, whatever the record held before.
+    *field = err ? nullptr : static_cast<const T*>(suite);
     return err;
 }
 

@@ -1,11 +1,33 @@
 #include "Helper/ParamDeclarer.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 
-#include "GL/PluginFrame.h"
-
 TAMREL_BEGIN_NAMESPACE
+
+namespace {
+
+// Copies a parameter name with the host's string copy, cut to the record.
+void CopyParamName(PF_InData* in_data, PF_ParamDef& def, const char* name)
+{
+    char bounded[sizeof(def.name)];
+    std::snprintf(bounded, sizeof(bounded), "%s", name ? name : "");
+    if (in_data->utils && in_data->utils->ansi.strcpy)
+        in_data->utils->ansi.strcpy(def.name, bounded);
+    else
+        std::memcpy(def.name, bounded, sizeof(bounded));
+}
+
+// Adds one parameter through the host, at the end of the list (index -1).
+PF_Err AddParam(PF_InData* in_data, PF_ParamDef& def)
+{
+    if (!in_data->inter.add_param)
+        return PF_Err_BAD_CALLBACK_PARAM;
+    return in_data->inter.add_param(in_data->effect_ref, -1, &def);
+}
+
+} // namespace
 
 PF_Fixed ToFixed(double value)
 {

@@ -1,4 +1,4 @@
-#include "StripCorners.h"
+#include "Renderers/StripCorners.h"
 
 #include <cmath>
 

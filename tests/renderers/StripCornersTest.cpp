@@ -9,7 +9,7 @@
 #include <limits>
 #include <string>
 
-#include "StripCorners.h"
+#include "Renderers/StripCorners.h"
 
 namespace {
 

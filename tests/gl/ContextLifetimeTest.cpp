@@ -1,0 +1,295 @@
+// Render contexts over the life of host threads: a thread's context goes
+// when the thread ends and frees its per-context values in itself first;
+// set-down leaves no context behind, not even on a thread that keeps living;
+// and frames on threads that come after reclaimed ones render the same.
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "GL/GLContextKey.h"
+#include "GL/PerContext.h"
+#include "GL/SaveRestoreGLContextMac.h"
+#include "RoadTestSupport.h"
+
+using namespace TamrelTest;
+using Tamrel::UnitTest::AEOpenGLContextManager;
+using Tamrel::UnitTest::CurrentGLContextKey;
+using Tamrel::UnitTest::GLContextKey;
+using Tamrel::UnitTest::PerContext;
+using Tamrel::UnitTest::SaveRestoreGLContextMac;
+
+namespace {
+
+// Where a per-context value was made and the context current when it was
+// freed.
+struct Freed {
+    GLContextKey madeIn;
+    GLContextKey freedIn;
+};
+
+std::mutex gFreedMutex;
+std::vector<Freed> gFreed;
+
+std::vector<Freed> TakeFreed()
+{
+    std::lock_guard<std::mutex> lock(gFreedMutex);
+    std::vector<Freed> taken;
+    taken.swap(gFreed);
+    return taken;
+}
+
+// A per-context value that notes where it is freed (a framebuffer would be
+// deleted there); forgetting it notes nothing.
+struct NotedValue {
+    GLContextKey madeIn;
+    bool held = false;
+
+    NotedValue() = default;
+    NotedValue(NotedValue&& other) noexcept : madeIn(other.madeIn), held(other.held) { other.held = false; }
+    NotedValue& operator=(NotedValue&& other) noexcept
+    {
+        free();
+        madeIn = other.madeIn;
+        held = other.held;
+        other.held = false;
+        return *this;
+    }
+    ~NotedValue() { free(); }
+    void abandon() { held = false; }
+    void free()
+    {
+        if (!held)
+            return;
+        held = false;
+        std::lock_guard<std::mutex> lock(gFreedMutex);
+        gFreed.push_back({madeIn, CurrentGLContextKey()});
+    }
+};
+
+// Makes the current context's value in `holder`; returns its context.
+GLContextKey MakeValue(PerContext<NotedValue>& holder)
+{
+    NotedValue* value = holder.current();
+    EXPECT_NE(value, nullptr);
+    value->madeIn = CurrentGLContextKey();
+    value->held = true;
+    return value->madeIn;
+}
+
+// What is current on a thread after everything else of the thread has
+// ended. Armed first thing on the thread, so its destructor runs after the
+// context manager's; it then lets go of a context the test itself left.
+struct CurrentAtThreadEnd {
+    EGLContext* seen = nullptr;
+    ~CurrentAtThreadEnd()
+    {
+        if (!seen)
+            return;
+        *seen = TamrelPlatform::currentContext().context;
+        TamrelPlatform::releaseCurrent();
+    }
+};
+thread_local CurrentAtThreadEnd tCurrentAtThreadEnd;
+
+EGLContext const kNotSeen = reinterpret_cast<EGLContext>(1);
+
+// The thread renders as a frame with no host context does: its render
+// context is current and stays so when the frame ends.
+void RenderLikeAFrame(PerContext<NotedValue>& holder, GLContextKey& made)
+{
+    SaveRestoreGLContextMac saver;
+    AEOpenGLContextManager::getCurrentRenderContext()->makeContextCurrent();
+    made = MakeValue(holder);
+    saver.restore();
+}
+
+} // namespace
+
+class ContextLifetime : public GLTest {};
+
+TEST_F(ContextLifetime, AThreadsContextEndsWithTheThreadFreeingItsValuesInIt)
+{
+    PerContext<NotedValue> holder;
+    TakeFreed();
+    const int live = AEOpenGLContextManager::renderContextCount();
+    for (int round = 0; round < 3; ++round) {
+        SCOPED_TRACE("thread " + std::to_string(round));
+        GLContextKey made;
+        EGLContext leftCurrent = kNotSeen;
+        std::thread([&] {
+            tCurrentAtThreadEnd.seen = &leftCurrent;
+            RenderLikeAFrame(holder, made);
+            EXPECT_EQ(AEOpenGLContextManager::renderContextCount(), live + 1);
+        }).join();
+
+        EXPECT_EQ(AEOpenGLContextManager::renderContextCount(), live);
+        EXPECT_EQ(leftCurrent, EGL_NO_CONTEXT);   // nothing of the plug-in stays bound to a dead thread
+        const std::vector<Freed> freed = TakeFreed();
+        ASSERT_EQ(freed.size(), 1u);
+        EXPECT_TRUE(freed[0].madeIn == made);
+        EXPECT_TRUE(freed[0].freedIn == made);   // in its own context
+        EXPECT_EQ(holder.size(), 0u);
+    }
+}
+
+TEST_F(ContextLifetime, AThreadEndingWithTheHostsContextCurrentKeepsItAndStillFreesInItsOwn)
+{
+    PerContext<NotedValue> holder;
+    TakeFreed();
+    const int live = AEOpenGLContextManager::renderContextCount();
+    GLContextKey made;
+    EGLContext host = EGL_NO_CONTEXT;
+    EGLContext leftCurrent = kNotSeen;
+    std::thread([&] {
+        tCurrentAtThreadEnd.seen = &leftCurrent;
+        host = TamrelPlatform::createCoreContext(EGL_NO_CONTEXT);
+        ASSERT_NE(host, EGL_NO_CONTEXT);
+        ASSERT_TRUE(TamrelPlatform::makeCurrent(host));
+        RenderLikeAFrame(holder, made);
+        EXPECT_EQ(TamrelPlatform::currentContext().context, host);
+    }).join();
+    TamrelPlatform::destroyContext(host);
+
+    EXPECT_EQ(AEOpenGLContextManager::renderContextCount(), live);
+    EXPECT_EQ(leftCurrent, host);
+    const std::vector<Freed> freed = TakeFreed();
+    ASSERT_EQ(freed.size(), 1u);
+    EXPECT_TRUE(freed[0].freedIn == made);
+}
+
+namespace {
+
+// Set-down while another host thread lives on with its render context
+// current; run in a child process, since set-down ends every GL object of
+// the test program. Returns what went wrong.
+std::string SetdownWithAThreadThatLivesOn()
+{
+    std::string problems;
+    auto expect = [&problems](bool ok, const std::string& what) {
+        if (!ok)
+            problems += what + "\n";
+    };
+    UseRenderContext();
+    PerContext<NotedValue> holder;
+    TakeFreed();
+    const GLContextKey mine = MakeValue(holder);   // this thread's render context
+
+    // A host thread renders and then waits, its render context still current.
+    std::mutex mutex;
+    std::condition_variable signal;
+    bool rendered = false, goOn = false;
+    GLContextKey theirs;
+    EGLContext leftCurrent = kNotSeen;
+    std::thread parked([&] {
+        tCurrentAtThreadEnd.seen = &leftCurrent;
+        RenderLikeAFrame(holder, theirs);
+        std::unique_lock<std::mutex> lock(mutex);
+        rendered = true;
+        signal.notify_all();
+        signal.wait(lock, [&] { return goOn; });
+    });
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        signal.wait(lock, [&] { return rendered; });
+    }
+
+    // Set-down, with the data context current.
+    AEOpenGLContextManager::getSharedDataContext()->makeContextCurrent();
+    const GLContextKey data = MakeValue(holder);
+    AEOpenGLContextManager::releaseContextManager();
+    expect(AEOpenGLContextManager::renderContextCount() == 0, "render contexts left after set-down");
+    expect(AEOpenGLContextManager::getSharedDataContext() == nullptr, "data context left after set-down");
+    expect(TamrelPlatform::currentContext().context == EGL_NO_CONTEXT, "a destroyed context stays current");
+
+    // Each value this thread could reach was freed in its own context; the
+    // parked thread's context could not be made current here, so its value
+    // was freed nowhere else.
+    const std::vector<Freed> freed = TakeFreed();
+    expect(freed.size() == 2, "not two values freed at set-down: " + std::to_string(freed.size()));
+    bool mineFreed = false, dataFreed = false;
+    for (const Freed& f : freed) {
+        expect(f.freedIn == f.madeIn, "a value freed in another context");
+        expect(!(f.madeIn == theirs), "the live thread's value freed here");
+        mineFreed = mineFreed || f.madeIn == mine;
+        dataFreed = dataFreed || f.madeIn == data;
+    }
+    expect(mineFreed, "this thread's value not freed");
+    expect(dataFreed, "the data context's value not freed");
+
+    // The parked thread ends: the destroyed context is taken off it.
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        goOn = true;
+        signal.notify_all();
+    }
+    parked.join();
+    expect(leftCurrent == EGL_NO_CONTEXT, "the destroyed context stayed bound to the ended thread");
+    expect(TakeFreed().empty(), "a value freed after set-down");
+
+    // A new set-up renders again, here and on a new thread.
+    UseRenderContext();
+    expect(AEOpenGLContextManager::renderContextCount() == 1, "not one context after a new set-up");
+    GLContextKey again;
+    std::thread([&] { RenderLikeAFrame(holder, again); }).join();
+    expect(AEOpenGLContextManager::renderContextCount() == 1, "the new thread's context stayed");
+    expect(TakeFreed().size() == 1, "the new thread's value not freed");
+    return problems;
+}
+
+} // namespace
+
+TEST(ContextLifetimeSetdown, LeavesNoContextAlsoOnAThreadThatLivesOn)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            const std::string problems = SetdownWithAThreadThatLivesOn();
+            std::fprintf(stderr, "%s", problems.c_str());
+            std::fflush(stderr);
+            std::_Exit(problems.empty() ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+TEST_F(ContextLifetime, FramesOnNewThreadsAfterReclaimedOnesRenderTheSame)
+{
+    FakeHost host;
+    TestWorld input(PF_PixelFormat_ARGB32, 29, 17, 4);
+    FillPattern(input);
+    TestWorld reference(PF_PixelFormat_ARGB32, 29, 17, 0);
+    ASSERT_EQ(RenderIdentity(host, input, reference), PF_Err_NONE);
+    ASSERT_LE(CompareWithIdentity(input, reference).maxSteps, 1.0);
+    const int live = AEOpenGLContextManager::renderContextCount();
+
+    // Each thread renders twice and ends; the next one may well be given the
+    // same context handle as the one before.
+    for (int thread = 0; thread < 4; ++thread) {
+        SCOPED_TRACE("thread " + std::to_string(thread));
+        TestWorld first(PF_PixelFormat_ARGB32, 29, 17, 0), second(PF_PixelFormat_ARGB32, 29, 17, 0);
+        PF_Err firstErr = -1, secondErr = -1;
+        std::thread([&] {
+            firstErr = RenderIdentity(host, input, first);
+            secondErr = RenderIdentity(host, input, second);
+        }).join();
+        ASSERT_EQ(firstErr, PF_Err_NONE);
+        ASSERT_EQ(secondErr, PF_Err_NONE);
+        EXPECT_EQ(AEOpenGLContextManager::renderContextCount(), live);
+        for (TestWorld* output : {&first, &second})
+            for (int y = 0; y < input.height(); ++y)
+                for (int x = 0; x < input.width(); ++x)
+                    ASSERT_EQ(std::memcmp(&output->pixel8(x, y), &reference.pixel8(x, y), 4), 0)
+                        << "pixel " << x << "," << y;
+    }
+    UseRenderContext();
+    TestWorld back(PF_PixelFormat_ARGB32, 29, 17, 0);
+    ASSERT_EQ(RenderIdentity(host, input, back), PF_Err_NONE);
+    EXPECT_EQ(std::memcmp(&back.pixel8(0, 0), &reference.pixel8(0, 0), 4), 0);
+    EXPECT_LE(CompareWithIdentity(input, back).maxSteps, 1.0);
+}
