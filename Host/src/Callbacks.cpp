@@ -95,6 +95,12 @@ PF_Err getPixelData8(PF_EffectWorld* world, void* pixels, PF_Pixel8** result)
 {
     if (!world || !result)
         return PF_Err_BAD_CALLBACK_PARAM;
+    if (EffectInstance* instance = currentInstance()) {
+        if (instance->failures().failPixelData) {
+            *result = nullptr;
+            return PF_Err_BAD_CALLBACK_PARAM;
+        }
+    }
     PF_PixelFormat format = 0;
     worldPixelFormat(world, &format);
     if (format != PF_PixelFormat_ARGB32) {
@@ -109,6 +115,12 @@ PF_Err getPixelData16(PF_EffectWorld* world, void* pixels, PF_Pixel16** result)
 {
     if (!world || !result)
         return PF_Err_BAD_CALLBACK_PARAM;
+    if (EffectInstance* instance = currentInstance()) {
+        if (instance->failures().failPixelData) {
+            *result = nullptr;
+            return PF_Err_BAD_CALLBACK_PARAM;
+        }
+    }
     PF_PixelFormat format = 0;
     worldPixelFormat(world, &format);
     if (format != PF_PixelFormat_ARGB64) {

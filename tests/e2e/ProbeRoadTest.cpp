@@ -191,13 +191,13 @@ TEST(ProbeThreads, FramesFromAlternatingHostThreadsAreIdentical)
     }
 }
 
-TEST(ProbeFailures, ARefusedHandleSuiteFailsTheFrameAndTheNextIsRight)
+TEST(ProbeFailures, RefusedPixelAccessFailsTheFrameAndTheNextIsRight)
 {
     OPEN_PROBE(session, "Probe");
     World input(16, 12, Depth::Eight, 4);
     FillPattern(input);
     World output(16, 12, Depth::Eight, 0);
-    session.instance->failures().missingSuite(kPFHandleSuite, kPFHandleSuiteVersion1);
+    session.instance->failures().failPixelData = true;
     EXPECT_EQ(session.instance->renderFrame(input, output), PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_TRUE(session.instance->hostContextKept());
     session.instance->failures() = FailureInjection();
@@ -205,13 +205,13 @@ TEST(ProbeFailures, ARefusedHandleSuiteFailsTheFrameAndTheNextIsRight)
     EXPECT_LE(WorstSteps(input, output), 1.0);
 }
 
-TEST(ProbeFailures, AFailedHandleAllocationFailsTheFrameAndTheNextIsRight)
+TEST(ProbeFailures, RefusedSixteenBitPixelAccessFailsTheFrameAndTheNextIsRight)
 {
     OPEN_PROBE(session, "ProbeDeep");
     World input(16, 12, Depth::Sixteen, 8);
     FillPattern(input);
     World output(16, 12, Depth::Sixteen, 0);
-    session.instance->failures().failHandleAllocation = true;
+    session.instance->failures().failPixelData = true;
     EXPECT_EQ(session.instance->renderFrame(input, output), PF_Err_BAD_CALLBACK_PARAM);
     session.instance->failures() = FailureInjection();
     ASSERT_EQ(session.instance->renderFrame(input, output), PF_Err_NONE);

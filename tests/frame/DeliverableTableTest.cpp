@@ -330,10 +330,10 @@ TEST_P(DeliverableTable, ErrorExitsGiveBackTheHostContextAndEverySuite)
     World first(48, 32, Depth::Eight, 0);
     ASSERT_EQ(instance->renderFrame(input, first), PF_Err_NONE);
 
-    // The read-back suite missing throws inside the render, on this thread
-    // and on a thread whose first render it is.
-    const SuiteKey handles(kPFHandleSuite, kPFHandleSuiteVersion1);
-    instance->failures().missingSuite(handles.first, handles.second);
+    // Pixel access refused throws inside the render (at the upload, with
+    // the render context current), on this thread and on a thread whose
+    // first render it is.
+    instance->failures().failPixelData = true;
     World failed(48, 32, Depth::Eight, 0);
     EXPECT_EQ(instance->renderFrame(input, failed), PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_TRUE(instance->hostContextKept());
@@ -345,7 +345,6 @@ TEST_P(DeliverableTable, ErrorExitsGiveBackTheHostContextAndEverySuite)
     });
     EXPECT_EQ(threadErr, PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_TRUE(threadKept);
-    EXPECT_GE(instance->counters().refused[handles], 2);
     EXPECT_EQ(instance->counters().outstandingSuites(), 0);
     EXPECT_EQ(instance->counters().outstandingParams(), 0);
     EXPECT_EQ(instance->counters().handles.outstanding(), 0);

@@ -1,6 +1,7 @@
 // The main frame buffer's two forms and its texture targets.
 #include <gtest/gtest.h>
 
+#include "GL/GLAllocation.h"
 #include "RoadTestSupport.h"
 
 using namespace TamrelTest;
@@ -160,6 +161,79 @@ TEST_F(GLTest, ScratchTexturesAreZeroFilledAtTheAskedSize)
     }
     glBindTexture(GL_TEXTURE_2D, 0);
     glDeleteTextures(3, textures);
+}
+
+} // namespace
+
+namespace {
+
+GLint MaxRenderbufferSize()
+{
+    GLint size = 0;
+    glGetIntegerv(GL_MAX_RENDERBUFFER_SIZE, &size);
+    return size;
+}
+
+// A multisampled render target larger than the driver can hold (within GL's
+// size limits, beyond its memory) is not left incomplete: the frame is drawn
+// single-sampled, and so are later frames of that size.
+TEST_F(GLTest, ASizeTooLargeToMultisampleIsDrawnSingleSampled)
+{
+    GLint maxSamples = 0;
+    glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
+    if (MaxRenderbufferSize() < 11586 || maxSamples < 4)
+        GTEST_SKIP() << "the driver's limits are below the test's size";
+    AEOpenglMainFrameBuffer frameBuffer(Tamrel::UnitTest::FrameBufferForm::Older);
+    testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 2; ++frame) {
+        ExpectGLErrors expected;
+        // 4 or more samples of 11586 x 11586 RGBA8: over 2 GB.
+        frameBuffer.prepare(11586, 11586, true);
+        frameBuffer.beginDrawing();
+        ASSERT_EQ(frameBuffer.stackDepth(), 1u);
+        EXPECT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GL_FRAMEBUFFER_COMPLETE);
+        GLint samples = -1;
+        glGetIntegerv(GL_SAMPLES, &samples);
+        EXPECT_EQ(samples, 0) << "frame " << frame;
+        frameBuffer.abandonDrawing();
+    }
+    const std::string printed = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(printed.find("framebuffer incomplete"), std::string::npos) << printed;
+    frameBuffer.destory();
+}
+
+// A scratch texture the driver cannot allocate fails the frame with
+// PF_Err_OUT_OF_MEMORY and a one-line message for the host; the next frame
+// renders normally.
+TEST_F(GLTest, AFailedAllocationFailsTheFrameWithAMessage)
+{
+    FakeHost host;
+    AEOpenglMainFrameBuffer frameBuffer;
+    RenderOptions options;
+    options.frameBuffer = &frameBuffer;
+    TestWorld input(PF_PixelFormat_ARGB32, 12, 8, 0);
+    TestWorld output(PF_PixelFormat_ARGB32, 12, 8, 0);
+    FillPattern(input);
+    output.fillBytes(0x5C);
+    {
+        ExpectGLErrors expected;
+        const PF_Err err = RenderIdentity(host, input, output, options, nullptr, [](RenderFrame& f) {
+            // 16384 x 16384 RGBA32F: 4 GB.
+            const GLuint huge = f.frameBuffer->createFloatRenderTexture(Tamrel::UnitTest::Vec2(16384, 16384), true, false);
+            f.adoptTexture(huge);
+            IdentityDraw(f);
+        });
+        EXPECT_EQ(err, PF_Err_OUT_OF_MEMORY);
+    }
+    const std::string message(host.outData()->return_msg);
+    EXPECT_TRUE(host.outData()->out_flags & PF_OutFlag_DISPLAY_ERROR_MESSAGE);
+    EXPECT_NE(message.find("16384 x 16384"), std::string::npos) << message;
+    EXPECT_EQ(message.find('\n'), std::string::npos) << message;
+    EXPECT_EQ(frameBuffer.stackDepth(), 0u);
+
+    FakeHost next;
+    ASSERT_EQ(RenderIdentity(next, input, output, options), PF_Err_NONE);
+    EXPECT_LE(CompareWithIdentity(input, output).maxSteps, 1.0);
 }
 
 } // namespace

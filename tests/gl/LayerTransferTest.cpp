@@ -1,9 +1,11 @@
 // Layer transfer: uploads at every depth, layer parameters, bad input.
 #include <gtest/gtest.h>
 
+#include <cstring>
 #include <vector>
 
 #include "GL/AEOpenGLUtilities.h"
+#include "GL/InputTexture.h"
 #include "Helper/ParamHelper.h"
 #include "RoadTestSupport.h"
 
@@ -40,6 +42,73 @@ Upload UploadOf(FakeHost& host, TestWorld& world)
                                                  u.pixelType, u.multiplier, false);
     return u;
 }
+
+struct KeptInputCase {
+    const char* name;
+    int format;
+    int width;
+    int height;
+    int pad;
+};
+
+class KeptInput : public GLTest, public ::testing::WithParamInterface<KeptInputCase> {};
+
+// Every channel value of the depth, spread over the channels, so that all of
+// them meet the conversion.
+void FillEveryValue(TestWorld& world, int salt)
+{
+    const int levels = world.format() == PF_PixelFormat_ARGB32 ? 256 : 65536;
+    int i = salt;
+    for (int y = 0; y < world.height(); ++y)
+        for (int x = 0; x < world.width(); ++x) {
+            const int v[4] = {i % levels, (i + levels / 4) % levels, (i * 7 + 3) % levels, (levels - 1 - i % levels)};
+            if (world.format() == PF_PixelFormat_ARGB32)
+                world.pixel8(x, y) = PF_Pixel8{static_cast<A_u_char>(v[0]), static_cast<A_u_char>(v[1]),
+                                               static_cast<A_u_char>(v[2]), static_cast<A_u_char>(v[3])};
+            else
+                world.pixel16(x, y) = PF_Pixel16{static_cast<A_u_short>(v[0]), static_cast<A_u_short>(v[1]),
+                                                 static_cast<A_u_short>(v[2]), static_cast<A_u_short>(v[3])};
+            ++i;
+        }
+}
+
+// The kept input texture holds exactly the floats a new RGBA32F texture
+// filled by the driver from the same bytes holds, frame after frame.
+TEST_P(KeptInput, HoldsTheDriversConversionBitForBit)
+{
+    const KeptInputCase& c = GetParam();
+    FakeHost host;
+    Tamrel::UnitTest::InputTexture kept;
+    TestWorld world(c.format, c.width, c.height, c.pad);
+    GLuint firstName = 0;
+    for (int frame = 0; frame < 2; ++frame) {
+        FillEveryValue(world, frame * 37);
+        const GLuint name = kept.upload(c.format, world.def(), host.inData());
+        if (frame == 0)
+            firstName = name;
+        EXPECT_EQ(name, firstName) << "the texture is made again for a frame of the same size";
+        int w = 0, h = 0, rw = 0, rh = 0;
+        const std::vector<float> got = Texels(name, w, h);
+        Upload reference = UploadOf(host, world);
+        const std::vector<float> want = Texels(reference.texture, rw, rh);
+        glDeleteTextures(1, &reference.texture);
+        ASSERT_EQ(w, rw);
+        ASSERT_EQ(h, rh);
+        size_t differing = 0;
+        for (size_t i = 0; i < want.size(); ++i)
+            differing += std::memcmp(&got[i], &want[i], sizeof(float)) != 0;
+        EXPECT_EQ(differing, 0u) << "frame " << frame;
+    }
+    kept.release();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Depths, KeptInput,
+    ::testing::Values(KeptInputCase{"EveryByte", PF_PixelFormat_ARGB32, 64, 4, 0},
+                      KeptInputCase{"EveryByteOddRows", PF_PixelFormat_ARGB32, 67, 5, 3},
+                      KeptInputCase{"EverySixteenBitValue", PF_PixelFormat_ARGB64, 256, 64, 0},
+                      KeptInputCase{"SixteenBitOddRows", PF_PixelFormat_ARGB64, 61, 7, 6}),
+    [](const ::testing::TestParamInfo<KeptInputCase>& info) { return std::string(info.param.name); });
 
 TEST_F(GLTest, UploadsKeepTheHostsChannelOrderAtEveryDepth)
 {

@@ -119,12 +119,6 @@ const FailureCase kFailures[] = {
          host.missingSuites.insert(kAEGPItemSuite);
      },
      nullptr, nullptr, PF_Err_BAD_CALLBACK_PARAM, true},
-    {"MissingHandleSuiteAtReadBack", PF_PixelFormat_ARGB32,
-     [](FakeHost& host, WorldPtr&, WorldPtr&, RenderOptions&) { host.missingSuites.insert(kPFHandleSuite); },
-     nullptr, nullptr, PF_Err_BAD_CALLBACK_PARAM, false},
-    {"HandleAllocationFails", PF_PixelFormat_ARGB64,
-     [](FakeHost& host, WorldPtr&, WorldPtr&, RenderOptions&) { host.failNewHandle = true; }, nullptr, nullptr,
-     PF_Err_BAD_CALLBACK_PARAM, false},
     {"FloatCopyFailsOnUpload", PF_PixelFormat_ARGB128,
      [](FakeHost& host, WorldPtr&, WorldPtr&, RenderOptions&) { host.iterateError = 7; }, nullptr, nullptr,
      PF_Err_BAD_CALLBACK_PARAM, false},

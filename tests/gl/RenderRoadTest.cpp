@@ -193,14 +193,83 @@ TEST_F(GLTest, SameSizeFramesReuseTheFrameBufferAndANewSizeRebuildsIt)
     EXPECT_EQ(frameBuffer.stackDepth(), 0u);
 }
 
+// The samples the bound render target really got, read from the driver
+// rather than from the frame buffer's own record.
+GLint SamplesOfTheBoundTarget()
+{
+    GLint samples = -1;
+    glGetIntegerv(GL_SAMPLES, &samples);
+    return samples;
+}
+
 TEST_F(GLTest, MultisamplingUsesAtMostWhatTheDriverAllows)
 {
     GLint maxSamples = 0;
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
-    AEOpenglMainFrameBuffer frameBuffer;
-    frameBuffer.prepare(16, 16, true);
-    EXPECT_EQ(frameBuffer.samples(), std::min(8, static_cast<int>(maxSamples)));
+    const GLint wanted = std::min(8, static_cast<int>(maxSamples));
+    for (const bool multisample : {true, false, true}) {
+        AEOpenglMainFrameBuffer frameBuffer;
+        frameBuffer.prepare(16, 16, multisample);
+        frameBuffer.beginDrawing();
+        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GL_FRAMEBUFFER_COMPLETE);
+        const GLint samples = SamplesOfTheBoundTarget();
+        if (multisample) {
+            EXPECT_GE(samples, std::min(2, wanted)) << "a multisampled target without samples";
+            EXPECT_LE(samples, maxSamples);
+        } else {
+            EXPECT_EQ(samples, 0) << "a single-sampled frame drew into a multisampled target";
+        }
+        frameBuffer.endDrawing(1.0f);
+    }
 }
+
+struct SteadyCase {
+    const char* name;
+    int format;
+    bool multisample;
+};
+
+class SteadyRun : public GLTest, public ::testing::WithParamInterface<SteadyCase> {};
+
+// Frames of one size after the first make no texture, renderbuffer or host
+// handle of the frame size; the picture stays right.
+TEST_P(SteadyRun, FramesAfterTheFirstAllocateNothingOfTheFrameSize)
+{
+    const SteadyCase& c = GetParam();
+    FakeHost host;
+    AEOpenglMainFrameBuffer frameBuffer;
+    RenderOptions options;
+    options.frameBuffer = &frameBuffer;
+    options.multisample = c.multisample;
+    TestWorld input(c.format, 29, 17, 8);
+    TestWorld output(c.format, 29, 17, 0);
+    FillPattern(input);
+    ASSERT_EQ(RenderIdentity(host, input, output, options), PF_Err_NONE);
+    for (int frame = 0; frame < 2; ++frame) {
+        output.fillBytes(0x5C);
+        host.handlesMade = 0;
+        GLCallCounter calls;
+        ASSERT_EQ(RenderIdentity(host, input, output, options), PF_Err_NONE);
+        EXPECT_EQ(calls.count("glGenTextures"), 0);
+        EXPECT_EQ(calls.count("glTexImage2D"), 0);
+        EXPECT_EQ(calls.count("glGenRenderbuffers"), 0);
+        EXPECT_EQ(calls.count("glRenderbufferStorage"), 0);
+        EXPECT_EQ(calls.count("glRenderbufferStorageMultisample"), 0);
+        EXPECT_EQ(host.handlesMade, 0);
+        const Deviation d = CompareWithIdentity(input, output);
+        EXPECT_LE(d.maxSteps, 1.0) << "frame " << frame;
+        EXPECT_LT(d.meanSteps, 0.05);
+    }
+    frameBuffer.destory();
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Targets, SteadyRun,
+    ::testing::Values(SteadyCase{"Multisampled8", PF_PixelFormat_ARGB32, true},
+                      SteadyCase{"SingleSampled8", PF_PixelFormat_ARGB32, false},
+                      SteadyCase{"SingleSampled16", PF_PixelFormat_ARGB64, false},
+                      SteadyCase{"SingleSampledFloat", PF_PixelFormat_ARGB128, false}),
+    [](const ::testing::TestParamInfo<SteadyCase>& info) { return std::string(info.param.name); });
 
 // A host thread that runs the tasks given to it, one at a time, with its own
 // render context.
@@ -319,10 +388,12 @@ TEST_F(GLTest, ARendererThatDeletesTheInputIsNotFollowedByASecondDelete)
     FillPattern(input);
     RenderOptions options;
     options.rendererDeletesInput = true;
+    const auto drawAndDelete = [](RenderFrame& f) { Identity().drawAndDelete(f.texture, f.multiplier16bit); };
+    // The first frame of a size makes the frame buffer's kept objects.
+    ASSERT_EQ(RenderIdentity(host, input, output, options, nullptr, drawAndDelete), PF_Err_NONE);
     GLCallCounter calls;
-    ASSERT_EQ(RenderIdentity(host, input, output, options, nullptr,
-                             [](RenderFrame& f) { Identity().drawAndDelete(f.texture, f.multiplier16bit); }),
-              PF_Err_NONE);
+    ASSERT_EQ(RenderIdentity(host, input, output, options, nullptr, drawAndDelete), PF_Err_NONE);
+    EXPECT_EQ(calls.count("glGenTextures"), 1);   // the input, which the renderer took
     EXPECT_EQ(calls.count("glGenTextures"), calls.count("glDeleteTextures"));
     EXPECT_LE(CompareWithIdentity(input, output).maxSteps, 1.0);
 }

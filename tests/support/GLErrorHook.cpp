@@ -19,6 +19,8 @@ namespace {
 std::mutex gMutex;
 std::map<std::string, int>* gCounts = nullptr;   // while a GLCallCounter lives
 std::atomic<int> gErrors{0};
+std::atomic<int> gExpecting{0};
+std::atomic<int> gExpectedSeen{0};
 bool gInstalled = false;
 
 void EnableForCurrentContext()
@@ -35,6 +37,10 @@ void AfterCall(const glbinding::FunctionCall& call)
             ++(*gCounts)[name];
     }
     const gl::GLenum error = gl33core::glGetError();
+    if (error != gl::GL_NO_ERROR && gExpecting.load() > 0) {
+        ++gExpectedSeen;
+        return;
+    }
     if (error != gl::GL_NO_ERROR) {
         ++gErrors;
         ADD_FAILURE() << "OpenGL error 0x" << std::hex << static_cast<unsigned>(error) << " after " << name;
@@ -60,6 +66,22 @@ void InstallGLErrorHook()
 int GLErrorCount()
 {
     return gErrors.load();
+}
+
+ExpectGLErrors::ExpectGLErrors()
+{
+    gExpectedSeen = 0;
+    ++gExpecting;
+}
+
+ExpectGLErrors::~ExpectGLErrors()
+{
+    --gExpecting;
+}
+
+int ExpectGLErrors::seen() const
+{
+    return gExpectedSeen.load();
 }
 
 GLCallCounter::GLCallCounter()

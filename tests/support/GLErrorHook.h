@@ -18,6 +18,18 @@ void InstallGLErrorHook();
 // GL errors seen since the program started.
 int GLErrorCount();
 
+// While it lives, GL errors (of a test that makes the driver fail on
+// purpose) are counted here instead of failing the test.
+class ExpectGLErrors {
+public:
+    ExpectGLErrors();
+    ~ExpectGLErrors();
+    ExpectGLErrors(const ExpectGLErrors&) = delete;
+    ExpectGLErrors& operator=(const ExpectGLErrors&) = delete;
+
+    int seen() const;
+};
+
 // Counts the GL calls of every thread while it lives (one counter at a time).
 class GLCallCounter {
 public:

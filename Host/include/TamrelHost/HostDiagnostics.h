@@ -41,6 +41,8 @@ struct FailureInjection {
 
     // host_new_handle (callbacks and Handle suite) returns null.
     bool failHandleAllocation = false;
+    // get_pixel_data8 and get_pixel_data16 refuse every world.
+    bool failPixelData = false;
 
     void missingSuite(const std::string& name, int version) { missingSuites.insert({name, version}); }
     void nullSuite(const std::string& name, int version) { nullSuites.insert({name, version}); }

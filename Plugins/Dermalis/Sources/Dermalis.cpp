@@ -33,6 +33,7 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
 PF_Err SmartRender(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef*, void* extra)
 {
     RenderOptions options;
+    options.multisample = false;   // full-frame quads only
     options.prepareBeforeUpload = true;
     return RenderRoad::SmartRender(
         options, in_data, out_data, static_cast<PF_SmartRenderExtra*>(extra),

@@ -39,7 +39,7 @@ const PluginDescription kDescription =
 const PluginHandlers kHandlers = [] {
     PluginHandlers h = SingletonHandlers<FinalRender, kRender>();
     h.paramsSetup = ParamsSetup;
-    h.render = RenderSingletonCommand<FinalRender, kRender>;
+    h.render = RenderSingletonCommand<FinalRender, kRender, Sampling::Single>;
     return h;
 }();
 

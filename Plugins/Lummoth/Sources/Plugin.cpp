@@ -63,7 +63,7 @@ const PluginDescription kDescription = MakeDescription("Olm Displacement Map", 1
 const PluginHandlers kHandlers = [] {
     PluginHandlers h = SingletonHandlers<FinalRender, kRender>();
     h.paramsSetup = ParamsSetup;
-    h.render = RenderSingletonCommand<FinalRender, kRender>;
+    h.render = RenderSingletonCommand<FinalRender, kRender>;   // multisampled: single-sampled, a few pixels move by more than a level
     return h;
 }();
 

@@ -36,7 +36,7 @@ const PluginDescription kDescription = MakeDescription("Olm Half Tone", 1, 0, 0,
 const PluginHandlers kHandlers = [] {
     PluginHandlers h = SingletonHandlers<FinalRender, kRender>();
     h.paramsSetup = ParamsSetup;
-    h.render = RenderSingletonCommand<FinalRender, kRender>;
+    h.render = RenderSingletonCommand<FinalRender, kRender, Sampling::Single>;
     return h;
 }();
 

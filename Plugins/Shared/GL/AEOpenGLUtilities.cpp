@@ -62,31 +62,6 @@ private:
     void* mMemory = nullptr;
 };
 
-// The first pixel of an 8- or 16-bit world through the host's accessor.
-unsigned char* FirstPixel(PF_InData* in_data, PF_LayerDef* world, int format)
-{
-    if (!in_data || !in_data->utils)
-        throw static_cast<int>(PF_Err_BAD_CALLBACK_PARAM);
-    void* pixels = nullptr;
-    PF_Err err = PF_Err_NONE;
-    if (format == PF_PixelFormat_ARGB64) {
-        if (!in_data->utils->get_pixel_data16)
-            throw static_cast<int>(PF_Err_BAD_CALLBACK_PARAM);
-        PF_Pixel16* first = nullptr;
-        err = in_data->utils->get_pixel_data16(world, nullptr, &first);
-        pixels = first;
-    } else {
-        if (!in_data->utils->get_pixel_data8)
-            throw static_cast<int>(PF_Err_BAD_CALLBACK_PARAM);
-        PF_Pixel8* first = nullptr;
-        err = in_data->utils->get_pixel_data8(world, nullptr, &first);
-        pixels = first;
-    }
-    if (err != PF_Err_NONE || !pixels)
-        throw static_cast<int>(kBadWorld);
-    return static_cast<unsigned char*>(pixels);
-}
-
 void SetTextureParameters(bool mipmap)
 {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER,
@@ -153,6 +128,30 @@ void CopyRowsOut(const unsigned char* readBack, long readWidth, long readHeight,
 }
 
 } // namespace
+
+unsigned char* AEOpenGLUtilities::FirstPixel(PF_InData* in_data, PF_LayerDef* world, int format)
+{
+    if (!in_data || !in_data->utils)
+        throw static_cast<int>(PF_Err_BAD_CALLBACK_PARAM);
+    void* pixels = nullptr;
+    PF_Err err = PF_Err_NONE;
+    if (format == PF_PixelFormat_ARGB64) {
+        if (!in_data->utils->get_pixel_data16)
+            throw static_cast<int>(PF_Err_BAD_CALLBACK_PARAM);
+        PF_Pixel16* first = nullptr;
+        err = in_data->utils->get_pixel_data16(world, nullptr, &first);
+        pixels = first;
+    } else {
+        if (!in_data->utils->get_pixel_data8)
+            throw static_cast<int>(PF_Err_BAD_CALLBACK_PARAM);
+        PF_Pixel8* first = nullptr;
+        err = in_data->utils->get_pixel_data8(world, nullptr, &first);
+        pixels = first;
+    }
+    if (err != PF_Err_NONE || !pixels)
+        throw static_cast<int>(kBadWorld);
+    return static_cast<unsigned char*>(pixels);
+}
 
 bool AEOpenGLUtilities::DescribeFormat(int format, PixelFormatInfo& info)
 {
@@ -323,6 +322,86 @@ void AEOpenGLUtilities::DownloadTexture(unsigned width, unsigned height, PF_Laye
     unsigned char* first = FirstPixel(in_data, output, format);
     CopyRowsOut(static_cast<const unsigned char*>(readBack.memory()), width, height, output, first, bytesPerPixel,
                 format == PF_PixelFormat_ARGB64);
+}
+
+void AEOpenGLUtilities::ReadBack(unsigned width, unsigned height, PF_LayerDef* input, PF_LayerDef* output,
+                                 PF_InData* in_data, int format, unsigned long bytesPerPixel, GLenum pixelType,
+                                 std::vector<float>& floatScratch)
+{
+    PixelFormatInfo info;
+    if (!DescribeFormat(format, info) || info.bytesPerPixel != bytesPerPixel)
+        throw static_cast<int>(PF_Err_BAD_CALLBACK_PARAM);
+    if (!IsUsableWorld(output, bytesPerPixel))
+        throw static_cast<int>(kBadWorld);
+    if (width == 0 || height == 0 || output->width == 0 || output->height == 0) {
+        ClearWorld(output, bytesPerPixel);
+        return;
+    }
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glPixelStorei(GL_PACK_SKIP_ROWS, 0);
+    glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
+
+    if (format == PF_PixelFormat_ARGB128) {
+        const size_t count = static_cast<size_t>(width) * height * 4;
+        if (floatScratch.size() != count)
+            floatScratch.assign(count, 0.0f);
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 4);
+        glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_FLOAT,
+                     floatScratch.data());
+        FloatCopyContext context;
+        context.buffer = floatScratch.data();
+        context.width = width;
+        context.height = height;
+        SuiteScoper<PF_iterateFloatSuite1> iterate(in_data, kPFIterateFloatSuite, kPFIterateFloatSuiteVersion1);
+        PF_LayerDef* source = IsUsableWorld(input, bytesPerPixel) && input->width > 0 ? input : output;
+        const PF_Err err = iterate->iterate(in_data, 0, static_cast<A_long>(output->height), source, nullptr, &context,
+                                            CopyPixelFloatOut, output);
+        if (err != PF_Err_NONE)
+            throw static_cast<int>(err);
+        return;
+    }
+
+    unsigned char* first = FirstPixel(in_data, output, format);
+    const long copyWidth = std::min<long>(width, output->width);
+    const long copyHeight = std::min<long>(height, output->height);
+    if (output->rowbytes % static_cast<long>(bytesPerPixel) == 0) {
+        glPixelStorei(GL_PACK_ROW_LENGTH, static_cast<GLint>(output->rowbytes / static_cast<long>(bytesPerPixel)));
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        glReadPixels(0, 0, static_cast<GLsizei>(copyWidth), static_cast<GLsizei>(copyHeight), GL_RGBA, pixelType,
+                     first);
+    } else {
+        // Rows not a whole number of pixels apart: one row at a time.
+        glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_PACK_ALIGNMENT, 1);
+        for (long r = 0; r < copyHeight; ++r)
+            glReadPixels(0, static_cast<GLint>(r), static_cast<GLsizei>(copyWidth), 1, GL_RGBA, pixelType,
+                         RowOf(output, first, r));
+    }
+    glPixelStorei(GL_PACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    const size_t rowBytes = static_cast<size_t>(output->width) * bytesPerPixel;
+    const size_t copied = static_cast<size_t>(copyWidth) * bytesPerPixel;
+    for (long r = 0; r < output->height; ++r) {
+        unsigned char* row = RowOf(output, first, r);
+        if (r >= copyHeight) {
+            std::memset(row, 0, rowBytes);
+            continue;
+        }
+        if (format == PF_PixelFormat_ARGB64) {
+            // 8-bit white reads back as 32896; the host's channels end at 32768.
+            for (size_t i = 0; i < copied; i += 2) {
+                uint16_t value;
+                std::memcpy(&value, row + i, 2);
+                if (value > PF_MAX_CHAN16) {
+                    value = PF_MAX_CHAN16;
+                    std::memcpy(row + i, &value, 2);
+                }
+            }
+        }
+        if (copied < rowBytes)
+            std::memset(row + copied, 0, rowBytes - copied);
+    }
 }
 
 PF_Err AEOpenGLUtilities::CopyPixelFloatIn(void* refcon, A_long x, A_long y, PF_PixelFloat* in, PF_PixelFloat* out)

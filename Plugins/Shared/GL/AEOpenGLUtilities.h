@@ -3,6 +3,7 @@
 #include <glbinding/gl33core/gl.h>
 
 #include <string>
+#include <vector>
 
 #include "HostApi.h"
 #include "TamrelNamespace.h"
@@ -40,12 +41,21 @@ public:
     static gl::GLuint TransparentTexture();
 
     // Reads width x height pixels of colour attachment 0 of the bound read
-    // framebuffer into `output`: the overlap of both sizes is copied, the
+    // framebuffer into `output` through a host handle made for the call (the
+    // render road uses ReadBack, which needs no buffer of its own): the overlap of both sizes is copied, the
     // rest of `output` is cleared to 0; 16-bit channels are clamped to the
     // host's 32768. `input` serves the float iteration only.
     static void DownloadTexture(unsigned width, unsigned height, PF_LayerDef* input, PF_LayerDef* output,
                                 PF_InData* in_data, int format, unsigned long bytesPerPixel,
                                 gl::GLenum pixelType);
+
+    // DownloadTexture without a host handle: 8- and 16-bit pictures are read
+    // straight into the output world's rows, float pictures through
+    // `floatScratch`, which the caller keeps between frames (resized only
+    // when the size changes).
+    static void ReadBack(unsigned width, unsigned height, PF_LayerDef* input, PF_LayerDef* output,
+                         PF_InData* in_data, int format, unsigned long bytesPerPixel, gl::GLenum pixelType,
+                         std::vector<float>& floatScratch);
 
     // Iteration callbacks of the float paths; `refcon` is a FloatCopyContext.
     static PF_Err CopyPixelFloatIn(void* refcon, A_long x, A_long y, PF_PixelFloat* in, PF_PixelFloat* out);
@@ -65,6 +75,10 @@ public:
     // Whether a texture and render target of this size fit the current
     // context's limits.
     static bool FitsGLLimits(long width, long height);
+
+    // The first pixel of an 8- or 16-bit world through the host's accessor;
+    // throws 516 when the host gives none.
+    static unsigned char* FirstPixel(PF_InData* in_data, PF_LayerDef* world, int format);
 
     // Clears every pixel of a usable world to 0.
     static void ClearWorld(PF_LayerDef* world, unsigned long bytesPerPixel);

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "GL/GLAllocation.h"
 #include "HostApi.h"
 
 using namespace gl33core;
@@ -12,15 +13,6 @@ TAMREL_BEGIN_NAMESPACE
 namespace {
 
 const int kWantedSamples = 8;
-
-// Plain row upload state, whatever a renderer left set.
-void ResetUnpackState()
-{
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-    glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-}
 
 } // namespace
 
@@ -38,12 +30,15 @@ AEOpenglMainFrameBuffer::~AEOpenglMainFrameBuffer()
     // No context of the plug-in (unloaded without set-down): nothing is
     // deleted in another context; the objects go with the plug-in's contexts.
     mOutputRenderbuffer.abandon();
-    for (RenderTarget& target : mRenderbufferStack) {
+    for (RenderTarget& target : mTargets) {
         target.colour.abandon();
+        target.colourTexture.abandon();
         target.depth.abandon();
         target.stencil.abandon();
     }
+    mResolveTexture.abandon();
     mNormalFramebuffer.abandon();
+    mInput.abandon();
 }
 
 AEOpenglMainFrameBuffer* AEOpenglMainFrameBuffer::mainFrameBuffer()
@@ -56,7 +51,11 @@ AEOpenglMainFrameBuffer* AEOpenglMainFrameBuffer::mainFrameBuffer()
 
 void AEOpenglMainFrameBuffer::prepare(long width, long height, bool multisample)
 {
-    if (width == mWidth && height == mHeight && mOutputRenderbuffer)
+    // A size whose multisampled target the driver refused is drawn
+    // single-sampled rather than not at all.
+    if (multisample && width == mRefusedWidth && height == mRefusedHeight)
+        multisample = false;
+    if (width == mWidth && height == mHeight && multisample == mMultisample && mWidth > 0)
         return;
     unprepare();
     if (width <= 0 || height <= 0)
@@ -72,9 +71,24 @@ void AEOpenglMainFrameBuffer::prepare(long width, long height, bool multisample)
     }
     ++mGeneration;
     framebuffers();
+    // The output renderbuffer is made by the first frame that reaches the
+    // output pass: a frame whose render target cannot be allocated
+    // allocates nothing else of its size.
+}
+
+void AEOpenglMainFrameBuffer::makeOutputRenderbuffer()
+{
     mOutputRenderbuffer = MakeGLRenderbuffer();
     glBindRenderbuffer(GL_RENDERBUFFER, mOutputRenderbuffer.get());
+    GLAllocation::ForgetEarlierErrors();
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(mWidth), static_cast<GLsizei>(mHeight));
+    try {
+        GLAllocation::CheckRenderbuffer("the output renderbuffer", mWidth, mHeight, 0);
+    } catch (...) {
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        mOutputRenderbuffer.reset();
+        throw;
+    }
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
 }
 
@@ -86,13 +100,11 @@ AEOpenglMainFrameBuffer::ContextFramebuffers& AEOpenglMainFrameBuffer::framebuff
     if (fbs->generation != mGeneration || !fbs->single) {
         fbs->generation = mGeneration;
         fbs->single = MakeGLFramebuffer();
-        if (mMultisample) {
-            fbs->resolve = MakeGLFramebuffer();
+        fbs->resolve = MakeGLFramebuffer();
+        if (mMultisample)
             fbs->multisample = MakeGLFramebuffer();
-        } else {
-            fbs->resolve.reset();
+        else
             fbs->multisample.reset();
-        }
     }
     return *fbs;
 }
@@ -103,14 +115,25 @@ GLuint AEOpenglMainFrameBuffer::targetFramebuffer()
     return mMultisample ? fbs.multisample.get() : fbs.single.get();
 }
 
-void AEOpenglMainFrameBuffer::allocateRenderbuffer(GLenum format)
+void AEOpenglMainFrameBuffer::allocateRenderbuffer(GLRenderbuffer& renderbuffer, GLenum format, const char* what)
 {
+    renderbuffer = MakeGLRenderbuffer();
+    glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer.get());
     const GLsizei width = static_cast<GLsizei>(mWidth);
     const GLsizei height = static_cast<GLsizei>(mHeight);
+    GLAllocation::ForgetEarlierErrors();
     if (mMultisample)
         glRenderbufferStorageMultisample(GL_RENDERBUFFER, mSamples, format, width, height);
     else
         glRenderbufferStorage(GL_RENDERBUFFER, format, width, height);
+    try {
+        GLAllocation::CheckRenderbuffer(what, mWidth, mHeight, mMultisample ? mSamples : 0);
+    } catch (...) {
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+        renderbuffer.reset();
+        throw;
+    }
+    glBindRenderbuffer(GL_RENDERBUFFER, 0);
 }
 
 ClearBufferMask AEOpenglMainFrameBuffer::clearMask() const
@@ -135,13 +158,27 @@ void AEOpenglMainFrameBuffer::beginDrawing()
     beginDrawing(false, false);
 }
 
-void AEOpenglMainFrameBuffer::attachTarget(const RenderTarget& target)
+void AEOpenglMainFrameBuffer::attachTarget(size_t level)
 {
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.colour.get());
-    // A target without depth or stencil has none: nothing of an earlier
-    // target stays attached.
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, target.depth.get());
-    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, target.stencil.get());
+    const RenderTarget& target = mTargets[level];
+    const StackEntry& entry = mStack[level];
+    if (mMultisample)
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, target.colour.get());
+    else
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, target.colourTexture.get(), 0);
+    // A target pushed without depth or stencil has none: nothing of an
+    // earlier target stays attached.
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                              entry.depth ? target.depth.get() : 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                              entry.stencil ? target.stencil.get() : 0);
+}
+
+void AEOpenglMainFrameBuffer::detachTargets()
+{
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
 }
 
 void AEOpenglMainFrameBuffer::pushRenderContext(bool depth, bool stencil)
@@ -149,66 +186,106 @@ void AEOpenglMainFrameBuffer::pushRenderContext(bool depth, bool stencil)
     if (mWidth <= 0 || mHeight <= 0)
         return;   // nothing prepared to draw into
     const GLuint framebuffer = targetFramebuffer();
-    RenderTarget target;
-    target.colour = MakeGLRenderbuffer();
-    glBindRenderbuffer(GL_RENDERBUFFER, target.colour.get());
-    allocateRenderbuffer(GL_RGBA8);
-    if (stencil) {
-        target.stencil = MakeGLRenderbuffer();
-        glBindRenderbuffer(GL_RENDERBUFFER, target.stencil.get());
-        allocateRenderbuffer(GL_STENCIL_INDEX8);
+    const size_t level = mStack.size();
+    if (mTargets.size() <= level)
+        mTargets.resize(level + 1);
+    RenderTarget& target = mTargets[level];
+    if (mMultisample && !target.colour) {
+        try {
+            allocateRenderbuffer(target.colour, GL_RGBA8, "the multisampled render target");
+        } catch (const GLAllocationFailure&) {
+            if (level != 0)
+                throw;
+            // Too large to multisample: the frame goes on single-sampled.
+            const long width = mWidth, height = mHeight;
+            mRefusedWidth = width;
+            mRefusedHeight = height;
+            prepare(width, height, false);
+            pushRenderContext(depth, stencil);
+            return;
+        }
     }
-    if (depth && isOlderForm()) {
-        target.depth = MakeGLRenderbuffer();
-        glBindRenderbuffer(GL_RENDERBUFFER, target.depth.get());
-        allocateRenderbuffer(GL_DEPTH_COMPONENT24);
-    }
-    glBindRenderbuffer(GL_RENDERBUFFER, target.colour.get());
+    if (!mMultisample && !target.colourTexture)
+        target.colourTexture.reset(createTexture(static_cast<int>(mWidth), static_cast<int>(mHeight), GL_RGBA8,
+                                                 GL_LINEAR, false, "the render target"));
+    if (stencil && !target.stencil)
+        allocateRenderbuffer(target.stencil, GL_STENCIL_INDEX8, "the stencil buffer");
+    const bool withDepth = depth && isOlderForm();
+    if (withDepth && !target.depth)
+        allocateRenderbuffer(target.depth, GL_DEPTH_COMPONENT24, "the depth buffer");
+
+    StackEntry entry;
+    entry.depth = withDepth;
+    entry.stencil = stencil;
+    mStack.push_back(entry);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    attachTarget(target);
-    if (isOlderForm() && mMultisample && glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
-        std::printf("framebuffer incomplete:%d", static_cast<int>(framebuffer));
-        std::fflush(stdout);
+    attachTarget(level);
+    if (glCheckFramebufferStatus(GL_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE) {
+        if (isOlderForm() && mMultisample) {
+            std::printf("framebuffer incomplete:%d\n", static_cast<int>(framebuffer));
+            std::fflush(stdout);
+        }
+        mStack.pop_back();
+        GLAllocation::CheckFramebuffer(mMultisample ? "the multisampled render target" : "the render target", mWidth,
+                                       mHeight);
     }
-    mRenderbufferStack.push_back(std::move(target));
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     if (isOlderForm())
         glDepthMask(GL_TRUE);
     glClear(clearMask());
 }
 
+void AEOpenglMainFrameBuffer::popTop()
+{
+    mStack.pop_back();
+    glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer());
+    if (!mStack.empty())
+        attachTarget(mStack.size() - 1);
+    else
+        detachTargets();
+}
+
 GLuint AEOpenglMainFrameBuffer::popRenderContext()
 {
-    if (mRenderbufferStack.empty())
+    if (mStack.empty())
         return 0;
     ContextFramebuffers& fbs = framebuffers();
     const GLsizei width = static_cast<GLsizei>(mWidth);
     const GLsizei height = static_cast<GLsizei>(mHeight);
     GLTexture texture(createRenderTexture(false));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFramebuffer());
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbs.resolve.get());
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.get(), 0);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+    popTop();
+    return texture.release();
+}
+
+GLuint AEOpenglMainFrameBuffer::resolveTop()
+{
+    const size_t level = mStack.size() - 1;
+    GLuint texture = mTargets[level].colourTexture.get();
     if (mMultisample) {
+        if (!mResolveTexture)
+            mResolveTexture.reset(createTexture(static_cast<int>(mWidth), static_cast<int>(mHeight), GL_RGBA8,
+                                                GL_LINEAR, false, "the resolve texture"));
+        ContextFramebuffers& fbs = framebuffers();
+        const GLsizei width = static_cast<GLsizei>(mWidth);
+        const GLsizei height = static_cast<GLsizei>(mHeight);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, fbs.multisample.get());
         glReadBuffer(GL_COLOR_ATTACHMENT0);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbs.resolve.get());
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.get(), 0);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mResolveTexture.get(), 0);
         glDrawBuffer(GL_COLOR_ATTACHMENT0);
         glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-    } else {
-        glBindFramebuffer(GL_FRAMEBUFFER, fbs.single.get());
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glBindTexture(GL_TEXTURE_2D, texture.get());
-        glCopyTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, 0, 0, width, height);
-        glBindTexture(GL_TEXTURE_2D, 0);
+        texture = mResolveTexture.get();
     }
-    mRenderbufferStack.pop_back();
-    glBindFramebuffer(GL_FRAMEBUFFER, mMultisample ? fbs.multisample.get() : fbs.single.get());
-    if (!mRenderbufferStack.empty()) {
-        glBindRenderbuffer(GL_RENDERBUFFER, mRenderbufferStack.back().colour.get());
-        attachTarget(mRenderbufferStack.back());
-    } else {
-        attachTarget(RenderTarget());
-    }
-    return texture.release();
+    popTop();
+    return texture;
 }
 
 void AEOpenglMainFrameBuffer::pushNormalRenderContext(GLuint texture, const Vec2& size, int level)
@@ -242,11 +319,10 @@ void AEOpenglMainFrameBuffer::popNormalRenderContext()
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     mNormalFramebuffer.reset();
-    if (mRenderbufferStack.empty())
+    if (mStack.empty())
         return;
-    glBindRenderbuffer(GL_RENDERBUFFER, mRenderbufferStack.back().colour.get());
     glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer());
-    attachTarget(mRenderbufferStack.back());
+    attachTarget(mStack.size() - 1);
     const GLenum drawBuffers[] = {GL_COLOR_ATTACHMENT0};
     glDrawBuffers(1, drawBuffers);
     glViewport(0, 0, static_cast<GLsizei>(mWidth), static_cast<GLsizei>(mHeight));
@@ -263,12 +339,15 @@ void AEOpenglMainFrameBuffer::endDrawing(float multiplier16bit)
 {
     // A texture target left open by a renderer ends here.
     mNormalFramebuffer.reset();
-    GLTexture texture(popRenderContext());
-    if (!texture)
+    if (mStack.empty())
         return;
+    if (!mOutputRenderbuffer)
+        makeOutputRenderbuffer();
+    const GLuint texture = resolveTop();
     ContextFramebuffers& fbs = framebuffers();
     glBindFramebuffer(GL_FRAMEBUFFER, fbs.single.get());
-    attachTarget(RenderTarget());
+    detachTargets();
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, mOutputRenderbuffer.get());
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
@@ -282,11 +361,66 @@ void AEOpenglMainFrameBuffer::endDrawing(float multiplier16bit)
     glViewport(0, 0, static_cast<GLsizei>(mWidth), static_cast<GLsizei>(mHeight));
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
-    screenRender()->draw(texture.get(), multiplier16bit);
+    screenRender()->draw(texture, multiplier16bit);
 }
 
+namespace {
+
+// The framebuffer bindings and clear state a texture clear changes, put back
+// afterwards: renderers make scratch textures in the middle of their passes.
+class SavedClearState {
+public:
+    SavedClearState()
+    {
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &mDraw);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &mRead);
+        glGetFloatv(GL_COLOR_CLEAR_VALUE, mClear);
+        glGetBooleanv(GL_COLOR_WRITEMASK, mMask);
+        mScissor = glIsEnabled(GL_SCISSOR_TEST);
+        mDiscard = glIsEnabled(GL_RASTERIZER_DISCARD);
+    }
+    ~SavedClearState()
+    {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, static_cast<GLuint>(mDraw));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, static_cast<GLuint>(mRead));
+        glClearColor(mClear[0], mClear[1], mClear[2], mClear[3]);
+        glColorMask(mMask[0], mMask[1], mMask[2], mMask[3]);
+        if (mScissor == GL_TRUE)
+            glEnable(GL_SCISSOR_TEST);
+        if (mDiscard == GL_TRUE)
+            glEnable(GL_RASTERIZER_DISCARD);
+    }
+    SavedClearState(const SavedClearState&) = delete;
+    SavedClearState& operator=(const SavedClearState&) = delete;
+
+private:
+    GLint mDraw = 0, mRead = 0;
+    GLfloat mClear[4] = {0, 0, 0, 0};
+    GLboolean mMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+    GLboolean mScissor = GL_FALSE, mDiscard = GL_FALSE;
+};
+
+// Clears level 0 of `texture` to transparent black through a framebuffer of
+// its own (no zero-filled block on the CPU).
+void ClearTexture(GLuint texture)
+{
+    SavedClearState saved;
+    GLFramebuffer framebuffer = MakeGLFramebuffer();
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer.get());
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    glDrawBuffer(GL_COLOR_ATTACHMENT0);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_RASTERIZER_DISCARD);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+}
+
+} // namespace
+
 GLuint AEOpenglMainFrameBuffer::createTexture(int width, int height, GLenum internalFormat, GLenum filter,
-                                              bool mipmap)
+                                              bool mipmap, const char* what)
 {
     width = std::max(0, width);
     height = std::max(0, height);
@@ -297,36 +431,49 @@ GLuint AEOpenglMainFrameBuffer::createTexture(int width, int height, GLenum inte
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, static_cast<GLint>(filter));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, static_cast<GLint>(GL_CLAMP_TO_EDGE));
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, static_cast<GLint>(GL_CLAMP_TO_EDGE));
-    ResetUnpackState();
-    std::vector<unsigned char> zeros(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0);
-    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, GL_RGBA,
-                 GL_UNSIGNED_BYTE, zeros.empty() ? nullptr : zeros.data());
-    if (mipmap && width > 0 && height > 0)
-        glGenerateMipmap(GL_TEXTURE_2D);
+    GLAllocation::ForgetEarlierErrors();
+    glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(internalFormat), width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 nullptr);
+    if (width > 0 && height > 0) {
+        try {
+            GLAllocation::CheckTexture(what, width, height);
+        } catch (...) {
+            glBindTexture(GL_TEXTURE_2D, 0);
+            throw;
+        }
+        glBindTexture(GL_TEXTURE_2D, 0);
+        ClearTexture(texture.get());
+        if (mipmap) {
+            glBindTexture(GL_TEXTURE_2D, texture.get());
+            glGenerateMipmap(GL_TEXTURE_2D);
+        }
+    }
     glBindTexture(GL_TEXTURE_2D, 0);
     return texture.release();
 }
 
 GLuint AEOpenglMainFrameBuffer::createRenderTexture(bool mipmap)
 {
-    return createTexture(static_cast<int>(mWidth), static_cast<int>(mHeight), GL_RGBA8, GL_LINEAR, mipmap);
+    return createTexture(static_cast<int>(mWidth), static_cast<int>(mHeight), GL_RGBA8, GL_LINEAR, mipmap,
+                         "a scratch texture");
 }
 
 GLuint AEOpenglMainFrameBuffer::createRenderTexture(const Vec2& size, bool mipmap)
 {
-    return createTexture(static_cast<int>(size.x), static_cast<int>(size.y), GL_RGBA8, GL_LINEAR, mipmap);
+    return createTexture(static_cast<int>(size.x), static_cast<int>(size.y), GL_RGBA8, GL_LINEAR, mipmap,
+                         "a scratch texture");
 }
 
 GLuint AEOpenglMainFrameBuffer::createFloatRenderTexture(bool linear, bool mipmap)
 {
     return createTexture(static_cast<int>(mWidth), static_cast<int>(mHeight), GL_RGBA32F,
-                         linear ? GL_LINEAR : GL_NEAREST, mipmap);
+                         linear ? GL_LINEAR : GL_NEAREST, mipmap, "a float scratch texture");
 }
 
 GLuint AEOpenglMainFrameBuffer::createFloatRenderTexture(const Vec2& size, bool linear, bool mipmap)
 {
     return createTexture(static_cast<int>(size.x), static_cast<int>(size.y), GL_RGBA32F,
-                         linear ? GL_LINEAR : GL_NEAREST, mipmap);
+                         linear ? GL_LINEAR : GL_NEAREST, mipmap, "a float scratch texture");
 }
 
 void AEOpenglMainFrameBuffer::unprepare()
@@ -336,6 +483,8 @@ void AEOpenglMainFrameBuffer::unprepare()
     mFramebuffers.releaseCurrent();
     mOutputRenderbuffer.reset();
     clearStack();
+    mTargets.clear();
+    mResolveTexture.reset();
     mWidth = 0;
     mHeight = 0;
 }
@@ -343,7 +492,7 @@ void AEOpenglMainFrameBuffer::unprepare()
 void AEOpenglMainFrameBuffer::clearStack()
 {
     mNormalFramebuffer.reset();
-    mRenderbufferStack.clear();
+    mStack.clear();
 }
 
 void AEOpenglMainFrameBuffer::abandonDrawing()
@@ -358,6 +507,8 @@ void AEOpenglMainFrameBuffer::abandonDrawing()
 void AEOpenglMainFrameBuffer::destory()
 {
     unprepare();
+    mInput.release();
+    std::vector<float>().swap(mReadBackScratch);
     mFramebuffers.releaseAll();
     mScreenRender.reset();
     ++mGeneration;

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GL/GLObjects.h"
+#include "GL/InputTexture.h"
 #include "GL/PerContext.h"
 #include "GL/ScreenRender.h"
 #include "Math/Vec2.h"
@@ -37,11 +38,20 @@ constexpr FrameBufferForm kPluginFrameBufferForm = FrameBufferForm::Newer;
 #endif
 
 // The plug-in's off-screen frame buffer: sized to the input once per size,
-// it gives each frame a multisampled 8-bit RGBA render target (premultiplied
-// colour), lets renderers draw into textures in between, hands out
-// zero-filled scratch textures of the frame size, and at the end of the frame
-// resolves the render target and runs the output pass into the output
-// renderbuffer, which the read-back reads.
+// it gives each frame an 8-bit RGBA render target (premultiplied colour),
+// multisampled or not as `prepare` asked, lets renderers draw into textures
+// in between, hands out zero-filled scratch textures, and at the end of the
+// frame runs the output pass from the render target (resolved first when
+// multisampled) into the output renderbuffer, which the read-back reads.
+//
+// Everything of the frame size is kept between frames and made again only
+// when the size or the multisample choice changes: the render targets (one
+// per stack level, with their depth and stencil buffers once asked for),
+// the resolve texture, the output renderbuffer, the input texture and the
+// float read-back buffer. A single-sampled render target is a texture that
+// the output pass reads directly; a multisampled one is resolved into the
+// kept resolve texture. Every allocation is checked: one the driver cannot
+// make throws GLAllocationFailure (GL/GLAllocation.h).
 //
 // Renderbuffers and textures are shared by the plug-in's contexts; the
 // framebuffer objects are kept per context, so frames may come on any host
@@ -59,7 +69,11 @@ public:
     // The process-wide frame buffer, in the plug-in's form.
     static AEOpenglMainFrameBuffer* mainFrameBuffer();
 
-    // Sizes the frame; the same size again changes nothing.
+    // Sizes the frame; the same size and choice again changes nothing. A
+    // size whose multisampled render target the driver could not allocate
+    // is drawn single-sampled from then on.
+    // `multisample` false: full-frame effects, whose only geometry edge is
+    // the quad's diagonal, draw into a single-sampled target.
     void prepare(long width, long height, bool multisample);
 
     // Opens a frame: pushes the render target, viewport the frame size,
@@ -83,7 +97,9 @@ public:
     // whose framebuffer stays bound for the read-back.
     void endDrawing(float multiplier16bit);
 
-    // Zero-filled textures of the frame size or of `size`, owned by the caller.
+    // Zero-filled textures of the frame size or of `size`, owned by the
+    // caller. Cleared on the GPU (the bound framebuffer and clear state are
+    // left as they were).
     gl::GLuint createRenderTexture(bool mipmap);
     gl::GLuint createRenderTexture(const Vec2& size, bool mipmap);
     gl::GLuint createFloatRenderTexture(bool linear, bool mipmap);
@@ -91,6 +107,7 @@ public:
 
     // Frees the size-dependent objects and the stack.
     void unprepare();
+    // Empties the stack; the render targets stay for the next frame.
     void clearStack();
     // Frees everything at set-down. A later prepare builds afresh.
     void destory();
@@ -106,14 +123,27 @@ public:
     FrameBufferForm form() const { return mForm; }
     bool isOlderForm() const { return mForm == FrameBufferForm::Older; }
     int samples() const { return mSamples; }
-    size_t stackDepth() const { return mRenderbufferStack.size(); }
+    bool multisample() const { return mMultisample; }
+    size_t stackDepth() const { return mStack.size(); }
+
+    // The frame's input texture, kept between frames (the road fills it).
+    InputTexture& inputTexture() { return mInput; }
+    // The float read-back buffer, kept between frames.
+    std::vector<float>& readBackScratch() { return mReadBackScratch; }
     gl::GLuint outputRenderbuffer() const { return mOutputRenderbuffer.get(); }
 
 private:
+    // One level of the render-target stack, kept for the frame size.
     struct RenderTarget {
-        GLRenderbuffer colour;
+        GLRenderbuffer colour;     // multisampled
+        GLTexture colourTexture;   // single-sampled: drawn into, then read by the output pass
         GLRenderbuffer depth;
         GLRenderbuffer stencil;
+    };
+    // What the pushed level uses.
+    struct StackEntry {
+        bool depth = false;
+        bool stencil = false;
     };
 
     // The framebuffer objects of one context, rebuilt when the frame size
@@ -134,9 +164,14 @@ private:
     ContextFramebuffers& framebuffers();
     void openTextureTarget(gl::GLuint texture, int level);
     gl::GLuint targetFramebuffer();
-    void allocateRenderbuffer(gl::GLenum format);
-    void attachTarget(const RenderTarget& target);
-    gl::GLuint createTexture(int width, int height, gl::GLenum internalFormat, gl::GLenum filter, bool mipmap);
+    void allocateRenderbuffer(GLRenderbuffer& renderbuffer, gl::GLenum format, const char* what);
+    void attachTarget(size_t level);
+    void detachTargets();
+    gl::GLuint resolveTop();
+    void makeOutputRenderbuffer();
+    void popTop();
+    gl::GLuint createTexture(int width, int height, gl::GLenum internalFormat, gl::GLenum filter, bool mipmap,
+                             const char* what);
     gl::ClearBufferMask clearMask() const;
     ScreenRender* screenRender();
 
@@ -145,9 +180,15 @@ private:
     int mSamples = 0;
     long mWidth = 0;
     long mHeight = 0;
+    long mRefusedWidth = 0;    // the size whose multisampled target the driver refused
+    long mRefusedHeight = 0;
     unsigned mGeneration = 0;   // changes with every build of the size-dependent objects
     GLRenderbuffer mOutputRenderbuffer;
-    std::vector<RenderTarget> mRenderbufferStack;
+    std::vector<RenderTarget> mTargets;   // by stack level, kept for the size
+    std::vector<StackEntry> mStack;
+    GLTexture mResolveTexture;            // multisampled frames resolve into it
+    InputTexture mInput;
+    std::vector<float> mReadBackScratch;
     GLFramebuffer mNormalFramebuffer;   // the texture target between push and pop
     PerContext<ContextFramebuffers> mFramebuffers;
     std::unique_ptr<ScreenRender> mScreenRender;

@@ -1,12 +1,14 @@
 #include "GL/RenderRoad.h"
 
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 
 #include "GL/AEOpenGLContextManager.h"
 #include "GL/AEOpenGLUtilities.h"
 #include "GL/AEOpenglMainFrameBuffer.h"
+#include "GL/GLAllocation.h"
 #include "GL/SaveRestoreGLContextMac.h"
 #include "Helper/ParamHelper.h"
 #include "Helper/SmartRenderRects.h"
@@ -103,9 +105,6 @@ PF_Err RunRoad(const RenderOptions& options, RenderFrame& frame, const RenderSte
         AEOpenGLUtilities::ClearWorld(frame.output, info.bytesPerPixel);
         return PF_Err_NONE;
     }
-    if (static_cast<uint64_t>(info.bytesPerPixel) * static_cast<uint64_t>(width) * static_cast<uint64_t>(height) >
-        UINT32_MAX)
-        return PF_Err_BAD_CALLBACK_PARAM;   // larger than one host handle can hold for the read-back
     frame.size.set(static_cast<double>(width), static_cast<double>(height));
 
     SaveRestoreGLContextMac saver;
@@ -120,28 +119,34 @@ PF_Err RunRoad(const RenderOptions& options, RenderFrame& frame, const RenderSte
     AEOpenglMainFrameBuffer* frameBuffer =
         options.frameBuffer ? options.frameBuffer : AEOpenglMainFrameBuffer::mainFrameBuffer();
     frame.frameBuffer = frameBuffer;
-    frameBuffer->prepare(width, height, true);
+    frameBuffer->prepare(width, height, options.multisample);
     {
         DrawingSession session(frameBuffer, options.depth);
         if (options.prepareBeforeUpload && prepare)
             prepare(frame);
-        GLTexture inputTexture(AEOpenGLUtilities::UploadTexture(frame.format, frame.input, frame.output, in_data,
-                                                                frame.bytesPerPixel, frame.pixelType,
-                                                                frame.multiplier16bit, false));
-        frame.texture = inputTexture.get();
+        // The input goes into the frame buffer's kept texture, unless the
+        // renderer takes the texture for itself.
+        GLTexture ownedInput;
+        if (options.rendererDeletesInput) {
+            ownedInput.reset(AEOpenGLUtilities::UploadTexture(frame.format, frame.input, frame.output, in_data,
+                                                              frame.bytesPerPixel, frame.pixelType,
+                                                              frame.multiplier16bit, false));
+            frame.texture = ownedInput.get();
+        } else {
+            frame.texture = frameBuffer->inputTexture().upload(frame.format, frame.input, in_data);
+        }
         if (!options.prepareBeforeUpload && prepare)
             prepare(frame);
-        if (options.rendererDeletesInput)
-            inputTexture.release();
+        ownedInput.release();   // the renderer's from its draw on
         if (draw)
             draw(frame);
-        inputTexture.reset();
         frame.texture = 0;
         frame.deleteAdoptedTextures();
         session.end(frame.multiplier16bit);
     }
-    AEOpenGLUtilities::DownloadTexture(static_cast<unsigned>(width), static_cast<unsigned>(height), frame.input,
-                                       frame.output, in_data, frame.format, frame.bytesPerPixel, frame.pixelType);
+    AEOpenGLUtilities::ReadBack(static_cast<unsigned>(width), static_cast<unsigned>(height), frame.input,
+                                frame.output, in_data, frame.format, frame.bytesPerPixel, frame.pixelType,
+                                frameBuffer->readBackScratch());
     saver.restore();
     return frame.checkouts.error();
 }
@@ -160,6 +165,14 @@ PF_Err RenderRoad::RenderWorlds(const RenderOptions& options, PF_InData* in_data
     } catch (int) {
         // Everything of the frame is undone by now; the host hears 516.
         return PF_Err_BAD_CALLBACK_PARAM;
+    } catch (const GLAllocationFailure& failure) {
+        // The driver could not hold the frame: never a blank picture
+        // reported as success. The host shows the message.
+        if (out_data) {
+            std::snprintf(out_data->return_msg, sizeof(out_data->return_msg), "%s", failure.what());
+            out_data->out_flags |= PF_OutFlag_DISPLAY_ERROR_MESSAGE;
+        }
+        return PF_Err_OUT_OF_MEMORY;
     }
 }
 

@@ -28,13 +28,21 @@
 // not stop the frame: it is drawn and written, and the first error is the
 // road's result.
 //
+// The input texture `draw` gets is the frame buffer's, kept between frames
+// (with rendererDeletesInput, a new one the renderer deletes); the render
+// targets, the output renderbuffer and the read-back buffer are kept too,
+// so a steady run of frames of one size allocates nothing of the frame size.
+//
 // Failures: a world that cannot be read or written (null data, rows shorter
 // than the width, larger than GL allows) or an unhandled pixel format returns
 // 516 before any drawing; an empty input renders nothing, clears the output
 // and returns 0; an integer thrown by the road or by the steps (13 missing
-// suite, 4 allocation, 516, a host error) returns 516. Every exit frees the
-// frame's textures and host handles, empties the render-target stack and puts
-// the host's OpenGL context back, so the next frame renders normally.
+// suite, 4 allocation, 516, a host error) returns 516; a GL object the driver
+// cannot allocate (GLAllocationFailure) returns PF_Err_OUT_OF_MEMORY with a
+// one-line message in out_data->return_msg and
+// PF_OutFlag_DISPLAY_ERROR_MESSAGE set. Every exit frees the frame's
+// textures and host handles, empties the render-target stack and puts the
+// host's OpenGL context back, so the next frame renders normally.
 
 #include <glbinding/gl33core/gl.h>
 
@@ -69,6 +77,11 @@ struct RenderOptions {
     // The renderer deletes the input texture at the end of its draw; the
     // road does not.
     bool rendererDeletesInput = false;
+    // Draw into a multisampled render target. Effects that draw only
+    // full-frame quads gain nothing from it (their one geometry edge is the
+    // quad's diagonal) and render single-sampled; effects with geometry
+    // edges inside the frame (meshes, shapes drawn as triangles) keep it.
+    bool multisample = true;
     // The frame buffer to draw in; null for the plug-in's mainFrameBuffer().
     AEOpenglMainFrameBuffer* frameBuffer = nullptr;
 };

@@ -39,12 +39,19 @@ PF_Err RenderSingleton(const RenderOptions& options, PF_InData* in_data, PF_OutD
         [](RenderFrame& frame) { Instance->draw(frame.texture, frame.multiplier16bit, frame.size); });
 }
 
+// The render target a plug-in draws into: multisampled for effects with
+// geometry edges inside the frame, single-sampled for effects that draw only
+// full-frame quads.
+enum class Sampling { Multi, Single };
+
 // RenderSingleton with the default options (8-bit input) in the shape of a
 // command handler, for PluginHandlers::render.
-template <typename T, T*& Instance>
+template <typename T, T*& Instance, Sampling TargetSampling = Sampling::Multi>
 PF_Err RenderSingletonCommand(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF_LayerDef* output)
 {
-    return RenderSingleton<T, Instance>(RenderOptions(), in_data, out_data, params, output);
+    RenderOptions options;
+    options.multisample = TargetSampling == Sampling::Multi;
+    return RenderSingleton<T, Instance>(options, in_data, out_data, params, output);
 }
 
 TAMREL_END_NAMESPACE

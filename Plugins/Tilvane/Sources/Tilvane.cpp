@@ -43,6 +43,7 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
 PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF_LayerDef* output)
 {
     RenderOptions options;
+    options.multisample = false;   // full-frame quads only
     options.askPixelFormat = true;   // 8-, 16- and 32-bit input
     return RenderRoad::Render(
         options, in_data, out_data, params, output,
