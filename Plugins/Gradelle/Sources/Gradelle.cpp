@@ -85,6 +85,7 @@ PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF
     RenderOptions options;
     options.holdAegpSuites = true;
     options.prepareBeforeUpload = true;
+    options.multisample = false;   // full-frame quads only
     return RenderRoad::Render(
         options, in_data, out_data, params, output,
         [&values](RenderFrame& frame) { CheckOutValues(frame, values); },

@@ -93,6 +93,7 @@ PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF
     FrameValues values;
     RenderOptions options;
     options.prepareBeforeUpload = true; // checked out before the upload, set after it
+    options.multisample = false;        // full-frame quads only
     return RenderRoad::Render(
         options, in_data, out_data, params, output,
         [&values](RenderFrame& frame) { CheckOutValues(frame.checkouts, values); },

@@ -26,7 +26,7 @@ const PluginDescription kDescription = MakeDescription("Olm Kubrin", 1, 0, 0, 0,
 const PluginHandlers kHandlers = [] {
     PluginHandlers h = SingletonHandlers<FinalRender, kRender>();
     h.paramsSetup = ParamsSetup;
-    h.render = RenderSingletonCommand<FinalRender, kRender>;   // multisampled: single-sampled, a few pixels move by more than a level
+    h.render = RenderSingletonCommand<FinalRender, kRender, Sampling::Single>;
     return h;
 }();
 
