@@ -132,11 +132,7 @@ void InputTexture::release()
     mTexture.reset();
     mConvert.reset();
     mQuad.reset();
-    mFramebuffers.releaseAll();
-    std::vector<float>().swap(mFloatPixels);
-    mWidth = mHeight = 0;
-    mFormat = 0;
-    mHasFloatTexture = false;
+    forgetFrame();
 }
 
 void InputTexture::abandon()
@@ -146,6 +142,11 @@ void InputTexture::abandon()
     mConvert.reset();   // forgets its program only when no context is current
     if (mQuad)
         mQuad.reset();
+    forgetFrame();
+}
+
+void InputTexture::forgetFrame()
+{
     mFramebuffers.releaseAll();
     std::vector<float>().swap(mFloatPixels);
     mWidth = mHeight = 0;

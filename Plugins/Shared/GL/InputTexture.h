@@ -53,6 +53,8 @@ private:
     void prepareTextures(long width, long height, int format);
     void convert();
     gl::GLuint uploadFloat(PF_LayerDef* world, PF_InData* in_data);
+    // What release and abandon both drop once the textures are dealt with.
+    void forgetFrame();
 
     long mWidth = 0;
     long mHeight = 0;
