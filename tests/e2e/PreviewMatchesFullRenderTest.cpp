@@ -4,12 +4,13 @@
 // mean of a few 8-bit levels.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "TamrelHost/SampleLayers.h"
 #include "support/AtWorkSettings.h"
 #include "support/LoadedPlugin.h"
 #include "support/ReducedCompare.h"
@@ -65,7 +66,7 @@ double BoundFor(const std::string& plugin, int factor)
     return factor == 2 ? found->second.half : found->second.third;
 }
 
-std::string SettingsPath() { return std::string(TAMREL_SOURCE_DIR) + "/tests/support/at-work-settings.txt"; }
+std::string SettingsPath() { return std::string(TAMREL_SOURCE_DIR) + "/scripts/at-work-settings.txt"; }
 
 std::vector<AtWork> Rows()
 {
@@ -73,20 +74,10 @@ std::vector<AtWork> Rows()
     return rows;
 }
 
-// 8 x 8 tiles of 64 pixels: tile t holds blue level t (column t % 8, row
-// t / 8), red runs along each tile's width and green down its height; the
-// colours are graded a little warmer.
-std::shared_ptr<World> WarmLookUp()
+// The row's input: the built-in sample frame, or a sample layer it names.
+World InputOf(const AtWork& row)
 {
-    auto world = std::make_shared<World>(512, 512, Depth::Eight);
-    for (int tile = 0; tile < 64; ++tile)
-        for (int gy = 0; gy < 64; ++gy)
-            for (int rx = 0; rx < 64; ++rx) {
-                const double r = rx / 63.0, g = gy / 63.0, b = tile / 63.0;
-                world->set((tile % 8) * 64 + rx, (tile / 8) * 64 + gy,
-                           Rgba{float(std::pow(r, 0.8)), float(0.05 + 0.9 * g), float(0.85 * b), 1.0f});
-            }
-    return world;
+    return row.input.empty() ? makeSampleFrame(kWidth, kHeight, Depth::Eight) : makeSampleLayer(row.input);
 }
 
 }  // namespace
@@ -99,12 +90,13 @@ namespace {
 
 class PreviewMatchesFullRender : public ::testing::TestWithParam<AtWork> {
 protected:
-    // The instance at work: the row's settings, and its layers as the host
-    // hands them at 1/factor (a picture of the frame's size, reduced alike).
-    void setUp(TamrelTest::LoadedPlugin& plugin, int factor)
+    // The instance at work: the row's settings and time, and its layers as
+    // the host hands them at 1/factor (a picture reduced alike).
+    void setUp(TamrelTest::LoadedPlugin& plugin, const World& frame, int factor)
     {
+        plugin.effect().setTime(GetParam().time);
         plugin.effect().setDownsample(factor);
-        plugin.effect().setLayerSize(kWidth, kHeight);
+        plugin.effect().setLayerSize(frame.width(), frame.height());
         for (const auto& param : GetParam().params)
             plugin.set(param.first, param.second);
         for (const auto& layer : GetParam().layers) {
@@ -116,8 +108,8 @@ protected:
             } else if (layer.second == "none") {
                 plugin.setLayer(index, nullptr);
             } else {
-                ASSERT_EQ(layer.second, "look-up") << "unknown layer " << layer.second;
-                plugin.setLayer(index, std::make_shared<World>(WarmLookUp()->downsampled(factor)), "look-up");
+                plugin.setLayer(index, std::make_shared<World>(makeSampleLayer(layer.second).downsampled(factor)),
+                                layer.second);
             }
         }
     }
@@ -136,13 +128,34 @@ TEST(PreviewSettings, EveryPlugInHasOneRow)
         EXPECT_EQ(seen.count(allowance.first), 1u) << allowance.first;
 }
 
+// The table's lines split as render-samples.sh splits them (xargs).
+TEST(PreviewSettings, SplitsArgumentsAsXargs)
+{
+    const struct {
+        const char* line;
+        std::vector<std::string> words;
+        bool problem;
+    } cases[] = {
+        {"Name  -p \"Key Color=#00E000\" -p A=1", {"Name", "-p", "Key Color=#00E000", "-p", "A=1"}, false},
+        {"N --layer 'Map Layer=a b.png'\t--time 1.5", {"N", "--layer", "Map Layer=a b.png", "--time", "1.5"}, false},
+        {"N -p A=\"x y\"z -p B=a\\ b", {"N", "-p", "A=x yz", "-p", "B=a b"}, false},
+        {"N -p \"A=x", {"N", "-p"}, true},
+    };
+    for (const auto& c : cases) {
+        std::string problem;
+        EXPECT_EQ(TamrelTest::SplitShellWords(c.line, problem), c.words) << c.line;
+        EXPECT_EQ(!problem.empty(), c.problem) << c.line;
+    }
+}
+
 TEST_P(PreviewMatchesFullRender, AtAHalfAndAThird)
 {
     const AtWork& row = GetParam();
+    ASSERT_TRUE(row.problem.empty()) << row.plugin << ": " << row.problem;
     TamrelTest::LoadedPlugin plugin(row.plugin);
-    World frame = makeSampleFrame(kWidth, kHeight, Depth::Eight);
+    World frame = InputOf(row);
 
-    setUp(plugin, 1);
+    setUp(plugin, frame, 1);
     const World full = plugin.render(frame);
     // The settings do visible work: the full render is not the frame.
     EXPECT_GT(TamrelTest::MeanReducedDifference(frame, full, 1), 0.25) << row.plugin << " does nothing visible";
@@ -150,7 +163,7 @@ TEST_P(PreviewMatchesFullRender, AtAHalfAndAThird)
     for (int factor : {2, 3}) {
         SCOPED_TRACE(testing::Message() << row.plugin << " at 1/" << factor);
         World reducedFrame = frame.downsampled(factor);
-        setUp(plugin, factor);
+        setUp(plugin, frame, factor);
         const World preview = plugin.render(reducedFrame);
         const double mean = TamrelTest::MeanReducedDifference(full, preview, factor);
         std::printf("%s 1/%d: mean %.2f levels\n", row.plugin.c_str(), factor, mean);
