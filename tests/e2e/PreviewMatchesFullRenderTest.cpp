@@ -36,22 +36,15 @@ const std::map<std::string, Allowance> kAllowances = {
                  "neon strokes a few pixels wide with a one-pixel bright core, placed by a distance field of the "
                  "reduced alpha edge, which lies up to a pixel from the full edge"}},
     {"Elvanne", {11.0, 15.5, "the blur pyramid's sizes do not yet follow the downsample factor"}},
-    {"Gradelle", {6.0, 6.5, "the look-up image is addressed as a full-size one also when the host reduces it"}},
-    {"Kelderin", {6.0, 9.0,
-                  "each shape's edge is smoothed over one pixel inside the shape, so a reduced frame draws the "
-                  "shapes smaller by up to half a pixel of its own"}},
-    {"Norrable", {13.0, 15.0,
+    {"Norrable", {6.0, 8.0,
                   "one sample of the layer per cell sizes each dot: in the one-pixel checker and lines a reduced "
                   "frame samples grey where the full one samples black or white, and at the soft shape's rim a "
                   "sample turning from transparent (no dot) to nearly transparent (the largest dot) flips a whole "
                   "dot"}},
-    {"Ospreth", {12.0, 14.0,
+    {"Ospreth", {11.0, 12.5,
                  "wave lines 0.5 to 5 pixels thick, 6 apart, are 1 to 3 pixels apart in a reduced frame, sampled "
                  "once per pixel where the reference averages them; and the brightness steps of the one-pixel "
                  "checker and lines fall on their grey average"}},
-    {"Quorrin", {6.0, 7.5,
-                 "each brick takes one sample of the layer (grey in the one-pixel checker, where the full frame "
-                 "samples black or white), and its stud rims are lines about a pixel wide"}},
     {"Tilvane", {6.0, 7.5,
                  "16-pixel cells are 5 1/3 pixels at a third: a reduced pixel across a cell edge takes one cell's "
                  "colour where the reference averages both, and each cell's colour is one sample of the layer, "
