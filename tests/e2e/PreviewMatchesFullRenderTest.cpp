@@ -87,12 +87,16 @@ protected:
     // the host hands them at 1/factor (a picture reduced alike).
     void setUp(TamrelTest::LoadedPlugin& plugin, const World& frame, int factor)
     {
-        plugin.effect().setTime(GetParam().time);
+        setUp(plugin, GetParam(), frame, factor);
+    }
+    static void setUp(TamrelTest::LoadedPlugin& plugin, const AtWork& row, const World& frame, int factor)
+    {
+        plugin.effect().setTime(row.time);
         plugin.effect().setDownsample(factor);
         plugin.effect().setLayerSize(frame.width(), frame.height());
-        for (const auto& param : GetParam().params)
+        for (const auto& param : row.params)
             plugin.set(param.first, param.second);
-        for (const auto& layer : GetParam().layers) {
+        for (const auto& layer : row.layers) {
             std::string error;
             const int index = plugin.effect().findParam(layer.first, error);
             ASSERT_GT(index, 0) << error;
@@ -161,6 +165,50 @@ TEST_P(PreviewMatchesFullRender, AtAHalfAndAThird)
         const double mean = TamrelTest::MeanReducedDifference(full, preview, factor);
         std::printf("%s 1/%d: mean %.2f levels\n", row.plugin.c_str(), factor, mean);
         EXPECT_LE(mean, BoundFor(row.plugin, factor));
+    }
+}
+
+// No setting in the row is idle: leaving any one of them out (a parameter, a
+// layer, the input, the time) renders a different full picture.
+TEST_P(PreviewMatchesFullRender, EverySettingChangesThePicture)
+{
+    const AtWork& row = GetParam();
+    ASSERT_TRUE(row.problem.empty()) << row.plugin << ": " << row.problem;
+    World frame = InputOf(row);
+    const World full = [&] {
+        TamrelTest::LoadedPlugin plugin(row.plugin);
+        setUp(plugin, row, frame, 1);
+        return plugin.render(frame);
+    }();
+
+    std::vector<std::pair<std::string, AtWork>> without;
+    for (size_t i = 0; i < row.params.size(); ++i) {
+        AtWork less = row;
+        less.params.erase(less.params.begin() + long(i));
+        without.push_back({"-p " + row.params[i].first + "=" + row.params[i].second, less});
+    }
+    for (size_t i = 0; i < row.layers.size(); ++i) {
+        AtWork less = row;
+        less.layers.erase(less.layers.begin() + long(i));
+        without.push_back({"--layer " + row.layers[i].first + "=" + row.layers[i].second, less});
+    }
+    if (!row.input.empty()) {
+        AtWork less = row;
+        less.input.clear();
+        without.push_back({"-i " + row.input, less});
+    }
+    if (row.time != 0.0) {
+        AtWork less = row;
+        less.time = 0.0;
+        without.push_back({"--time", less});
+    }
+    for (const auto& variant : without) {
+        World input = InputOf(variant.second);
+        TamrelTest::LoadedPlugin plugin(row.plugin);
+        setUp(plugin, variant.second, input, 1);
+        const World other = plugin.render(input);
+        EXPECT_GT(TamrelTest::MeanReducedDifference(full, other, 1), 0.0)
+            << row.plugin << ": " << variant.first << " changes nothing";
     }
 }
 
