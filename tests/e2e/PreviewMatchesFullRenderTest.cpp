@@ -4,12 +4,13 @@
 // mean of a few 8-bit levels.
 #include <gtest/gtest.h>
 
-#include <cmath>
 #include <cstdio>
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
+#include "TamrelHost/SampleLayers.h"
 #include "support/AtWorkSettings.h"
 #include "support/LoadedPlugin.h"
 #include "support/ReducedCompare.h"
@@ -34,22 +35,15 @@ const std::map<std::string, Allowance> kAllowances = {
     {"Cindral", {6.0, 7.5,
                  "neon strokes a few pixels wide with a one-pixel bright core, placed by a distance field of the "
                  "reduced alpha edge, which lies up to a pixel from the full edge"}},
-    {"Gradelle", {6.0, 6.5, "the look-up image is addressed as a full-size one also when the host reduces it"}},
-    {"Kelderin", {6.0, 9.0,
-                  "each shape's edge is smoothed over one pixel inside the shape, so a reduced frame draws the "
-                  "shapes smaller by up to half a pixel of its own"}},
-    {"Norrable", {13.0, 15.0,
+    {"Norrable", {6.0, 8.0,
                   "one sample of the layer per cell sizes each dot: in the one-pixel checker and lines a reduced "
                   "frame samples grey where the full one samples black or white, and at the soft shape's rim a "
                   "sample turning from transparent (no dot) to nearly transparent (the largest dot) flips a whole "
                   "dot"}},
-    {"Ospreth", {12.0, 14.0,
+    {"Ospreth", {11.0, 12.5,
                  "wave lines 0.5 to 5 pixels thick, 6 apart, are 1 to 3 pixels apart in a reduced frame, sampled "
                  "once per pixel where the reference averages them; and the brightness steps of the one-pixel "
                  "checker and lines fall on their grey average"}},
-    {"Quorrin", {6.0, 7.5,
-                 "each brick takes one sample of the layer (grey in the one-pixel checker, where the full frame "
-                 "samples black or white), and its stud rims are lines about a pixel wide"}},
     {"Tilvane", {6.0, 7.5,
                  "16-pixel cells are 5 1/3 pixels at a third: a reduced pixel across a cell edge takes one cell's "
                  "colour where the reference averages both, and each cell's colour is one sample of the layer, "
@@ -64,7 +58,7 @@ double BoundFor(const std::string& plugin, int factor)
     return factor == 2 ? found->second.half : found->second.third;
 }
 
-std::string SettingsPath() { return std::string(TAMREL_SOURCE_DIR) + "/tests/support/at-work-settings.txt"; }
+std::string SettingsPath() { return std::string(TAMREL_SOURCE_DIR) + "/scripts/at-work-settings.txt"; }
 
 std::vector<AtWork> Rows()
 {
@@ -72,20 +66,10 @@ std::vector<AtWork> Rows()
     return rows;
 }
 
-// 8 x 8 tiles of 64 pixels: tile t holds blue level t (column t % 8, row
-// t / 8), red runs along each tile's width and green down its height; the
-// colours are graded a little warmer.
-std::shared_ptr<World> WarmLookUp()
+// The row's input: the built-in sample frame, or a sample layer it names.
+World InputOf(const AtWork& row)
 {
-    auto world = std::make_shared<World>(512, 512, Depth::Eight);
-    for (int tile = 0; tile < 64; ++tile)
-        for (int gy = 0; gy < 64; ++gy)
-            for (int rx = 0; rx < 64; ++rx) {
-                const double r = rx / 63.0, g = gy / 63.0, b = tile / 63.0;
-                world->set((tile % 8) * 64 + rx, (tile / 8) * 64 + gy,
-                           Rgba{float(std::pow(r, 0.8)), float(0.05 + 0.9 * g), float(0.85 * b), 1.0f});
-            }
-    return world;
+    return row.input.empty() ? makeSampleFrame(kWidth, kHeight, Depth::Eight) : makeSampleLayer(row.input);
 }
 
 }  // namespace
@@ -98,15 +82,20 @@ namespace {
 
 class PreviewMatchesFullRender : public ::testing::TestWithParam<AtWork> {
 protected:
-    // The instance at work: the row's settings, and its layers as the host
-    // hands them at 1/factor (a picture of the frame's size, reduced alike).
-    void setUp(TamrelTest::LoadedPlugin& plugin, int factor)
+    // The instance at work: the row's settings and time, and its layers as
+    // the host hands them at 1/factor (a picture reduced alike).
+    void setUp(TamrelTest::LoadedPlugin& plugin, const World& frame, int factor)
     {
+        setUp(plugin, GetParam(), frame, factor);
+    }
+    static void setUp(TamrelTest::LoadedPlugin& plugin, const AtWork& row, const World& frame, int factor)
+    {
+        plugin.effect().setTime(row.time);
         plugin.effect().setDownsample(factor);
-        plugin.effect().setLayerSize(kWidth, kHeight);
-        for (const auto& param : GetParam().params)
+        plugin.effect().setLayerSize(frame.width(), frame.height());
+        for (const auto& param : row.params)
             plugin.set(param.first, param.second);
-        for (const auto& layer : GetParam().layers) {
+        for (const auto& layer : row.layers) {
             std::string error;
             const int index = plugin.effect().findParam(layer.first, error);
             ASSERT_GT(index, 0) << error;
@@ -115,8 +104,8 @@ protected:
             } else if (layer.second == "none") {
                 plugin.setLayer(index, nullptr);
             } else {
-                ASSERT_EQ(layer.second, "look-up") << "unknown layer " << layer.second;
-                plugin.setLayer(index, std::make_shared<World>(WarmLookUp()->downsampled(factor)), "look-up");
+                plugin.setLayer(index, std::make_shared<World>(makeSampleLayer(layer.second).downsampled(factor)),
+                                layer.second);
             }
         }
     }
@@ -135,13 +124,34 @@ TEST(PreviewSettings, EveryPlugInHasOneRow)
         EXPECT_EQ(seen.count(allowance.first), 1u) << allowance.first;
 }
 
+// The table's lines split as render-samples.sh splits them (xargs).
+TEST(PreviewSettings, SplitsArgumentsAsXargs)
+{
+    const struct {
+        const char* line;
+        std::vector<std::string> words;
+        bool problem;
+    } cases[] = {
+        {"Name  -p \"Key Color=#00E000\" -p A=1", {"Name", "-p", "Key Color=#00E000", "-p", "A=1"}, false},
+        {"N --layer 'Map Layer=a b.png'\t--time 1.5", {"N", "--layer", "Map Layer=a b.png", "--time", "1.5"}, false},
+        {"N -p A=\"x y\"z -p B=a\\ b", {"N", "-p", "A=x yz", "-p", "B=a b"}, false},
+        {"N -p \"A=x", {"N", "-p"}, true},
+    };
+    for (const auto& c : cases) {
+        std::string problem;
+        EXPECT_EQ(TamrelTest::SplitShellWords(c.line, problem), c.words) << c.line;
+        EXPECT_EQ(!problem.empty(), c.problem) << c.line;
+    }
+}
+
 TEST_P(PreviewMatchesFullRender, AtAHalfAndAThird)
 {
     const AtWork& row = GetParam();
+    ASSERT_TRUE(row.problem.empty()) << row.plugin << ": " << row.problem;
     TamrelTest::LoadedPlugin plugin(row.plugin);
-    World frame = makeSampleFrame(kWidth, kHeight, Depth::Eight);
+    World frame = InputOf(row);
 
-    setUp(plugin, 1);
+    setUp(plugin, frame, 1);
     const World full = plugin.render(frame);
     // The settings do visible work: the full render is not the frame.
     EXPECT_GT(TamrelTest::MeanReducedDifference(frame, full, 1), 0.25) << row.plugin << " does nothing visible";
@@ -149,11 +159,55 @@ TEST_P(PreviewMatchesFullRender, AtAHalfAndAThird)
     for (int factor : {2, 3}) {
         SCOPED_TRACE(testing::Message() << row.plugin << " at 1/" << factor);
         World reducedFrame = frame.downsampled(factor);
-        setUp(plugin, factor);
+        setUp(plugin, frame, factor);
         const World preview = plugin.render(reducedFrame);
         const double mean = TamrelTest::MeanReducedDifference(full, preview, factor);
         std::printf("%s 1/%d: mean %.2f levels\n", row.plugin.c_str(), factor, mean);
         EXPECT_LE(mean, BoundFor(row.plugin, factor));
+    }
+}
+
+// No setting in the row is idle: leaving any one of them out (a parameter, a
+// layer, the input, the time) renders a different full picture.
+TEST_P(PreviewMatchesFullRender, EverySettingChangesThePicture)
+{
+    const AtWork& row = GetParam();
+    ASSERT_TRUE(row.problem.empty()) << row.plugin << ": " << row.problem;
+    World frame = InputOf(row);
+    const World full = [&] {
+        TamrelTest::LoadedPlugin plugin(row.plugin);
+        setUp(plugin, row, frame, 1);
+        return plugin.render(frame);
+    }();
+
+    std::vector<std::pair<std::string, AtWork>> without;
+    for (size_t i = 0; i < row.params.size(); ++i) {
+        AtWork less = row;
+        less.params.erase(less.params.begin() + long(i));
+        without.push_back({"-p " + row.params[i].first + "=" + row.params[i].second, less});
+    }
+    for (size_t i = 0; i < row.layers.size(); ++i) {
+        AtWork less = row;
+        less.layers.erase(less.layers.begin() + long(i));
+        without.push_back({"--layer " + row.layers[i].first + "=" + row.layers[i].second, less});
+    }
+    if (!row.input.empty()) {
+        AtWork less = row;
+        less.input.clear();
+        without.push_back({"-i " + row.input, less});
+    }
+    if (row.time != 0.0) {
+        AtWork less = row;
+        less.time = 0.0;
+        without.push_back({"--time", less});
+    }
+    for (const auto& variant : without) {
+        World input = InputOf(variant.second);
+        TamrelTest::LoadedPlugin plugin(row.plugin);
+        setUp(plugin, variant.second, input, 1);
+        const World other = plugin.render(input);
+        EXPECT_GT(TamrelTest::MeanReducedDifference(full, other, 1), 0.0)
+            << row.plugin << ": " << variant.first << " changes nothing";
     }
 }
 
