@@ -91,7 +91,7 @@ bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data)
 
 void FinalRender::draw(GLuint texture, float multiplier16bit, Vec2 size)
 {
-    GLTexture input(texture);   // deleted on every way out
+    // The input stays the frame's: the road keeps it for the next frame.
     if (mRadius < 1)
         drawCopy(texture, multiplier16bit);
     else

@@ -40,7 +40,8 @@ public:
     // default at first). Returns whether both were read.
     bool prepare(PF_InData* in_data, PF_OutData* out_data);
 
-    // The whole effect into the current render target; deletes `texture`.
+    // The whole effect into the current render target; `texture` stays the
+    // caller's.
     void draw(gl::GLuint texture, float multiplier16bit, Vec2 size);
 
     // A new float texture of `size` (the caller's) holding `texture`

@@ -28,7 +28,6 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
 PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF_LayerDef* output)
 {
     RenderOptions options;   // 8-bit input, parameters read after the upload
-    options.rendererDeletesInput = true;
     options.multisample = false;   // full-frame quads only
     return RenderSingleton<FinalRender, kRender>(options, in_data, out_data, params, output);
 }
