@@ -33,6 +33,7 @@ PF_Err SmartRender(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
     RenderOptions options;
     options.holdAegpSuites = true;
     options.prepareBeforeUpload = true;
+    options.multisample = false;   // full-frame quads only
     return RenderRoad::SmartRender(
         options, in_data, out_data, static_cast<PF_SmartRenderExtra*>(extra),
         [](RenderFrame& frame) {
