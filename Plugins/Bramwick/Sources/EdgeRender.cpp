@@ -134,7 +134,7 @@ void EdgeRender::draw(GLuint texture, float, Vec2 size)
     draw(texture, mDistanceField->readTexture(), size, gamma, 1.0, 1.0, 1.0);
 
     FullFrameQuad::unbind();
-    // The map layer lives for this frame only.
+    // The next prepare reads the map layer again.
     mapTexture = 0;
 }
 

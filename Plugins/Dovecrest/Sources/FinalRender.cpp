@@ -64,7 +64,7 @@ void FinalRender::setPlacement(const Vec3& position, const Vec3& rotationDegrees
 
 bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data, PF_LayerDef* output)
 {
-    // Textures of a frame that failed before its draw.
+    // Layers of a frame that failed before its draw.
     forgetFaceTextures();
 
     const int width = FullResolution(output ? output->width : 0, in_data->downsample_x.den);

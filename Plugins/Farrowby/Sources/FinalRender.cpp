@@ -84,7 +84,7 @@ void FinalRender::setPlacement(const Vec3& position, const Vec3& rotationDegrees
 
 bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data, PF_LayerDef* output)
 {
-    // A texture of a frame that failed before its draw.
+    // The layer of a frame that failed before its draw.
     forgetTexture();
 
     const A_u_long s = in_data->downsample_x.den > 0 ? in_data->downsample_x.den : 1;

@@ -60,7 +60,6 @@ FinalRender::FinalRender() = default;
 FinalRender::~FinalRender()
 {
     mShader.reset();
-    mContentTexture = 0;
     mVertexArrays.releaseAll();
     mVertexBuffer.reset();
 }
