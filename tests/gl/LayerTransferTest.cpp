@@ -1,10 +1,13 @@
 // Layer transfer: uploads at every depth, layer parameters, bad input.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
 #include <vector>
 
 #include "GL/AEOpenGLUtilities.h"
+#include "GL/AEOpenglMainFrameBuffer.h"
 #include "GL/InputTexture.h"
 #include "Helper/ParamHelper.h"
 #include "RoadTestSupport.h"
@@ -12,6 +15,7 @@
 using namespace TamrelTest;
 using namespace gl33core;
 using Tamrel::UnitTest::AEOpenGLUtilities;
+using Tamrel::UnitTest::AEOpenglMainFrameBuffer;
 using Tamrel::UnitTest::ParamHelper;
 using Tamrel::UnitTest::Vec2;
 
@@ -204,7 +208,7 @@ TEST_F(GLTest, ALayerParameterIsUploadedWithItsSize)
     const std::vector<float> texels = Texels(texture, width, height);
     EXPECT_EQ(width, 5);
     EXPECT_EQ(texels[(2 * 5 + 4) * 4 + 2], 1.0f);   // host green in texture blue
-    glDeleteTextures(1, &texture);
+    AEOpenglMainFrameBuffer::mainFrameBuffer()->destory();   // the texture is the frame buffer's
     EXPECT_EQ(host.checkedIn, std::vector<int>({1}));
 }
 
@@ -226,7 +230,108 @@ TEST_F(GLTest, ALayerParameterWithoutALayerReadsAsTransparent)
     const std::vector<float> texels = Texels(texture, width, height);
     EXPECT_EQ(width, 1);
     EXPECT_EQ(texels, std::vector<float>({0, 0, 0, 0}));
-    glDeleteTextures(1, &texture);
+    AEOpenglMainFrameBuffer::mainFrameBuffer()->destory();   // the texel is the frame buffer's
+}
+
+// The texels a layer of `world`'s bytes must give: byte / 255, host order.
+std::vector<float> ExpectedTexels(TestWorld& world)
+{
+    std::vector<float> texels;
+    for (int y = 0; y < world.height(); ++y)
+        for (int x = 0; x < world.width(); ++x) {
+            const PF_Pixel8& p = world.pixel8(x, y);
+            for (const A_u_char v : {p.alpha, p.red, p.green, p.blue})
+                texels.push_back(static_cast<float>(v) / 255.0f);
+        }
+    return texels;
+}
+
+// The largest difference between two texel lists of one length (infinite
+// when the lengths differ).
+double MaxDifference(const std::vector<float>& a, const std::vector<float>& b)
+{
+    if (a.size() != b.size())
+        return 1e30;
+    double most = 0.0;
+    for (size_t i = 0; i < a.size(); ++i)
+        most = std::max(most, std::fabs(static_cast<double>(a[i]) - b[i]));
+    return most;
+}
+
+struct LayerFramesCase {
+    const char* name;
+    int firstWidth;    // 0: no layer chosen
+    int secondWidth;   // 0: no layer chosen
+    bool madeAgain;    // the second frame needs a texture of another size
+};
+
+class LayerFrames : public GLTest, public ::testing::WithParamInterface<LayerFramesCase> {};
+
+// A layer parameter read again at the same size fills the texture kept for
+// it: no texture is made, the name stays, and it holds the new pixels.
+TEST_P(LayerFrames, ASecondFrameOfTheSameSizeMakesNoTexture)
+{
+    const LayerFramesCase& c = GetParam();
+    FakeHost host;
+    TestWorld first(PF_PixelFormat_ARGB32, c.firstWidth > 0 ? c.firstWidth : 1, 3, 4);
+    TestWorld second(PF_PixelFormat_ARGB32, c.secondWidth > 0 ? c.secondWidth : 1, 3, 0);
+    FillEveryValue(first, 0);
+    FillEveryValue(second, 91);
+    unsigned texture = 0, again = 0;
+    Vec2 size;
+    float multiplier = 0.0f;
+    host.setParams({LayerParam(nullptr), LayerParam(c.firstWidth > 0 ? first.def() : nullptr)});
+    ASSERT_TRUE(ParamHelper::ReadLayer(host.inData(), host.outData(), 1, texture, size, multiplier));
+    host.setParams({LayerParam(nullptr), LayerParam(c.secondWidth > 0 ? second.def() : nullptr)});
+    {
+        GLCallCounter calls;
+        ASSERT_TRUE(ParamHelper::ReadLayer(host.inData(), host.outData(), 1, again, size, multiplier));
+        EXPECT_EQ(calls.count("glDeleteTextures") > 0, c.madeAgain);
+        EXPECT_EQ(calls.count("glTexImage2D") > 0, c.madeAgain);
+        if (!c.madeAgain) {
+            EXPECT_EQ(calls.count("glGenTextures"), 0);
+            EXPECT_EQ(again, texture);
+        }
+    }
+    int width = 0, height = 0;
+    const std::vector<float> texels = Texels(again, width, height);
+    if (c.secondWidth > 0) {
+        EXPECT_EQ(size.x, c.secondWidth);
+        EXPECT_EQ(width, c.secondWidth);
+        EXPECT_LE(MaxDifference(texels, ExpectedTexels(second)), 1e-7);
+    } else {
+        EXPECT_EQ(size.x, 0.0);
+        EXPECT_EQ(texels, std::vector<float>({0, 0, 0, 0}));
+    }
+    AEOpenglMainFrameBuffer::mainFrameBuffer()->destory();
+    EXPECT_EQ(glIsTexture(again), GL_FALSE) << "set-down left the layer texture";
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Frames, LayerFrames,
+    ::testing::Values(LayerFramesCase{"SameSize", 7, 7, false}, LayerFramesCase{"NoLayerTwice", 0, 0, false},
+                      LayerFramesCase{"NewSize", 7, 9, true}),
+    [](const ::testing::TestParamInfo<LayerFramesCase>& info) { return std::string(info.param.name); });
+
+// Two layer parameters of one frame keep a texture each.
+TEST_F(GLTest, EachLayerParameterKeepsItsOwnTexture)
+{
+    FakeHost host;
+    TestWorld one(PF_PixelFormat_ARGB32, 4, 2, 0);
+    TestWorld two(PF_PixelFormat_ARGB32, 4, 2, 0);
+    FillEveryValue(one, 5);
+    FillEveryValue(two, 77);
+    host.setParams({LayerParam(nullptr), LayerParam(one.def()), LayerParam(two.def())});
+    unsigned first = 0, second = 0;
+    Vec2 size;
+    float multiplier = 0.0f;
+    ASSERT_TRUE(ParamHelper::ReadLayer(host.inData(), host.outData(), 1, first, size, multiplier));
+    ASSERT_TRUE(ParamHelper::ReadLayer(host.inData(), host.outData(), 2, second, size, multiplier));
+    EXPECT_NE(first, second);
+    int width = 0, height = 0;
+    EXPECT_LE(MaxDifference(Texels(first, width, height), ExpectedTexels(one)), 1e-7);
+    EXPECT_LE(MaxDifference(Texels(second, width, height), ExpectedTexels(two)), 1e-7);
+    AEOpenglMainFrameBuffer::mainFrameBuffer()->destory();
 }
 
 TEST_F(GLTest, ANonLayerParameterOrAFailedCheckoutLeavesTheOutputs)

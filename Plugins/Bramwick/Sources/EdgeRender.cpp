@@ -80,7 +80,7 @@ bool EdgeRender::prepare(PF_InData* in_data, PF_OutData* out_data)
     const bool layerRead =
         ParamHelper::ReadLayer(in_data, out_data, kMapLayer, layerTexture, layerSize, layerMultiplier);
     note(layerRead);
-    mapTexture.reset(layerRead ? layerTexture : 0);
+    mapTexture = layerRead ? layerTexture : 0;
 
     note(ParamHelper::ReadPercent(in_data, out_data, kMapSize, mapSize));
     mapSize = BevelMath::Clamp(mapSize, kMapSizeMin / 100.0, kMapSizeMax / 100.0, kMapSizeDefault / 100.0);
@@ -134,8 +134,8 @@ void EdgeRender::draw(GLuint texture, float, Vec2 size)
     draw(texture, mDistanceField->readTexture(), size, gamma, 1.0, 1.0, 1.0);
 
     FullFrameQuad::unbind();
-    // The map layer lives for this frame only.
-    mapTexture.reset();
+    // The next prepare reads the map layer again.
+    mapTexture = 0;
 }
 
 void EdgeRender::buildShader()
@@ -150,8 +150,8 @@ void EdgeRender::buildShader()
 
 GLuint EdgeRender::colorMapTexture()
 {
-    if (mapTexture)
-        return mapTexture.get();
+    if (mapTexture != 0)
+        return mapTexture;
     if (!mEmptyMap)
         mEmptyMap.reset(AEOpenGLUtilities::TransparentTexture());
     return mEmptyMap.get();

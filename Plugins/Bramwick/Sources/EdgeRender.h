@@ -98,7 +98,7 @@ private:
     Color solidColor;
     double mapSize = BevelParams::kMapSizeDefault / 100.0;
     double mapEvolution = 0.0;
-    GLTexture mapTexture;   // this frame's map layer; freed at the end of draw
+    gl::GLuint mapTexture = 0;   // this frame's map layer (the frame buffer's); forgotten after draw
     GLTexture mEmptyMap;    // a transparent texel, made when first needed
     double metallic = BevelParams::kMetallicDefault / 100.0;
     double roughness = BevelParams::kRoughnessDefault / 100.0;

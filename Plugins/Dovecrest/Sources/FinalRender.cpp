@@ -38,16 +38,14 @@ FinalRender::FinalRender()
 
 FinalRender::~FinalRender()
 {
-    deleteFaceTextures();
+    forgetFaceTextures();
 }
 
-void FinalRender::deleteFaceTextures()
+void FinalRender::forgetFaceTextures()
 {
-    for (FaceLayer& face : mFaces) {
-        if (face.texture != 0)
-            glDeleteTextures(1, &face.texture);
+    // The layer textures are the frame buffer's, kept between frames.
+    for (FaceLayer& face : mFaces)
         face.texture = 0;
-    }
 }
 
 void FinalRender::setFold(int record, double fold)
@@ -66,8 +64,8 @@ void FinalRender::setPlacement(const Vec3& position, const Vec3& rotationDegrees
 
 bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data, PF_LayerDef* output)
 {
-    // Textures of a frame that failed before its draw.
-    deleteFaceTextures();
+    // Layers of a frame that failed before its draw.
+    forgetFaceTextures();
 
     const int width = FullResolution(output ? output->width : 0, in_data->downsample_x.den);
     const int height = FullResolution(output ? output->height : 0, in_data->downsample_x.den);
@@ -84,12 +82,7 @@ bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data, PF_LayerDef*
         float multiplier = 1.0f;
         if (ParamHelper::ReadLayer(in_data, out_data, LayerIndex(f), texture, size, multiplier)) {
             // A layer without pixels leaves the face undrawn.
-            if (size.x > 0.0 && size.y > 0.0) {
-                face.texture = texture;
-            } else {
-                glDeleteTextures(1, &texture);
-                face.texture = 0;
-            }
+            face.texture = size.x > 0.0 && size.y > 0.0 ? texture : 0;
             face.size = size;
             face.multiplier = multiplier;
         } else {
@@ -139,7 +132,7 @@ void FinalRender::draw(GLuint, float, Vec2)
 {
     // The index buffer binding belongs to the vertex array: bind it first.
     if (!mMesh.bindVertexArray()) {
-        deleteFaceTextures();
+        forgetFaceTextures();
         return;   // no context current
     }
     updateMatrices();
@@ -162,7 +155,7 @@ void FinalRender::draw(GLuint, float, Vec2)
 
     mMesh.end();
     // The next prepare reads every layer again.
-    deleteFaceTextures();
+    forgetFaceTextures();
 }
 
 TAMREL_END_NAMESPACE

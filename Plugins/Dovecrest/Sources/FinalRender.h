@@ -96,7 +96,7 @@ public:
     void setPlacement(const Vec3& position, const Vec3& rotationDegrees, const Vec3& scale);
 
 private:
-    void deleteFaceTextures();
+    void forgetFaceTextures();
 
     MeshDraw mMesh;
     FaceLayer mFaces[kFaceCount];

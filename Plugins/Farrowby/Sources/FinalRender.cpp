@@ -37,13 +37,12 @@ FinalRender::FinalRender()
 
 FinalRender::~FinalRender()
 {
-    deleteTexture();
+    forgetTexture();
 }
 
-void FinalRender::deleteTexture()
+void FinalRender::forgetTexture()
 {
-    if (mTexture != 0)
-        glDeleteTextures(1, &mTexture);
+    // The layer texture is the frame buffer's, kept between frames.
     mTexture = 0;
 }
 
@@ -85,8 +84,8 @@ void FinalRender::setPlacement(const Vec3& position, const Vec3& rotationDegrees
 
 bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data, PF_LayerDef* output)
 {
-    // A texture of a frame that failed before its draw.
-    deleteTexture();
+    // The layer of a frame that failed before its draw.
+    forgetTexture();
 
     const A_u_long s = in_data->downsample_x.den > 0 ? in_data->downsample_x.den : 1;
     mCamera.update(in_data, out_data, FullResolution(output ? output->width : 0, s),
@@ -190,7 +189,7 @@ void FinalRender::draw(GLuint, float, Vec2)
 {
     // The index buffer binding belongs to the vertex array: bind it first.
     if (!mMesh.bindVertexArray()) {
-        deleteTexture();
+        forgetTexture();
         return;   // no context current
     }
     updateMatrices();
@@ -207,7 +206,7 @@ void FinalRender::draw(GLuint, float, Vec2)
     }
 
     mMesh.end();
-    deleteTexture();
+    forgetTexture();
 }
 
 A_Err FinalRender::GetCompSize(PF_InData* in_data, int* width, int* height)

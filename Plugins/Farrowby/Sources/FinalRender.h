@@ -100,7 +100,7 @@ public:
 
 private:
     void rebuild();
-    void deleteTexture();
+    void forgetTexture();
 
     MeshDraw mMesh;
     gl::GLuint mTexture = 0;

@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "GL/AEOpenGLUtilities.h"
+#include "GL/AEOpenglMainFrameBuffer.h"
 #include "Helper/ParamHelper.h"
 #include "Renderers/StripCorners.h"
 #include "SlicerShaders.h"
@@ -50,7 +50,7 @@ void FinalRender::readCustomLayer(PF_InData* in_data, PF_OutData* out_data, bool
     allRead = read && allRead;
     // A layer that cannot be read is transparent, as a missing one is, and
     // never texture 0.
-    mCustomLayer.reset(texture != 0 ? texture : AEOpenGLUtilities::TransparentTexture());
+    mCustomLayer = texture != 0 ? texture : AEOpenglMainFrameBuffer::mainFrameBuffer()->transparentTexture();
     mHasCustomLayer = read && size.x > 0 && size.y > 0;
 }
 
@@ -62,7 +62,7 @@ void FinalRender::draw(GLuint texture, float, Vec2 size)
     CalculateCorner(mShader.get(), float(mAngle), size, "startPoint", "corner", "corner2");
     mShader->setUniform2f("viewSize", size);
     mShader->setUniformTexture("t0", GL_TEXTURE_2D, texture, 0);
-    mShader->setUniformTexture("t1", GL_TEXTURE_2D, mCustomLayer.get(), 1);
+    mShader->setUniformTexture("t1", GL_TEXTURE_2D, mCustomLayer, 1);
     mShader->setUniform1f("angle", float(mAngle));
     mShader->setUniform1f("count", float(mSlices));
     mShader->setUniform1f("offsetRandom", float(mOffsetRandom));
@@ -83,7 +83,7 @@ void FinalRender::draw(GLuint texture, float, Vec2 size)
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
     // The custom layer lives for one frame; prepare uploads it again.
-    mCustomLayer.reset();
+    mCustomLayer = 0;
 }
 
 TAMREL_END_NAMESPACE

@@ -76,7 +76,7 @@ private:
     bool mBothDirections = true;
     double mSizeRandom = 0;         // fraction
     int mSizeSeed = 0;
-    GLTexture mCustomLayer;         // the custom layer of the current frame
+    gl::GLuint mCustomLayer = 0;     // the custom layer of the current frame (the frame buffer's)
     bool mHasCustomLayer = false;   // a layer is chosen (and was read)
     double mLayerOpacity = 1.0;     // fraction
     int mLayerSeed = 0;

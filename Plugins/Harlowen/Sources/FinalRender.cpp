@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "GL/AEOpenGLUtilities.h"
+#include "GL/AEOpenglMainFrameBuffer.h"
 #include "Helper/Downsample.h"
 #include "Helper/ParamHelper.h"
 #include "PassimoShaders.h"
@@ -48,7 +48,7 @@ void FinalRender::readTargetLayer(PF_InData* in_data, PF_OutData* out_data, bool
     allRead = ParamHelper::ReadLayer(in_data, out_data, kTargetLayer, texture, size, multiplier) && allRead;
     // A layer that cannot be read is transparent, as a missing one is, and
     // never texture 0.
-    mTargetLayer.reset(texture != 0 ? texture : AEOpenGLUtilities::TransparentTexture());
+    mTargetLayer = texture != 0 ? texture : AEOpenglMainFrameBuffer::mainFrameBuffer()->transparentTexture();
 }
 
 bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data)
@@ -141,7 +141,7 @@ void FinalRender::draw(PF_InData* in_data, unsigned int inputTexture, float mult
 
     const double progress = mMotion.progress;
     mShader->setUniformTexture("videoTexture0", GL_TEXTURE_2D, inputTexture, 0);
-    mShader->setUniformTexture("videoTexture1", GL_TEXTURE_2D, mTargetLayer.get(), 1);
+    mShader->setUniformTexture("videoTexture1", GL_TEXTURE_2D, mTargetLayer, 1);
     mShader->setUniform1i("layerMode", mLayerMode);
     mShader->setUniform1f("multiplier16bit", multiplier16bit);
     mShader->setUniform2f("viewPort", viewSize);
@@ -175,7 +175,7 @@ void FinalRender::draw(PF_InData* in_data, unsigned int inputTexture, float mult
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
     // The target layer lives for one frame; prepare uploads it again.
-    mTargetLayer.reset();
+    mTargetLayer = 0;
 }
 
 TAMREL_END_NAMESPACE

@@ -97,7 +97,7 @@ private:
 
     FullFrameQuad mQuad;
     std::unique_ptr<OpenglShader> mShader;
-    GLTexture mTargetLayer;             // the end layer of the current frame
+    gl::GLuint mTargetLayer = 0;         // the end layer of the current frame (the frame buffer's)
     // Fields start at the parameters' defaults.
     int mLayerMode = kDefaultLayerMode;
     LayerMotion mMotion;                // progress, centre, offset, scale, rotation, wiggle

@@ -60,7 +60,6 @@ FinalRender::FinalRender() = default;
 FinalRender::~FinalRender()
 {
     mShader.reset();
-    mContentTexture.reset();
     mVertexArrays.releaseAll();
     mVertexBuffer.reset();
 }
@@ -150,12 +149,12 @@ bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data)
 void FinalRender::readContent(PF_InData* in_data, PF_OutData* out_data, bool& allRead)
 {
     allRead = ParamHelper::ReadColor(in_data, out_data, GridParams::kContentColor, mContentColor) && allRead;
-    mContentTexture.reset();
+    mContentTexture = 0;
     unsigned texture = 0;
     Vec2 size;
     float multiplier = 1.0f;
     if (ParamHelper::ReadLayer(in_data, out_data, GridParams::kContentLayer, texture, size, multiplier)) {
-        mContentTexture.reset(texture);
+        mContentTexture = texture;
         mContentSize = size;
         mContentMultiplier = multiplier;
     } else {
@@ -270,7 +269,7 @@ void FinalRender::setUniforms(Vec2 const& size, float multiplier16bit)
     const double edgeSize = mContentMode == GridParams::kSampleMap ? 1.0 / std::min(size.x, size.y)
                                                                    : 1.0 / std::min(shapeSize.x, shapeSize.y);
     OpenglShader& s = *mShader;
-    s.setUniformTexture("videoTexture", GL_TEXTURE_2D, mContentTexture.get(), 0);
+    s.setUniformTexture("videoTexture", GL_TEXTURE_2D, mContentTexture, 0);
     s.setUniform1f("multiplier16bit", multiplier16bit);
     s.setUniform2f("viewPort", size);
     s.setUniform4f("contentColor", mContentColor);
@@ -309,7 +308,7 @@ void FinalRender::draw(GLuint, float multiplier16bit, Vec2 size)
     buildShader();
     mShader->useProgram();
     // A custom layer that could not be read shows nothing, as no layer does.
-    const bool nothingToShow = mContentType == GridParams::kCustomLayer && !mContentTexture;
+    const bool nothingToShow = mContentType == GridParams::kCustomLayer && mContentTexture == 0;
     if (mShader->isBuilt() && !mRects.empty() && !nothingToShow) {
         glEnable(GL_BLEND);
         glBlendFunc(GL_ONE, GL_ONE_MINUS_SRC_ALPHA);   // premultiplied over
@@ -327,7 +326,7 @@ void FinalRender::draw(GLuint, float multiplier16bit, Vec2 size)
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindTexture(GL_TEXTURE_2D, 0);
-    mContentTexture.reset();
+    mContentTexture = 0;
 }
 
 TAMREL_END_NAMESPACE

@@ -101,7 +101,7 @@ private:
     double mRowCount = GridParams::kDefaultCount;
     int mContentType = GridParams::kCircle;
     Color mContentColor{200.0 / 255.0, 200.0 / 255.0, 0.0, 1.0};
-    GLTexture mContentTexture;   // this frame's content layer, none between frames
+    gl::GLuint mContentTexture = 0;   // this frame's content layer (the frame buffer's)
     Vec2 mContentSize;           // pixels; (100, 100) for the shapes
     float mContentMultiplier = 1.0f;
     int mContentMode = GridParams::kFitSmall;

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "DisplacementShaders.h"
-#include "GL/AEOpenGLUtilities.h"
+#include "GL/AEOpenglMainFrameBuffer.h"
 #include "Helper/ParamHelper.h"
 
 using namespace gl33core;
@@ -67,7 +67,7 @@ bool FinalRender::readMapLayer(PF_InData* in_data, PF_OutData* out_data)
     bool allRead = ParamHelper::ReadLayer(in_data, out_data, kMapLayer, texture, size, multiplier);
     // A layer that could not be read is transparent, as a missing one is,
     // never texture 0.
-    mMapTexture.reset(texture != 0 ? texture : AEOpenGLUtilities::TransparentTexture());
+    mMapTexture = texture != 0 ? texture : AEOpenglMainFrameBuffer::mainFrameBuffer()->transparentTexture();
     allRead = ParamHelper::ReadPopUp(in_data, out_data, kMapChannel, mMapChannel) && allRead;
     if (mMapChannel < 0 || mMapChannel >= kMapChannels)
         mMapChannel = 0;
@@ -116,7 +116,7 @@ void FinalRender::draw(GLuint texture, float multiplier16bit, Vec2 size)
     mQuad.bind();
 
     if (mMapType == kLayerMap) {
-        mShader->setUniformTexture("mapTexture", GL_TEXTURE_2D, mMapTexture.get(), 1);
+        mShader->setUniformTexture("mapTexture", GL_TEXTURE_2D, mMapTexture, 1);
         mShader->setUniform1i("mapChannel", mMapChannel);
     } else {
         setPatternUniforms();
@@ -144,7 +144,7 @@ void FinalRender::draw(GLuint texture, float multiplier16bit, Vec2 size)
     glActiveTexture(GL_TEXTURE0);
     glBindTexture(GL_TEXTURE_2D, 0);
     // The map layer lives for one frame.
-    mMapTexture.reset();
+    mMapTexture = 0;
 }
 
 TAMREL_END_NAMESPACE

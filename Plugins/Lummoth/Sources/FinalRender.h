@@ -84,7 +84,7 @@ private:
     std::unique_ptr<OpenglShader> mShader;
     // Fields start at the parameters' defaults.
     int mMapType = 0;            // 0 Pattern, 1 Layer
-    GLTexture mMapTexture;       // the map layer of the current frame
+    gl::GLuint mMapTexture = 0;   // the map layer of the current frame (the frame buffer's)
     int mMapChannel = 0;         // 0 Luma .. 4 Alpha
     int mColumns = 30;
     int mRows = 30;

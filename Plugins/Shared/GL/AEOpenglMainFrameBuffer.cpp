@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "GL/AEOpenGLUtilities.h"
 #include "GL/GLAllocation.h"
 #include "HostApi.h"
 
@@ -39,6 +40,24 @@ AEOpenglMainFrameBuffer::~AEOpenglMainFrameBuffer()
     mResolveTexture.abandon();
     mNormalFramebuffer.abandon();
     mInput.abandon();
+    for (auto& layer : mLayers)
+        layer.second->abandon();
+    mTransparent.abandon();
+}
+
+InputTexture& AEOpenglMainFrameBuffer::layerTexture(int index)
+{
+    std::unique_ptr<InputTexture>& layer = mLayers[index];
+    if (!layer)
+        layer.reset(new InputTexture());
+    return *layer;
+}
+
+GLuint AEOpenglMainFrameBuffer::transparentTexture()
+{
+    if (!mTransparent)
+        mTransparent.reset(AEOpenGLUtilities::TransparentTexture());
+    return mTransparent.get();
 }
 
 AEOpenglMainFrameBuffer* AEOpenglMainFrameBuffer::mainFrameBuffer()
@@ -508,6 +527,10 @@ void AEOpenglMainFrameBuffer::destory()
 {
     unprepare();
     mInput.release();
+    for (auto& layer : mLayers)
+        layer.second->release();
+    mLayers.clear();
+    mTransparent.reset();
     std::vector<float>().swap(mReadBackScratch);
     mFramebuffers.releaseAll();
     mScreenRender.reset();

@@ -2,6 +2,7 @@
 
 #include <glbinding/gl33core/gl.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -128,6 +129,12 @@ public:
 
     // The frame's input texture, kept between frames (the road fills it).
     InputTexture& inputTexture() { return mInput; }
+    // The texture of layer parameter `index`, kept between frames like the
+    // input texture (made again only when that layer's size changes).
+    InputTexture& layerTexture(int index);
+    // One transparent texel, kept: what a layer parameter with no layer
+    // reads as. Owned here; callers do not delete it.
+    gl::GLuint transparentTexture();
     // The float read-back buffer, kept between frames.
     std::vector<float>& readBackScratch() { return mReadBackScratch; }
     gl::GLuint outputRenderbuffer() const { return mOutputRenderbuffer.get(); }
@@ -188,6 +195,8 @@ private:
     std::vector<StackEntry> mStack;
     GLTexture mResolveTexture;            // multisampled frames resolve into it
     InputTexture mInput;
+    std::map<int, std::unique_ptr<InputTexture>> mLayers;   // by parameter index
+    GLTexture mTransparent;
     std::vector<float> mReadBackScratch;
     GLFramebuffer mNormalFramebuffer;   // the texture target between push and pop
     PerContext<ContextFramebuffers> mFramebuffers;

@@ -2,7 +2,7 @@
 // GL base.
 #include <cstring>
 
-#include "GL/AEOpenGLUtilities.h"
+#include "GL/AEOpenglMainFrameBuffer.h"
 #include "Helper/ParamHelper.h"
 
 TAMREL_BEGIN_NAMESPACE
@@ -36,16 +36,14 @@ bool ParamHelper::ReadLayer(PF_InData* in_data, PF_OutData*, int index, unsigned
         return false;
     PF_LayerDef* layer = &def.u.ld;
     const bool hasPixels = layer->data && layer->width > 0 && layer->height > 0;
-    unsigned long bytesPerPixel = 4;
-    gl::GLenum pixelType = gl::GL_UNSIGNED_BYTE;
-    float multiplier = 1.0f;
+    AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
     if (hasPixels) {
-        texture = AEOpenGLUtilities::UploadTexture(PF_PixelFormat_ARGB32, layer, nullptr, in_data, bytesPerPixel,
-                                                   pixelType, multiplier, false);
+        // Kept per parameter: the same size again reuses the texture.
+        texture = frameBuffer->layerTexture(index).upload(PF_PixelFormat_ARGB32, layer, in_data);
         size.set(layer->width, layer->height);
     } else {
         // No layer chosen: a transparent texel, not texture 0.
-        texture = AEOpenGLUtilities::TransparentTexture();
+        texture = frameBuffer->transparentTexture();
         size.set(0.0, 0.0);
     }
     multiplier16bit = 1.0f;

@@ -66,11 +66,13 @@ public:
     static void NoteError(PF_Err err);
 
     // The picture of the layer chosen in parameter `index`, uploaded as 8-bit
-    // (AEOpenGLUtilities::UploadTexture). With no layer chosen, `texture` is a
-    // new 1 x 1 transparent texture, `size` (0, 0) and the multiplier 1: a
-    // missing layer reads as transparent. The caller deletes `texture` in
-    // both cases. A parameter of another type gives false and leaves the
-    // outputs. Needs the render context current.
+    // into an RGBA32F texture kept per parameter by the main frame buffer
+    // (made again only when the layer's size changes, freed at set-down).
+    // With no layer chosen, `texture` is the frame buffer's kept 1 x 1
+    // transparent texture, `size` (0, 0) and the multiplier 1: a missing
+    // layer reads as transparent. `texture` stays the frame buffer's in both
+    // cases: the caller does not delete it. A parameter of another type gives
+    // false and leaves the outputs. Needs the render context current.
     static bool ReadLayer(PF_InData* in_data, PF_OutData* out_data, int index, unsigned& texture, Vec2& size,
                           float& multiplier16bit);
 
