@@ -1,7 +1,9 @@
 // The look-up-image grade plug-in: parameters, the render command (the
 // look-up layer and the other parameters checked out directly before the
 // input upload) and the renderer singleton.
-#include "GL/AEOpenGLUtilities.h"
+#include <exception>
+
+#include "GL/AEOpenglMainFrameBuffer.h"
 #include "GL/PluginFrame.h"
 #include "GL/RenderRoad.h"
 #include "GradelleRender.h"
@@ -43,8 +45,7 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
 // checked in even when its upload throws; the throw then goes on.
 void CheckOutLookUpLayer(RenderFrame& frame, FrameValues& values)
 {
-    bool uploadFailed = false;
-    int uploadError = PF_Err_NONE;
+    std::exception_ptr uploadFailure;
     frame.checkouts.withCheckedOut(kLookUpLayer, [&](const PF_ParamDef& def) {
         if (def.param_type != PF_Param_LAYER)
             return;
@@ -52,21 +53,16 @@ void CheckOutLookUpLayer(RenderFrame& frame, FrameValues& values)
         if (!layer.data || layer.width <= 0 || layer.height <= 0)
             return;
         try {
-            unsigned long bytesPerPixel = 4;
-            gl::GLenum pixelType = gl::GL_UNSIGNED_BYTE;
-            float multiplier = 1.0f;
-            const gl::GLuint texture = AEOpenGLUtilities::UploadTexture(
-                PF_PixelFormat_ARGB32, &layer, nullptr, frame.in_data, bytesPerPixel, pixelType, multiplier, false);
-            frame.adoptTexture(texture);   // deleted after the draw, or when the frame fails
-            values.lookUpTexture = texture;
-            values.lookUpMultiplier = multiplier;
-        } catch (int error) {
-            uploadFailed = true;
-            uploadError = error;
+            // Kept by the frame buffer: the same size again reuses the texture.
+            values.lookUpTexture =
+                frame.frameBuffer->layerTexture(kLookUpLayer).upload(PF_PixelFormat_ARGB32, &layer, frame.in_data);
+            values.lookUpMultiplier = 1.0f;
+        } catch (...) {
+            uploadFailure = std::current_exception();
         }
     });
-    if (uploadFailed)
-        throw uploadError;
+    if (uploadFailure)
+        std::rethrow_exception(uploadFailure);
 }
 
 // In this order, before the input upload; after the first failure the rest
