@@ -268,19 +268,23 @@ GLuint AEOpenglMainFrameBuffer::popRenderContext()
 {
     if (mStack.empty())
         return 0;
-    ContextFramebuffers& fbs = framebuffers();
+    GLTexture texture(createRenderTexture(false));
+    blitInto(targetFramebuffer(), texture.get());
+    popTop();
+    return texture.release();
+}
+
+void AEOpenglMainFrameBuffer::blitInto(GLuint readFramebuffer, GLuint texture)
+{
     const GLsizei width = static_cast<GLsizei>(mWidth);
     const GLsizei height = static_cast<GLsizei>(mHeight);
-    GLTexture texture(createRenderTexture(false));
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, targetFramebuffer());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, readFramebuffer);
     glReadBuffer(GL_COLOR_ATTACHMENT0);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbs.resolve.get());
-    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture.get(), 0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffers().resolve.get());
+    glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
-    popTop();
-    return texture.release();
 }
 
 GLuint AEOpenglMainFrameBuffer::resolveTop()
@@ -291,16 +295,7 @@ GLuint AEOpenglMainFrameBuffer::resolveTop()
         if (!mResolveTexture)
             mResolveTexture.reset(createTexture(static_cast<int>(mWidth), static_cast<int>(mHeight), GL_RGBA8,
                                                 GL_LINEAR, false, "the resolve texture"));
-        ContextFramebuffers& fbs = framebuffers();
-        const GLsizei width = static_cast<GLsizei>(mWidth);
-        const GLsizei height = static_cast<GLsizei>(mHeight);
-        glBindFramebuffer(GL_READ_FRAMEBUFFER, fbs.multisample.get());
-        glReadBuffer(GL_COLOR_ATTACHMENT0);
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, fbs.resolve.get());
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, mResolveTexture.get(), 0);
-        glDrawBuffer(GL_COLOR_ATTACHMENT0);
-        glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
+        blitInto(framebuffers().multisample.get(), mResolveTexture.get());
         texture = mResolveTexture.get();
     }
     popTop();

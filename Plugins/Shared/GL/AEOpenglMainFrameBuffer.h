@@ -175,6 +175,9 @@ private:
     void attachTarget(size_t level);
     void detachTargets();
     gl::GLuint resolveTop();
+    // Copies the frame-sized colour of `readFramebuffer` into `texture`
+    // through this context's resolve framebuffer.
+    void blitInto(gl::GLuint readFramebuffer, gl::GLuint texture);
     void makeOutputRenderbuffer();
     void popTop();
     gl::GLuint createTexture(int width, int height, gl::GLenum internalFormat, gl::GLenum filter, bool mipmap,
