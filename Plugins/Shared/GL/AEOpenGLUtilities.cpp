@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "GL/GLObjects.h"
+#include "GL/UnpackRows.h"
 #include "Helper/SuiteScoper.h"
 
 using namespace gl33core;
@@ -15,22 +16,6 @@ TAMREL_BEGIN_NAMESPACE
 namespace {
 
 const int kBadWorld = PF_Err_BAD_CALLBACK_PARAM;
-
-// Row upload state for the length of one upload, back to plain afterwards
-// also when the upload throws.
-class UnpackRowLength {
-public:
-    explicit UnpackRowLength(GLint pixels)
-    {
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, pixels);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    }
-    ~UnpackRowLength() { glPixelStorei(GL_UNPACK_ROW_LENGTH, 0); }
-    UnpackRowLength(const UnpackRowLength&) = delete;
-    UnpackRowLength& operator=(const UnpackRowLength&) = delete;
-};
 
 // A host handle, locked while held; unlocked and disposed on every exit.
 class LockedHostHandle {
@@ -80,7 +65,7 @@ GLuint MakeTexture(long width, long height, const void* pixels, GLint rowPixels,
     glTexImage2D(GL_TEXTURE_2D, 0, static_cast<GLint>(GL_RGBA32F), static_cast<GLsizei>(width),
                  static_cast<GLsizei>(height), 0, GL_RGBA, GL_FLOAT, nullptr);
     {
-        UnpackRowLength rowLength(rowPixels);
+        UnpackRows rowLength(rowPixels, 4);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA,
                         pixelType, pixels);
     }

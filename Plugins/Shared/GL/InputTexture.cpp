@@ -5,6 +5,7 @@
 #include "GL/AEOpenGLUtilities.h"
 #include "GL/FullFramePass.h"
 #include "GL/GLAllocation.h"
+#include "GL/UnpackRows.h"
 #include "Helper/SuiteScoper.h"
 
 using namespace gl33core;
@@ -93,25 +94,6 @@ private:
     GLboolean mColourMask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
     GLboolean mBlend = GL_FALSE, mDepthTest = GL_FALSE, mScissorTest = GL_FALSE, mCullFace = GL_FALSE,
               mStencilTest = GL_FALSE;
-};
-
-// Row upload state for one upload, back to plain afterwards.
-class UnpackRows {
-public:
-    explicit UnpackRows(GLint pixels)
-    {
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, pixels);
-        glPixelStorei(GL_UNPACK_SKIP_ROWS, 0);
-        glPixelStorei(GL_UNPACK_SKIP_PIXELS, 0);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    }
-    ~UnpackRows()
-    {
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    }
-    UnpackRows(const UnpackRows&) = delete;
-    UnpackRows& operator=(const UnpackRows&) = delete;
 };
 
 } // namespace
@@ -224,12 +206,12 @@ GLuint InputTexture::upload(int format, PF_LayerDef* world, PF_InData* in_data)
     glBindTexture(GL_TEXTURE_2D, mStaging.get());
     SetLinearClamped();
     if (world->rowbytes % static_cast<long>(info.bytesPerPixel) == 0) {
-        UnpackRows rows(static_cast<GLint>(world->rowbytes / static_cast<long>(info.bytesPerPixel)));
+        UnpackRows rows(static_cast<GLint>(world->rowbytes / static_cast<long>(info.bytesPerPixel)), 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(mWidth), static_cast<GLsizei>(mHeight), GL_RGBA,
                         type, first);
     } else {
         // Rows not a whole number of pixels apart: one row at a time.
-        UnpackRows rows(0);
+        UnpackRows rows(0, 1);
         for (long r = 0; r < mHeight; ++r)
             glTexSubImage2D(GL_TEXTURE_2D, 0, 0, static_cast<GLint>(r), static_cast<GLsizei>(mWidth), 1, GL_RGBA, type,
                             first + static_cast<ptrdiff_t>(r) * world->rowbytes);
@@ -260,7 +242,7 @@ GLuint InputTexture::uploadFloat(PF_LayerDef* world, PF_InData* in_data)
     glBindTexture(GL_TEXTURE_2D, mTexture.get());
     SetLinearClamped();
     {
-        UnpackRows rows(static_cast<GLint>(mWidth));
+        UnpackRows rows(static_cast<GLint>(mWidth), 1);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, static_cast<GLsizei>(mWidth), static_cast<GLsizei>(mHeight), GL_RGBA,
                         GL_FLOAT, mFloatPixels.data());
     }
