@@ -448,9 +448,9 @@ TEST(DovecrestMesh, FollowsTheSizeOfEveryFrame)
     EXPECT_NEAR(OpaqueWidth(box->render(small)), FrontWidth(45, 320), 1.5);
 }
 
-// The Top face stands on the Back face's hinge: a Back face hidden after it
-// was shown folded open stands closed, as in a process that never showed it
-// (the Top face is then where a fresh load draws it).
+// The Top face stands on the Back face's hinge: a hidden Back face stands
+// closed, whatever its Fold and whatever it showed before (a process that
+// never showed it folded draws it so).
 TEST(DovecrestMesh, AHiddenBackFaceStandsClosedUnderTheTop)
 {
     World input = BlockPattern(320, 180);
@@ -465,10 +465,11 @@ TEST(DovecrestMesh, AHiddenBackFaceStandsClosedUnderTheTop)
     box->setCheckbox(VisibleIndex(BoxReference::kBack), false);
     const World hidden = box->render(input);
 
-    std::unique_ptr<LoadedMeshEffect> fresh = LoadDovecrest();
-    setUp(*fresh);
-    fresh->setCheckbox(VisibleIndex(BoxReference::kBack), false);
-    const World want = fresh->render(input);
+    std::unique_ptr<LoadedMeshEffect> closed = LoadDovecrest();
+    setUp(*closed);
+    closed->setFloat(FoldIndex(BoxReference::kBack), 100);
+    closed->setCheckbox(VisibleIndex(BoxReference::kBack), false);
+    const World want = closed->render(input);
 
     int differ = 0, moved = 0;
     for (int y = 0; y < input.height(); ++y)
