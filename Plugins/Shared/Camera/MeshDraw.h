@@ -29,20 +29,6 @@ public:
     MeshDraw(const MeshDraw&) = delete;
     MeshDraw& operator=(const MeshDraw&) = delete;
 
-    // Makes the buffers and the current context's vertex array on first use
-    // and binds the vertex array (the index buffer binding belongs to it).
-    // False, with nothing done, when no context is current.
-    bool bindVertexArray();
-    // Uploads the mesh into the two buffers.
-    void upload(const std::vector<MeshPoint>& vertices, const std::vector<unsigned>& indices);
-    // Depth test on, culling off, premultiplied blending, the program and the
-    // vertex layout; returns the program for the effect's own uniforms.
-    OpenglShader& begin();
-    // The texture placement and the projection shared by every triangle.
-    void setSurfaceUniforms(const Vec2& uvScale, const Vec2& uvOffset, const Mat4& mvp);
-    // Turns the vertex layout off and unbinds what begin bound.
-    void end();
-
     // A frame's start: binds the vertex array, updates the view's matrices,
     // puts the triangles of `mesh` farthest first as the view sees them,
     // uploads them and begins, the surface uniforms set. The order is sorted
@@ -54,8 +40,22 @@ public:
     // each (none for a mesh without faces).
     const std::vector<unsigned>& drawnIndices() const { return mDrawnIndices; }
     const std::vector<int>& drawnFaceIds() const { return mDrawnFaceIds; }
+    // Turns the vertex layout off and unbinds what beginFrame bound.
+    void end();
 
 private:
+    // Makes the buffers and the current context's vertex array on first use
+    // and binds the vertex array (the index buffer binding belongs to it).
+    // False, with nothing done, when no context is current.
+    bool bindVertexArray();
+    // Uploads the mesh into the two buffers.
+    void upload(const std::vector<MeshPoint>& vertices, const std::vector<unsigned>& indices);
+    // Depth test on, culling off, premultiplied blending, the program and the
+    // vertex layout; returns the program for the effect's own uniforms.
+    OpenglShader& begin();
+    // The texture placement and the projection shared by every triangle.
+    void setSurfaceUniforms(const Vec2& uvScale, const Vec2& uvOffset, const Mat4& mvp);
+
     PerContext<GLVertexArray> mVertexArray;
     GLBuffer mVertexBuffer;
     GLBuffer mIndexBuffer;
