@@ -10,9 +10,10 @@ namespace TamrelHost {
 namespace {
 
 // What libpng's progressive reader hands its callbacks: the picture as far
-// as it has come. libpng asks for no rows ahead of the data (the
-// sequential reader makes every row of an interlaced picture on its first
-// pass) and says nothing of where a file ended.
+// as it has come. That reader delivers each row once its data is there, at
+// its pass's width, so what it delivered tells where a file ended; the
+// sequential one wants every whole row of an interlaced picture from the
+// first pass on, and says only "Read Error" at a short read.
 struct Decoding {
     DecodedPng* image = nullptr;
     size_t pixelBytes = 0;
