@@ -1,15 +1,16 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds, and renders the built-in sample frame
-# through every plug-in twice: with its default parameters (<Name>.png) and
-# with the settings of scripts/at-work-settings.txt that make it do visible
-# work (<Name>-at-work.png). index.html shows the two side by side.
+# Installs what is missing, builds what the samples need (not the tests),
+# and renders the built-in sample frame through every plug-in twice: with
+# its default parameters (<Name>.png) and with the settings of
+# scripts/at-work-settings.txt that make it do visible work
+# (<Name>-at-work.png). index.html shows the two side by side.
 # Usage: scripts/render-samples.sh [OUTPUT-FOLDER]   (default: out/)
 set -euo pipefail
 root="$(cd "$(dirname "$0")/.." && pwd)"
 build="${TAMREL_BUILD_DIR:-$root/build}"
 out="${1:-$root/out}"
 settings="$root/scripts/at-work-settings.txt"
-"$root/scripts/build.sh"
+"$root/scripts/build.sh" samples
 mkdir -p "$out"
 out="$(cd "$out" && pwd)"
 host="$build/tamrel-host"

@@ -10,6 +10,7 @@ packages=(
   libgtest-dev googletest
   libcairo2-dev
   binutils xdg-utils
+  locales   # the locale sources a test compiles a decimal-comma locale from
 )
 
 missing=()

@@ -1,5 +1,6 @@
 // Texts about parameters: listings, accepted values and lookup by name.
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <cstdlib>
 
@@ -16,9 +17,11 @@ std::string describeParam(const ParamRecord& param)
 
 std::string formatNumber(double value)
 {
+    // As "%.6g" in the C locale: a program embedding the host may have set
+    // a decimal-comma LC_NUMERIC, and the user types the number back with a point.
     char text[64];
-    std::snprintf(text, sizeof(text), "%.6g", value);
-    return text;
+    const std::to_chars_result result = std::to_chars(text, text + sizeof(text), value, std::chars_format::general, 6);
+    return std::string(text, result.ptr);
 }
 
 bool isPercent(const ParamRecord& param)

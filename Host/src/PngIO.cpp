@@ -11,21 +11,14 @@
 #include <cstring>
 #include <vector>
 
+#include "PngDecoding.h"
+#include "PngRawImage.h"
 #include "TamrelHost/FrameLimit.h"
 #include "TamrelHost/HostError.h"
 
 namespace TamrelHost {
 
 namespace {
-
-// Decoded RGBA samples, 8 or 16 bits each (16-bit in host byte order), one
-// buffer per row so that reading can add rows as their data arrives.
-struct RawImage {
-    int width = 0;
-    int height = 0;
-    int bits = 8;
-    std::vector<std::vector<png_byte>> rows;
-};
 
 struct PngErrorText {
     char text[256] = {0};
@@ -40,73 +33,6 @@ void onPngError(png_structp png, png_const_charp message)
 }
 
 void onPngWarning(png_structp, png_const_charp) {}
-
-// libpng reports errors by longjmp; nothing with a destructor lives in this
-// frame, the buffers belong to the caller's RawImage. Rows are allocated one
-// by one as libpng decodes them, so a file that ends early (or claims far
-// more than it holds) fails having reserved only what it really delivered.
-bool decodePng(FILE* file, RawImage* image, PngErrorText* error)
-{
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, error, onPngError, onPngWarning);
-    if (!png)
-        return false;
-    png_infop info = png_create_info_struct(png);
-    if (!info) {
-        png_destroy_read_struct(&png, nullptr, nullptr);
-        return false;
-    }
-    if (setjmp(png_jmpbuf(png))) {
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    png_init_io(png, file);
-    png_read_info(png, info);
-    png_uint_32 width = png_get_image_width(png, info);
-    png_uint_32 height = png_get_image_height(png, info);
-    int bitDepth = png_get_bit_depth(png, info);
-    int colourType = png_get_color_type(png, info);
-    if (width > static_cast<png_uint_32>(INT32_MAX) || height > static_cast<png_uint_32>(INT32_MAX)) {
-        std::snprintf(error->text, sizeof(error->text), "image %ux%u is too large", width, height);
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    if (colourType == PNG_COLOR_TYPE_PALETTE)
-        png_set_palette_to_rgb(png);
-    if (colourType == PNG_COLOR_TYPE_GRAY && bitDepth < 8)
-        png_set_expand_gray_1_2_4_to_8(png);
-    if (png_get_valid(png, info, PNG_INFO_tRNS))
-        png_set_tRNS_to_alpha(png);
-    if (colourType == PNG_COLOR_TYPE_GRAY || colourType == PNG_COLOR_TYPE_GRAY_ALPHA)
-        png_set_gray_to_rgb(png);
-    if (!(colourType & PNG_COLOR_MASK_ALPHA) && !png_get_valid(png, info, PNG_INFO_tRNS))
-        png_set_add_alpha(png, bitDepth == 16 ? 0xffff : 0xff, PNG_FILLER_AFTER);
-    if (bitDepth == 16)
-        png_set_swap(png);
-    const int passes = png_set_interlace_handling(png);
-    png_read_update_info(png, info);
-
-    image->width = static_cast<int>(width);
-    image->height = static_cast<int>(height);
-    image->bits = png_get_bit_depth(png, info) == 16 ? 16 : 8;
-    const size_t rowBytes = png_get_rowbytes(png, info);
-    if (rowBytes != static_cast<size_t>(width) * 4 * (image->bits / 8)) {
-        std::snprintf(error->text, sizeof(error->text), "unexpected row layout");
-        png_destroy_read_struct(&png, &info, nullptr);
-        return false;
-    }
-    // An interlaced image comes in several passes over all rows; a row is
-    // made the first time a pass reaches it.
-    for (int pass = 0; pass < passes; ++pass) {
-        for (png_uint_32 y = 0; y < height; ++y) {
-            if (image->rows.size() <= y)
-                image->rows.emplace_back(rowBytes, png_byte(0));
-            png_read_row(png, image->rows[y].data(), nullptr);
-        }
-    }
-    png_read_end(png, nullptr);
-    png_destroy_read_struct(&png, &info, nullptr);
-    return true;
-}
 
 bool encodePng(FILE* file, RawImage* image, PngErrorText* error)
 {
@@ -169,18 +95,20 @@ template <> PF_FpShort convertSample<PF_FpShort>(unsigned value, int fileBits)
     return static_cast<PF_FpShort>(value / (fileBits == 8 ? 255.0 : 65535.0));
 }
 
+// The grid's pixels into their places in the world.
 template <typename Pixel, typename Channel> void fillWorld(const RawImage& image, World& world)
 {
     for (int y = 0; y < image.height; ++y) {
-        Pixel* out = reinterpret_cast<Pixel*>(world.row(y));
+        Pixel* out = reinterpret_cast<Pixel*>(world.row(image.firstY + y * image.stepY));
         for (int x = 0; x < image.width; ++x) {
             unsigned rgba[4];
             for (int c = 0; c < 4; ++c)
                 rgba[c] = image.bits == 8 ? image.rows[y][static_cast<size_t>(x) * 4 + c] : sample16(image, x, y, c);
-            out[x].red = convertSample<Channel>(rgba[0], image.bits);
-            out[x].green = convertSample<Channel>(rgba[1], image.bits);
-            out[x].blue = convertSample<Channel>(rgba[2], image.bits);
-            out[x].alpha = convertSample<Channel>(rgba[3], image.bits);
+            Pixel& pixel = out[image.firstX + x * image.stepX];
+            pixel.red = convertSample<Channel>(rgba[0], image.bits);
+            pixel.green = convertSample<Channel>(rgba[1], image.bits);
+            pixel.blue = convertSample<Channel>(rgba[2], image.bits);
+            pixel.alpha = convertSample<Channel>(rgba[3], image.bits);
         }
     }
 }
@@ -239,18 +167,20 @@ World readPng(const std::string& path, Depth depth, int paddingBytes, int larges
         }
     }
     std::rewind(file);
-    RawImage image;
-    PngErrorText error;
-    const bool ok = decodePng(file, &image, &error);
+    DecodedPng image;
+    std::string why;
+    const bool ok = decodePng(file, image, why);
     std::fclose(file);
     if (!ok)
-        throw HostError("cannot read " + path + ": " + (error.text[0] ? error.text : "libpng failed"));
+        throw HostError("cannot read " + path + ": " + why);
 
     World world(image.width, image.height, depth, paddingBytes);
-    switch (depth) {
-    case Depth::Eight: fillWorld<PF_Pixel8, A_u_char>(image, world); break;
-    case Depth::Sixteen: fillWorld<PF_Pixel16, A_u_short>(image, world); break;
-    case Depth::Float: fillWorld<PF_PixelFloat, PF_FpShort>(image, world); break;
+    for (const RawImage& grid : image.grids) {
+        switch (depth) {
+        case Depth::Eight: fillWorld<PF_Pixel8, A_u_char>(grid, world); break;
+        case Depth::Sixteen: fillWorld<PF_Pixel16, A_u_short>(grid, world); break;
+        case Depth::Float: fillWorld<PF_PixelFloat, PF_FpShort>(grid, world); break;
+        }
     }
     return world;
 }

@@ -1,8 +1,11 @@
 // Values typed by the user, per parameter type, and lookup by name.
+#include <cstdlib>
 #include <cstring>
 
 #include <gtest/gtest.h>
 
+#include "CommaDecimalLocale.h"
+#include "TamrelHost/DecimalNumber.h"
 #include "TamrelHost/ParamValues.h"
 
 using namespace TamrelHost;
@@ -211,6 +214,36 @@ TEST(ParamValues, NumbersAreDecimalAndRefusalsSayWhy)
             EXPECT_EQ(error.substr(error.size() - reason.size()), reason) << error;
         }
     }
+}
+
+// A program embedding the host under a decimal-comma locale still reads and
+// writes numbers with a point, as the user types them.
+TEST(ParamValues, NumbersKeepTheirPointUnderADecimalCommaLocale)
+{
+    const HostTest::CommaDecimalLocale locale;
+    ASSERT_EQ(locale.problem(), "");
+    ASSERT_EQ(std::strtod("1.5", nullptr), 1.0) << "the C library reads with the locale's comma";
+
+    struct Read { const char* text; double value; };
+    const Read reads[] = {{"1.5", 1.5}, {"0.25", 0.25}, {"-2.75e1", -27.5}, {"+.5", 0.5}, {"1234.5", 1234.5}};
+    for (const Read& r : reads) {
+        SCOPED_TRACE(r.text);
+        double value = 0;
+        std::string why;
+        EXPECT_TRUE(parseDecimal(r.text, value, why)) << why;
+        EXPECT_EQ(value, r.value);
+    }
+    double value = 0;
+    std::string why;
+    EXPECT_FALSE(parseDecimal("1,5", value, why));
+
+    ParamRecord gamma = floatSlider();
+    std::string error;
+    ASSERT_TRUE(applyParamValue(gamma, "0.25", error)) << error;
+    EXPECT_EQ(gamma.value.u.fs_d.value, 0.25);
+    EXPECT_EQ(formatDefault(gamma), "2.2");
+    EXPECT_FALSE(applyParamValue(gamma, "20", error));
+    EXPECT_NE(error.find("from 0.1 to 10"), std::string::npos) << error;
 }
 
 TEST(ParamValues, AcceptedValuesListPopupChoicesAndRanges)

@@ -5,7 +5,10 @@
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
+#include <cmath>
 #include <fstream>
+#include <iterator>
+#include <regex>
 
 #include <gtest/gtest.h>
 
@@ -71,6 +74,18 @@ std::string readError(const std::string& path, int largestSide = 0)
     return "";
 }
 
+// Samples that change with every pixel and channel, within `bits`.
+std::vector<unsigned> patternSamples(int width, int height, int channels, int bits)
+{
+    std::vector<unsigned> samples;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            for (int c = 0; c < channels; ++c)
+                samples.push_back(static_cast<unsigned>((x * 37 + y * 101 + c * 53 + x * y * 7) * (bits == 16 ? 251 : 1))
+                                  % (bits == 16 ? 65536u : 256u));
+    return samples;
+}
+
 } // namespace
 
 TEST(PngIO, PicturesOverTheFrameLimitAreRefusedFromTheHeader)
@@ -106,27 +121,88 @@ TEST(PngIO, PicturesOverTheFrameLimitAreRefusedFromTheHeader)
 TEST(PngIO, InterlacedFilesReadAsTheirPixels)
 {
     HostTest::TempDir dir;
-    const int width = 11, height = 9;
-    std::vector<unsigned> samples;
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            for (unsigned v : {unsigned(x * 23), unsigned(y * 28), unsigned(x * y * 2), unsigned(255 - x - y)})
-                samples.push_back(v);
-    ASSERT_TRUE(writeRawPng(dir.file("adam7.png"), width, height, 8, PNG_COLOR_TYPE_RGB_ALPHA, samples,
-                            PNG_INTERLACE_ADAM7));
-    World world = readPng(dir.file("adam7.png"), Depth::Eight);
-    ASSERT_EQ(world.width(), width);
-    ASSERT_EQ(world.height(), height);
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            SCOPED_TRACE(std::to_string(x) + "," + std::to_string(y));
-            const PF_Pixel8 p = *world.pixel8(x, y);
-            const size_t at = (static_cast<size_t>(y) * width + x) * 4;
-            EXPECT_EQ(p.red, samples[at]);
-            EXPECT_EQ(p.green, samples[at + 1]);
-            EXPECT_EQ(p.blue, samples[at + 2]);
-            EXPECT_EQ(p.alpha, samples[at + 3]);
+    // Pictures too small for some passes, odd sizes, 16 bits, grey.
+    struct Case { int width, height, bits, colourType; };
+    const Case cases[] = {
+        {1, 1, 8, PNG_COLOR_TYPE_RGB_ALPHA},  {2, 3, 8, PNG_COLOR_TYPE_RGB_ALPHA},
+        {11, 9, 8, PNG_COLOR_TYPE_RGB_ALPHA}, {33, 17, 16, PNG_COLOR_TYPE_RGB_ALPHA},
+        {9, 10, 8, PNG_COLOR_TYPE_GRAY},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " " + std::to_string(c.bits) + "-bit");
+        const int channels = c.colourType == PNG_COLOR_TYPE_GRAY ? 1 : 4;
+        const std::vector<unsigned> samples = patternSamples(c.width, c.height, channels, c.bits);
+        ASSERT_TRUE(writeRawPng(dir.file("adam7.png"), c.width, c.height, c.bits, c.colourType, samples,
+                                PNG_INTERLACE_ADAM7));
+        const World world = readPng(dir.file("adam7.png"), Depth::Sixteen);
+        ASSERT_EQ(world.width(), c.width);
+        ASSERT_EQ(world.height(), c.height);
+        const double full = c.bits == 16 ? 65535.0 : 255.0;
+        int mismatches = 0;
+        for (int y = 0; y < c.height; ++y) {
+            for (int x = 0; x < c.width; ++x) {
+                const size_t at = (static_cast<size_t>(y) * c.width + x) * channels;
+                // Grey spreads to red, green and blue; no alpha is full.
+                const unsigned grey = samples[at];
+                const unsigned rgba[4] = {grey, channels == 1 ? grey : samples[at + 1],
+                                          channels == 1 ? grey : samples[at + 2],
+                                          channels == 1 ? unsigned(full) : samples[at + 3]};
+                auto host = [&](int c) { return A_u_short(std::lround(rgba[c] * 32768.0 / full)); };
+                const PF_Pixel16 p = *world.pixel16(x, y);
+                mismatches += p.red != host(0) || p.green != host(1) || p.blue != host(2) || p.alpha != host(3);
+            }
         }
+        EXPECT_EQ(mismatches, 0);
+    }
+}
+
+// A file cut short says so, after how many bytes, and how far its rows had
+// come, rather than libpng's bare "Read Error".
+TEST(PngIO, FilesThatEndEarlySayWhere)
+{
+    HostTest::TempDir dir;
+    const int side = 64;
+    // Samples that do not compress, so that half the file holds half the rows.
+    std::vector<unsigned> noise;
+    unsigned state = 12345;
+    for (int i = 0; i < side * side * 4; ++i) {
+        state = state * 1103515245u + 12345u;
+        noise.push_back((state >> 16) & 0xff);
+    }
+    ASSERT_TRUE(writeRawPng(dir.file("plain.png"), side, side, 8, PNG_COLOR_TYPE_RGB_ALPHA, noise));
+    ASSERT_TRUE(writeRawPng(dir.file("adam7.png"), side, side, 8, PNG_COLOR_TYPE_RGB_ALPHA, noise,
+                            PNG_INTERLACE_ADAM7));
+    ASSERT_TRUE(HostTest::writeHeaderOnly(dir.file("header.png"), side, side));
+    auto fileSize = [&](const char* name) {
+        std::ifstream file(dir.file(name), std::ios::binary | std::ios::ate);
+        return static_cast<long>(file.tellg());
+    };
+    const long plainSize = fileSize("plain.png"), adam7Size = fileSize("adam7.png");
+    // The picture's data, then the end chunk (12 bytes).
+    struct Case { const char* file; long keep; const char* where; };
+    const Case cases[] = {
+        {"header.png", fileSize("header.png"), "before its pixels"},
+        {"plain.png", 40, "before its pixels"},
+        {"plain.png", plainSize / 2, "with (2[6-9]|3[0-4]) of its 64 rows read"},
+        {"plain.png", plainSize - 12, "after its last row"},
+        // Passes 1 to 5 hold a quarter of the pixels, pass 6 the next
+        // quarter (32 rows of 32), pass 7 the odd rows (32 of 64).
+        {"adam7.png", adam7Size * 3 / 8, "in interlace pass 6 of 7, with 1[3-9] of that pass's 32 rows read"},
+        {"adam7.png", adam7Size * 3 / 4, "in interlace pass 7 of 7, with 1[3-9] of that pass's 32 rows read"},
+        {"adam7.png", adam7Size - 12, "after its last row"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.file) + " cut to " + std::to_string(c.keep) + " bytes");
+        std::string bytes;
+        {
+            std::ifstream file(dir.file(c.file), std::ios::binary);
+            bytes.assign(std::istreambuf_iterator<char>(file), {});
+        }
+        std::ofstream(dir.file("cut.png"), std::ios::binary) << bytes.substr(0, static_cast<size_t>(c.keep));
+        const std::string error = readError(dir.file("cut.png"));
+        const std::string expected = "cannot read " + dir.file("cut.png") + ": the file ends early, after "
+                                     + std::to_string(c.keep) + " bytes, " + c.where;
+        EXPECT_TRUE(std::regex_match(error, std::regex(expected))) << error;
     }
 }
 

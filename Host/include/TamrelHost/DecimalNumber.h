@@ -1,7 +1,8 @@
 #pragma once
 // Numbers as a user types them on the command line: plain decimal only
 // ("12", "-0.5", ".5", "2.", "1e3"), never hexadecimal, "inf" or "nan",
-// which strtod would take as well.
+// which strtod would take as well. The point is a point in every locale:
+// a program embedding the host may run under a decimal-comma LC_NUMERIC.
 
 #include <string>
 
