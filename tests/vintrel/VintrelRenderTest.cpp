@@ -300,6 +300,41 @@ TEST_F(VintrelRender, BadTVRowsFollowTheWobbleAndShiftMaths)
     EXPECT_LE(fewestMisses, 2);
 }
 
+// A reduced frame works the scan lines and the wobble out in the layer's
+// full-resolution pixels: on a smooth picture each of its pixels shows the
+// full frame's pixel at its middle (the same branch, shift and split, read
+// from the layer reduced alike), at a half and a third.
+TEST_F(VintrelRender, BadTVReducedShowsTheFullFramesRows)
+{
+    const int width = 66, height = 600;
+    Picture picture(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            picture.rgb[picture.index(x, y)] = {0.15 + 0.45 * x / (width - 1), 0.6 - 0.45 * x / (width - 1),
+                                                0.35 + 0.2 * std::sin(6.283185307179586 * y / 96.0)};
+    World input = PictureWorlds::Make(picture, Depth::Eight);
+    for (double seconds : {0.5, 0.7, 1.5}) {
+        set(kBadTV, 1.0, seconds);
+        mEffect->setDownsample(1);
+        const Picture full = PictureWorlds::Read(render(input));
+        for (int factor : {2, 3}) {
+            SCOPED_TRACE(testing::Message() << seconds << " s at 1/" << factor);
+            mEffect->setDownsample(factor);
+            World reducedInput = input.downsampled(factor);
+            const World reduced = render(reducedInput);
+            Picture middle(reduced.width(), reduced.height());
+            for (int y = 0; y < reduced.height(); ++y)
+                for (int x = 0; x < reduced.width(); ++x) {
+                    const size_t from = full.index((2 * x + 1) * factor / 2, (2 * y + 1) * factor / 2);
+                    middle.rgb[middle.index(x, y)] = full.rgb[from];
+                    middle.alpha[middle.index(x, y)] = full.alpha[from];
+                }
+            const PictureWorlds::Difference d = PictureWorlds::Compare(middle, reduced);
+            EXPECT_LE(d.mean, 0.6) << d.describe();
+        }
+    }
+}
+
 // On a picture that varies along y only, the sideways slices change
 // nothing; one channel (or none, for an offset below a pixel) is read a
 // few rows away, the same for the whole frame and at most a thirtieth of
