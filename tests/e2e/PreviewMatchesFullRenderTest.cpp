@@ -50,8 +50,9 @@ const std::map<std::string, Allowance> kAllowances = {
                  "checker and lines fall on their grey average"}},
     {"Tilvane", {6.0, 7.5,
                  "16-pixel cells are 5 1/3 pixels at a third: a reduced pixel across a cell edge takes one cell's "
-                 "colour where the reference averages both, and each cell's colour is one sample of the layer, "
-                 "grey in the one-pixel checker"}},
+                 "colour where the reference averages both (triangles have a diagonal edge more, the radial "
+                 "transitions' edge runs across cells), and each cell's colour is one sample of the layer, grey in "
+                 "the one-pixel checker"}},
 };
 
 // The bound of a choice (empty for the row itself) of a plug-in's row.
@@ -147,8 +148,9 @@ TEST(PreviewSettings, EveryPlugInHasOneRow)
     EXPECT_EQ(rows.size(), 24u) << SettingsPath();
     for (const auto& entry : seen)
         EXPECT_EQ(entry.second, 1) << entry.first;
+    // An allowance names a plug-in, or one of its choices after ": ".
     for (const auto& allowance : kAllowances)
-        EXPECT_EQ(seen.count(allowance.first), 1u) << allowance.first;
+        EXPECT_EQ(seen.count(allowance.first.substr(0, allowance.first.find(": "))), 1u) << allowance.first;
 }
 
 // The table's lines split as render-samples.sh splits them (xargs).
