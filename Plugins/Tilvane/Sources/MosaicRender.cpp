@@ -33,6 +33,18 @@ int KnownTransition(int transition)
                : MosaicRenderParam::kNoTransition;
 }
 
+// The frame's width or height at full resolution: the frame's own at full
+// resolution; in a reduced frame the layer's the host gives when the frame is
+// that reduced (rounded up), else the frame's scaled up.
+double FullPixels(double framePixels, float scale, int layerPixels)
+{
+    if (scale == 1.0f)
+        return framePixels;
+    if (layerPixels > 0 && std::ceil(layerPixels / double(scale)) == framePixels)
+        return layerPixels;
+    return framePixels * scale;
+}
+
 } // namespace
 
 MosaicRender::MosaicRender() = default;
@@ -73,12 +85,8 @@ PF_Err MosaicRender::preaprea(PF_InData* in_data, PF_OutData*, int, PF_LayerDef*
 void MosaicRender::draw(PF_LayerDef* input, GLuint texture, float multiplier16bit)
 {
     const Vec2 frameSize(input ? input->width : 0, input ? input->height : 0);
-    // The layer at full resolution: the frame itself, or in a reduced frame
-    // the layer size the host gives (the frame's scaled when it gives none).
-    const bool reduced = mLayerScaleX != 1.0f || mLayerScaleY != 1.0f;
-    const bool layerKnown = mLayerWidth > 0 && mLayerHeight > 0;
-    const double width = !reduced ? frameSize.x : layerKnown ? mLayerWidth : frameSize.x * mLayerScaleX;
-    const double height = !reduced ? frameSize.y : layerKnown ? mLayerHeight : frameSize.y * mLayerScaleY;
+    const double width = FullPixels(frameSize.x, mLayerScaleX, mLayerWidth);
+    const double height = FullPixels(frameSize.y, mLayerScaleY, mLayerHeight);
     const Vec2 layerSize(width, height);
 
     OpenglShader* shader = MosaicShaderManager::GetShader(mParam);
