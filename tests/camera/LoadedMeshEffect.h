@@ -5,40 +5,23 @@
 
 #include <gtest/gtest.h>
 
-#include <dlfcn.h>
-#include <fstream>
 #include <memory>
 #include <string>
-#include <unistd.h>
+#include <utility>
 
 #include "TamrelHost/TamrelHost.h"
+#include "support/FreshLibrary.h"
 #include "support/LoadedPlugin.h"
 
 namespace MeshEffectTest {
 
-// Copies the plug-in (and its description) under a name of this process,
-// so that it loads with its own statics; the copy stays loaded until the
-// process ends (RTLD_NODELETE), as the plug-in's process-wide singletons
-// expect. LoadedMeshEffect removes the files once loaded.
-inline std::string FreshCopy(const std::string& deliverable, const std::string& name)
-{
-    const std::string base =
-        std::string(TAMREL_BINARY_DIR) + "/" + name + "-" + std::to_string(static_cast<long>(::getpid()));
-    for (const char* ext : {".so", ".desc"}) {
-        std::ifstream in(std::string(TAMREL_PLUGIN_DIR) + "/" + deliverable + ext, std::ios::binary);
-        std::ofstream out(base + ext, std::ios::binary);
-        out << in.rdbuf();
-    }
-    const std::string path = base + ".so";
-    if (void* handle = dlopen(path.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE))
-        dlclose(handle);
-    return path;
-}
-
 class LoadedMeshEffect : public TamrelTest::LoadedPlugin {
 public:
-    // `path` is a copy made by FreshCopy.
-    explicit LoadedMeshEffect(const std::string& path) : LoadedPlugin(OpenCopy(path), 8) {}
+    // `library` is a fresh load (FreshLibrary).
+    explicit LoadedMeshEffect(std::shared_ptr<TamrelHost::PluginLibrary> library)
+        : LoadedPlugin(std::move(library), 8)
+    {
+    }
 
     void setLayerSelf(int index)
     {
@@ -46,25 +29,12 @@ public:
         choice.kind = TamrelHost::LayerChoice::Self;
         effect().setLayer(index, choice);
     }
-
-private:
-    // Loaded and described: the copy's files are no longer needed.
-    static std::shared_ptr<TamrelHost::PluginLibrary> OpenCopy(const std::string& path)
-    {
-        std::shared_ptr<TamrelHost::PluginLibrary> library = TamrelHost::PluginLibrary::open(path);
-        const std::string base = path.substr(0, path.size() - 3);
-        ::unlink((base + ".so").c_str());
-        ::unlink((base + ".desc").c_str());
-        return library;
-    }
 };
 
 // A fresh copy of `deliverable` loaded, under a name of its own.
 inline std::unique_ptr<LoadedMeshEffect> LoadFresh(const std::string& deliverable)
 {
-    static int copies = 0;
-    return std::unique_ptr<LoadedMeshEffect>(
-        new LoadedMeshEffect(FreshCopy(deliverable, deliverable + "Copy" + std::to_string(++copies))));
+    return std::unique_ptr<LoadedMeshEffect>(new LoadedMeshEffect(TamrelTest::FreshLibrary(deliverable)));
 }
 
 // A picture of 4 x 4 blocks in sixteen distinct colours, all with `alpha`.

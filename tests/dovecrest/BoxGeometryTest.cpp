@@ -11,9 +11,15 @@
 #include <string>
 
 #include "BoxReference.h"
+#include "BoxShape.h"
 #include "FinalRender.h"
 
+using Tamrel::UnitTest::BoxShape;
 using Tamrel::UnitTest::FinalRender;
+using Tamrel::UnitTest::MeshPoint;
+using Tamrel::UnitTest::MeshView;
+using Tamrel::UnitTest::SortedTriangle;
+using Tamrel::UnitTest::TriangleMesh;
 using Tamrel::UnitTest::Vec3;
 using MeshReference::V3;
 
@@ -27,10 +33,15 @@ struct FoldCase {
 
 std::ostream& operator<<(std::ostream& os, const FoldCase& c) { return os << c.name; }
 
-void SetFolds(FinalRender& render, const std::array<double, 6>& folds)
+// The box's mesh as the generator makes it for an emptied mesh.
+TriangleMesh Generate(int boxSize, const std::array<double, 6>& folds)
 {
-    for (int r = 0; r < 6; ++r)
-        render.setFold(r, folds[r]);
+    BoxShape shape;
+    shape.size = boxSize;
+    shape.folds = folds;
+    TriangleMesh mesh;
+    Tamrel::UnitTest::GenerateBox(shape, mesh);
+    return mesh;
 }
 
 class BoxGeometry : public ::testing::TestWithParam<FoldCase> {};
@@ -38,14 +49,11 @@ class BoxGeometry : public ::testing::TestWithParam<FoldCase> {};
 TEST_P(BoxGeometry, VerticesFollowTheHingedFaces)
 {
     const FoldCase& c = GetParam();
-    FinalRender render;
-    render.setBoxSize(c.boxSize);
-    SetFolds(render, c.folds);
-    render.regenerateIfEmpty();
+    const TriangleMesh mesh = Generate(c.boxSize, c.folds);
 
-    ASSERT_EQ(render.vertices().size(), 24u);
-    ASSERT_EQ(render.indices().size(), 36u);
-    ASSERT_EQ(render.faceIds().size(), 12u);
+    ASSERT_EQ(mesh.vertices.size(), 24u);
+    ASSERT_EQ(mesh.indices.size(), 36u);
+    ASSERT_EQ(mesh.faceIds.size(), 12u);
 
     const double h = static_cast<float>(c.boxSize * 0.5);
     const auto faces = BoxReference::Faces(h, c.folds);
@@ -53,7 +61,7 @@ TEST_P(BoxGeometry, VerticesFollowTheHingedFaces)
     for (unsigned k = 0; k < 6; ++k) {
         SCOPED_TRACE(::testing::Message() << "face " << k);
         for (unsigned corner = 0; corner < 4; ++corner) {
-            const FinalRender::PointData& p = render.vertices()[4 * k + corner];
+            const MeshPoint& p = mesh.vertices[4 * k + corner];
             const V3& want = faces[k].corners[corner];
             // Single-precision rotations: a few units in the last float place of h.
             const double tolerance = 4e-6 * h + 1e-6;
@@ -64,11 +72,11 @@ TEST_P(BoxGeometry, VerticesFollowTheHingedFaces)
             EXPECT_EQ(p.v, kUV[corner][1]);
         }
         // Two triangles per face, in generation order, with the face's record.
-        EXPECT_EQ(render.faceIds()[2 * k], faces[k].record);
-        EXPECT_EQ(render.faceIds()[2 * k + 1], faces[k].record);
+        EXPECT_EQ(mesh.faceIds[2 * k], faces[k].record);
+        EXPECT_EQ(mesh.faceIds[2 * k + 1], faces[k].record);
         const unsigned pattern[6] = {0, 1, 2, 2, 3, 0};
         for (int i = 0; i < 6; ++i)
-            EXPECT_EQ(render.indices()[6 * k + i], 4 * k + pattern[i]);
+            EXPECT_EQ(mesh.indices[6 * k + i], 4 * k + pattern[i]);
     }
 }
 
@@ -85,19 +93,14 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(BoxGeometryShape, ClosedIsACubeAndFlatIsACrossInTheBottomPlane)
 {
-    FinalRender render;
-    render.setBoxSize(180);
-    render.regenerateIfEmpty();
-    for (const FinalRender::PointData& p : render.vertices()) {
+    for (const MeshPoint& p : Generate(180, {0, 0, 0, 0, 0, 0}).vertices) {
         EXPECT_EQ(std::fabs(p.x), 90.0f);
         EXPECT_EQ(std::fabs(p.y), 90.0f);
         EXPECT_EQ(std::fabs(p.z), 90.0f);
     }
 
-    SetFolds(render, {1, 1, 1, 1, 1, 1});
-    render.regenerateIfEmpty();
     float minX = 0, maxX = 0, minZ = 0, maxZ = 0;
-    for (const FinalRender::PointData& p : render.vertices()) {
+    for (const MeshPoint& p : Generate(180, {1, 1, 1, 1, 1, 1}).vertices) {
         EXPECT_NEAR(p.y, -90.0, 1e-3) << "every face lies in the Bottom face's plane";
         minX = std::min(minX, p.x);
         maxX = std::max(maxX, p.x);
@@ -114,16 +117,12 @@ TEST(BoxGeometryShape, ClosedIsACubeAndFlatIsACrossInTheBottomPlane)
 
 TEST(BoxGeometryShape, BottomFoldShapesNothing)
 {
-    FinalRender a, b;
-    a.setBoxSize(120);
-    b.setBoxSize(120);
-    b.setFold(FinalRender::kBottom, 1.0);
-    a.regenerateIfEmpty();
-    b.regenerateIfEmpty();
+    const TriangleMesh a = Generate(120, {0, 0, 0, 0, 0, 0});
+    const TriangleMesh b = Generate(120, {0, 0, 0, 1, 0, 0});
     for (size_t i = 0; i < 24; ++i) {
-        EXPECT_EQ(a.vertices()[i].x, b.vertices()[i].x);
-        EXPECT_EQ(a.vertices()[i].y, b.vertices()[i].y);
-        EXPECT_EQ(a.vertices()[i].z, b.vertices()[i].z);
+        EXPECT_EQ(a.vertices[i].x, b.vertices[i].x);
+        EXPECT_EQ(a.vertices[i].y, b.vertices[i].y);
+        EXPECT_EQ(a.vertices[i].z, b.vertices[i].z);
     }
 }
 
@@ -136,16 +135,16 @@ int GenerationIndex(const std::vector<unsigned>& generated, const unsigned* tri)
     return -1;
 }
 
-double CentroidDepth(const FinalRender& render, const unsigned* tri)
+double CentroidDepth(const TriangleMesh& mesh, const MeshView& view, const unsigned* tri)
 {
     float sum[3] = {0, 0, 0};
     for (int c = 0; c < 3; ++c) {
-        const FinalRender::PointData& p = render.vertices()[tri[c]];
+        const MeshPoint& p = mesh.vertices[tri[c]];
         sum[0] += p.x;
         sum[1] += p.y;
         sum[2] += p.z;
     }
-    return render.mvpMatrix().multAndProject(Vec3(sum[0] / 3.0, sum[1] / 3.0, sum[2] / 3.0)).z;
+    return view.mvpMatrix().multAndProject(Vec3(sum[0] / 3.0, sum[1] / 3.0, sum[2] / 3.0)).z;
 }
 
 TEST(BoxTriangleOrder, FarthestFirstWithTiesInGenerationOrder)
@@ -159,31 +158,31 @@ TEST(BoxTriangleOrder, FarthestFirstWithTiesInGenerationOrder)
                                {Vec3(60, -30, 0), {0.5, 0.3, 1, 0, 0.8, 0.1}}};
     int ties = 0;
     for (const OrderCase& c : cases) {
-        FinalRender render;
+        MeshView view;
         // Seen from the host's default camera of a 640 x 360 comp.
-        render.camera().setTransform(nullptr, MeshReference::DefaultCamera(640, 360).toHost().matrix, 640, 360);
-        render.setBoxSize(180);
-        SetFolds(render, c.folds);
-        render.setPlacement(Vec3(20, -10, 30), c.rotation, Vec3(1, 1, 1));
-        render.updateMatrices();
-        render.regenerateIfEmpty();
-        const std::vector<unsigned> generated = render.indices();
-        const std::vector<int> generatedIds = render.faceIds();
-        render.sortTriangles();
-        ASSERT_EQ(render.indices().size(), 36u);
-        ASSERT_EQ(render.faceIds().size(), 12u);
+        view.camera().setTransform(nullptr, MeshReference::DefaultCamera(640, 360).toHost().matrix, 640, 360);
+        view.setPlacement(Vec3(20, -10, 30), c.rotation, Vec3(1, 1, 1));
+        view.updateMatrices();
+        const TriangleMesh mesh = Generate(180, c.folds);
+        const std::vector<unsigned>& generated = mesh.indices;
+        const std::vector<int>& generatedIds = mesh.faceIds;
+        std::vector<unsigned> indices = generated;
+        std::vector<int> faceIds = generatedIds;
+        Tamrel::UnitTest::SortTrianglesBackToFront(mesh.vertices, view.mvpMatrix(), indices, &faceIds);
+        ASSERT_EQ(indices.size(), 36u);
+        ASSERT_EQ(faceIds.size(), 12u);
 
         double previous = std::numeric_limits<double>::infinity();
         int previousGeneration = -1;
         std::vector<bool> seen(12, false);
         for (size_t i = 0; i < 12; ++i) {
-            const unsigned* tri = &render.indices()[3 * i];
+            const unsigned* tri = &indices[3 * i];
             const int g = GenerationIndex(generated, tri);
             ASSERT_GE(g, 0);
             EXPECT_FALSE(seen[static_cast<size_t>(g)]);
             seen[static_cast<size_t>(g)] = true;
-            EXPECT_EQ(render.faceIds()[i], generatedIds[static_cast<size_t>(g)]) << "the face travels with its triangle";
-            const double depth = CentroidDepth(render, tri);
+            EXPECT_EQ(faceIds[i], generatedIds[static_cast<size_t>(g)]) << "the face travels with its triangle";
+            const double depth = CentroidDepth(mesh, view, tri);
             EXPECT_LE(depth, previous) << "triangle " << i;
             if (depth == previous) {
                 EXPECT_GT(g, previousGeneration) << "equal depths keep their order";
@@ -198,9 +197,9 @@ TEST(BoxTriangleOrder, FarthestFirstWithTiesInGenerationOrder)
 
 TEST(BoxTriangleOrder, UndefinedDepthSortsAsFarthest)
 {
-    std::vector<FinalRender::Face> faces = {
+    std::vector<SortedTriangle> faces = {
         {0, 0.5, {0, 0, 0}}, {1, NAN, {0, 0, 0}}, {2, 0.9, {0, 0, 0}}, {3, NAN, {0, 0, 0}}, {4, -0.2, {0, 0, 0}}};
-    std::stable_sort(faces.begin(), faces.end(), FinalRender::FaceSort);
+    std::stable_sort(faces.begin(), faces.end(), Tamrel::UnitTest::FartherTriangleFirst);
     const int want[] = {1, 3, 2, 0, 4};
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(faces[static_cast<size_t>(i)].faceId, want[i]);
@@ -214,16 +213,17 @@ TEST(BoxRenderer, StartsAtTheParameterDefaults)
         EXPECT_EQ(render.face(r).fold, 0.0) << "Fold 100 % is the closed box";
         EXPECT_EQ(render.face(r).texture, 0u);
     }
-    EXPECT_EQ(render.uvOffset().x, 0.0);
-    EXPECT_EQ(render.uvOffset().y, 0.0);
-    EXPECT_EQ(render.uvScale().x, 1.0);
-    EXPECT_EQ(render.uvScale().y, 1.0);
-    EXPECT_EQ(render.scale().x, 1.0);
-    EXPECT_EQ(render.scale().y, 1.0);
-    EXPECT_EQ(render.scale().z, 1.0);
-    EXPECT_EQ(render.position().z, 0.0);
-    EXPECT_EQ(render.rotation().y, 0.0);
-    EXPECT_TRUE(render.vertices().empty()) << "the mesh is made at the first draw";
+    const MeshView& view = render.view();
+    EXPECT_EQ(view.uvOffset().x, 0.0);
+    EXPECT_EQ(view.uvOffset().y, 0.0);
+    EXPECT_EQ(view.uvScale().x, 1.0);
+    EXPECT_EQ(view.uvScale().y, 1.0);
+    EXPECT_EQ(view.scale().x, 1.0);
+    EXPECT_EQ(view.scale().y, 1.0);
+    EXPECT_EQ(view.scale().z, 1.0);
+    EXPECT_EQ(view.position().z, 0.0);
+    EXPECT_EQ(view.rotation().y, 0.0);
+    EXPECT_TRUE(render.shape() == BoxShape()) << "a closed box of no size until the first frame";
 }
 
 } // namespace

@@ -423,28 +423,64 @@ TEST_F(DovecrestCoverage, NearestFaceWinsWhereTheTriangleOrderIsNotEnough)
     EXPECT_GT(d.covered, 5000);
 }
 
-TEST(DovecrestMesh, KeepsItsSizeUntilAFoldOfAShownFaceChanges)
+// The box is half the shorter side of every frame, whatever the frames
+// before it were and whether or not a fold changed.
+TEST(DovecrestMesh, FollowsTheSizeOfEveryFrame)
 {
     std::unique_ptr<LoadedMeshEffect> box = LoadDovecrest();
     World small = BlockPattern(320, 180);
     World large = BlockPattern(240, 240);
 
-    // First frame: box size 90 (h 45).
+    // Box size 90 (h 45) ...
     EXPECT_NEAR(OpaqueWidth(box->render(small)), FrontWidth(45, 320), 1.5);
-    // A larger frame keeps the mesh of the first one ...
-    EXPECT_NEAR(OpaqueWidth(box->render(large)), FrontWidth(45, 240), 1.5);
-    // ... also when a hidden face's fold changes ...
+    // ... 120 (h 60) in a larger frame ...
+    EXPECT_NEAR(OpaqueWidth(box->render(large)), FrontWidth(60, 240), 1.5);
+    // ... and 90 again.
+    EXPECT_NEAR(OpaqueWidth(box->render(small)), FrontWidth(45, 320), 1.5);
+    // The folds of a hidden face and of a face without a layer shape nothing.
     box->setCheckbox(VisibleIndex(BoxReference::kLeft), false);
     box->setFloat(FoldIndex(BoxReference::kLeft), 10);
-    EXPECT_NEAR(OpaqueWidth(box->render(large)), FrontWidth(45, 240), 1.5);
-    // ... and when a face without a layer folds.
     box->setLayer(LayerIndex(BoxReference::kRight), nullptr);
     box->setFloat(FoldIndex(BoxReference::kRight), 20);
-    EXPECT_NEAR(OpaqueWidth(box->render(large)), FrontWidth(45, 240), 1.5);
-    // The Bottom fold of a shown face rebuilds it at the new size (120, h
-    // 60) without changing its shape.
-    box->setFloat(FoldIndex(BoxReference::kBottom), 0);
     EXPECT_NEAR(OpaqueWidth(box->render(large)), FrontWidth(60, 240), 1.5);
+    // The Bottom fold changes no shape.
+    box->setFloat(FoldIndex(BoxReference::kBottom), 0);
+    EXPECT_NEAR(OpaqueWidth(box->render(small)), FrontWidth(45, 320), 1.5);
+}
+
+// The Top face stands on the Back face's hinge: a hidden Back face stands
+// closed, whatever its Fold and whatever it showed before (a process that
+// never showed it folded draws it so).
+TEST(DovecrestMesh, AHiddenBackFaceStandsClosedUnderTheTop)
+{
+    World input = BlockPattern(320, 180);
+    auto setUp = [](LoadedMeshEffect& box) {
+        box.setAngle(kRotationX, 40);   // the Top face in sight
+        box.setFloat(FoldIndex(BoxReference::kBack), 0);
+        box.setFloat(FoldIndex(BoxReference::kTop), 50);
+    };
+    std::unique_ptr<LoadedMeshEffect> box = LoadDovecrest();
+    setUp(*box);
+    const World shown = box->render(input);
+    box->setCheckbox(VisibleIndex(BoxReference::kBack), false);
+    const World hidden = box->render(input);
+
+    std::unique_ptr<LoadedMeshEffect> closed = LoadDovecrest();
+    setUp(*closed);
+    closed->setFloat(FoldIndex(BoxReference::kBack), 100);
+    closed->setCheckbox(VisibleIndex(BoxReference::kBack), false);
+    const World want = closed->render(input);
+
+    int differ = 0, moved = 0;
+    for (int y = 0; y < input.height(); ++y)
+        for (int x = 0; x < input.width(); ++x) {
+            differ += std::memcmp(hidden.pixel8(x, y), want.pixel8(x, y), sizeof(PF_Pixel8)) != 0;
+            // Where the shown Back face and the Top beyond it were, and are
+            // no more.
+            moved += shown.pixel8(x, y)->alpha != 0 && want.pixel8(x, y)->alpha == 0;
+        }
+    EXPECT_EQ(differ, 0);
+    EXPECT_GT(moved, 1000);
 }
 
 TEST(DovecrestFailures, MissingCameraSuiteFailsTheFrame)

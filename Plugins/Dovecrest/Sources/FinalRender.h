@@ -2,15 +2,12 @@
 
 #include <glbinding/gl33core/gl.h>
 
-#include <vector>
-
-#include "Camera/Camera.h"
+#include "BoxShape.h"
 #include "Camera/MeshDraw.h"
-#include "Camera/SortedMesh.h"
+#include "Camera/MeshView.h"
+#include "Camera/ShapedMesh.h"
 #include "HostApi.h"
-#include "Math/Mat4.h"
 #include "Math/Vec2.h"
-#include "Math/Vec3.h"
 #include "TamrelNamespace.h"
 
 TAMREL_BEGIN_NAMESPACE
@@ -22,14 +19,7 @@ TAMREL_BEGIN_NAMESPACE
 // triangles drawn back to front (blended, premultiplied).
 class FinalRender {
 public:
-    // Face records in parameter order.
-    enum FaceRecord { kFront = 0, kBack = 1, kTop = 2, kBottom = 3, kLeft = 4, kRight = 5, kFaceCount = 6 };
-
-    // One vertex of the mesh as the vertex buffer holds it.
-    using PointData = MeshPoint;
-
-    // One triangle while sorting.
-    using Face = SortedTriangle;
+    using FaceRecord = BoxShape::FaceRecord;
 
     // What one face group reads.
     struct FaceLayer {
@@ -37,81 +27,43 @@ public:
         gl::GLuint texture = 0;   // the face's layer as uploaded; 0 = none
         Vec2 size;                // the layer's size as read
         float multiplier = 1.0f;
-        double fold = 0.0;        // 1 - Fold fraction: 0 closed, 1 flat
+        double fold = 0.0;        // 1 - Fold fraction as last read: 0 closed, 1 flat
     };
-
-    // Fold angle per unit fold, just below a quarter turn.
-    static constexpr double kFoldAngle = 1.57079625;
 
     // No OpenGL work: the program is built at the first draw.
     FinalRender();
-    // Frees the program, the buffers, the current context's vertex array and
-    // any face texture left over; call with a context of the plug-in current.
+    // Frees the program, the buffers and the current context's vertex
+    // array; call with a context of the plug-in current.
     ~FinalRender();
 
     FinalRender(const FinalRender&) = delete;
     FinalRender& operator=(const FinalRender&) = delete;
 
-    // Reads the camera and the parameters; uploads each face's layer. A
-    // missing camera suite throws 13. Returns whether every parameter read.
+    // Reads the camera and the parameters and takes each face's layer; the
+    // box's shape follows this frame's size and folds. A missing camera
+    // suite throws 13. Returns whether every parameter read.
     bool prepare(PF_InData* in_data, PF_OutData* out_data, PF_LayerDef* output);
     // Draws the box into the current render target with the depth test on,
-    // then deletes the face textures. The arguments are not used: every face
-    // samples its own layer.
+    // the mesh generated again when its shape changed. The arguments are not
+    // used: every face samples its own layer.
     void draw(gl::GLuint texture, float multiplier16bit, Vec2 size);
 
-    // Regenerates an emptied mesh, sorts it and uploads both buffers.
-    void buildGeometry();
-    // The 24 vertices, 36 indices and 12 face ids of the box for the
-    // stored folds and box size (vertices must hold 24 entries).
-    void generateBox();
-    // Farthest triangle first, by the projected depth of its centroid.
-    void sortTriangles();
-    static bool FaceSort(const Face& a, const Face& b);
-
-    // The mesh, regenerated when it has been emptied (the first build, or a
-    // changed fold); no GL work.
-    void regenerateIfEmpty();
-    // Model and model-view-projection matrices from the placement and the
-    // camera; no GL work.
-    void updateMatrices();
-
-    // State, for inspection and for setting up the mesh without the host.
-    const std::vector<PointData>& vertices() const { return mVertices; }
-    const std::vector<unsigned>& indices() const { return mIndices; }
-    const std::vector<int>& faceIds() const { return mFaceIds; }
+    // State, for inspection.
     const FaceLayer& face(int record) const { return mFaces[record]; }
-    int boxSize() const { return mBoxSize; }
-    const Vec2& uvOffset() const { return mUVOffset; }
-    const Vec2& uvScale() const { return mUVScale; }
-    const Vec3& position() const { return mPosition; }
-    const Vec3& rotation() const { return mRotation; }
-    const Vec3& scale() const { return mScale; }
-    const Mat4& mvpMatrix() const { return mMvpMatrix; }
-    const Camera& camera() const { return mCamera; }
-    Camera& camera() { return mCamera; }
-    void setBoxSize(int size) { mBoxSize = size; }
-    // Stores a fold and empties the mesh, as a changed Fold does.
-    void setFold(int record, double fold);
-    void setPlacement(const Vec3& position, const Vec3& rotationDegrees, const Vec3& scale);
+    // The box the next draw shows: its edge is half the shorter side of the
+    // full-resolution frame, and a face that is not shown (Visible off, or
+    // no layer) counts as closed, as in a process that never showed it.
+    const BoxShape& shape() const { return mShape; }
+    const MeshView& view() const { return mView; }
 
 private:
     void forgetFaceTextures();
 
-    MeshDraw mMesh;
-    FaceLayer mFaces[kFaceCount];
-    Vec2 mUVOffset{0.0, 0.0};
-    Vec2 mUVScale{1.0, 1.0};
-    Vec3 mPosition{0.0, 0.0, 0.0};
-    Vec3 mRotation{0.0, 0.0, 0.0};
-    Vec3 mScale{1.0, 1.0, 1.0};
-    Camera mCamera;
-    int mBoxSize = 0;
-    std::vector<int> mFaceIds;
-    std::vector<unsigned> mIndices;
-    std::vector<PointData> mVertices;
-    Mat4 mModelMatrix;
-    Mat4 mMvpMatrix;
+    MeshDraw mDraw;
+    MeshView mView;
+    FaceLayer mFaces[BoxShape::kFaceCount];
+    BoxShape mShape;
+    ShapedMesh<BoxShape> mBox{GenerateBox};
 };
 
 TAMREL_END_NAMESPACE

@@ -1,10 +1,8 @@
 #include "FinalRender.h"
 
-#include <algorithm>
-#include <climits>
 #include <cmath>
 
-#include "Camera/MeshPlacement.h"
+#include "Helper/Downsample.h"
 #include "Helper/ParamHelper.h"
 #include "Helper/SuiteScoper.h"
 
@@ -20,20 +18,9 @@ enum {
     kPlacementGroups = 8   // the UV, Position, Rotation and Scale groups start here
 };
 
-// The full-resolution size of one side of the output.
-int FullResolution(long side, A_u_long denominator)
-{
-    const long long s = denominator > 0 ? static_cast<long long>(denominator) : 1;
-    const long long full = s * static_cast<long long>(side);
-    return static_cast<int>(std::max(0LL, std::min(full, static_cast<long long>(INT_MAX))));
-}
-
 } // namespace
 
-FinalRender::FinalRender()
-    : mCamera(45.0, static_cast<float>(16.0 / 9.0), static_cast<float>(0.1), 2000.0)
-{
-}
+FinalRender::FinalRender() = default;
 
 FinalRender::~FinalRender()
 {
@@ -46,50 +33,12 @@ void FinalRender::forgetTexture()
     mTexture = 0;
 }
 
-void FinalRender::rebuild()
-{
-    mIndices.clear();
-    mVertices.clear();
-}
-
-int FinalRender::ClampRadialSegments(int count)
-{
-    return std::max(kMinRadialSegments, std::min(count, kMaxRadialSegments));
-}
-
-int FinalRender::ClampHeightSegments(int count)
-{
-    return std::max(kMinHeightSegments, std::min(count, kMaxHeightSegments));
-}
-
-void FinalRender::setShape(double topRadius, double bottomRadius, double layerHeight, int radialSegments,
-                           int heightSegments, double startAngle, double arcAngle)
-{
-    mTopRadius = topRadius;
-    mBottomRadius = bottomRadius;
-    mLayerHeight = layerHeight;
-    mRadialSegments = ClampRadialSegments(radialSegments);
-    mHeightSegments = ClampHeightSegments(heightSegments);
-    mStartAngle = startAngle;
-    mArcAngle = arcAngle;
-    rebuild();
-}
-
-void FinalRender::setPlacement(const Vec3& position, const Vec3& rotationDegrees, const Vec3& scale)
-{
-    mPosition = position;
-    mRotation = rotationDegrees;
-    mScale = scale;
-}
-
 bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data, PF_LayerDef* output)
 {
     // The layer of a frame that failed before its draw.
     forgetTexture();
 
-    const A_u_long s = in_data->downsample_x.den > 0 ? in_data->downsample_x.den : 1;
-    mCamera.update(in_data, out_data, FullResolution(output ? output->width : 0, s),
-                   FullResolution(output ? output->height : 0, s));
+    mView.updateCamera(in_data, out_data, output);
 
     bool allRead = true;
     unsigned texture = 0;
@@ -100,112 +49,58 @@ bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data, PF_LayerDef*
         mTextureSize = size;
         mMultiplier = multiplier;
         // The layer's full-resolution height.
-        const double h = static_cast<double>(s) * mTextureSize.y;
-        if (std::fabs(h - mLayerHeight) > kHeightTolerance || std::isnan(h)) {
-            mLayerHeight = h;
-            rebuild();
-        }
+        const double h = DownsampleDivisor(in_data) * mTextureSize.y;
+        if (std::fabs(h - mShape.layerHeight) > kHeightTolerance || std::isnan(h))
+            mShape.layerHeight = h;
     } else {
         allRead = false;
     }
 
-    double radius = 0.0;
-    if (ParamHelper::ReadFloat(in_data, out_data, kTopRadius, radius)) {
-        if (radius != mTopRadius) {
-            mTopRadius = radius;
-            rebuild();
-        }
-    } else {
-        allRead = false;
-    }
-    if (ParamHelper::ReadFloat(in_data, out_data, kBottomRadius, radius)) {
-        if (radius != mBottomRadius) {
-            mBottomRadius = radius;
-            rebuild();
-        }
-    } else {
-        allRead = false;
-    }
+    allRead = ParamHelper::ReadFloat(in_data, out_data, kTopRadius, mShape.topRadius) && allRead;
+    allRead = ParamHelper::ReadFloat(in_data, out_data, kBottomRadius, mShape.bottomRadius) && allRead;
 
     // The counts size the grid: kept inside what the generator is built for.
     int count = 0;
-    if (ParamHelper::ReadInt(in_data, out_data, kRadialSegments, count)) {
-        count = ClampRadialSegments(count);
-        if (count != mRadialSegments) {
-            mRadialSegments = count;
-            rebuild();
-        }
-    } else {
+    if (ParamHelper::ReadInt(in_data, out_data, kRadialSegments, count))
+        mShape.radialSegments = CylinderShape::ClampRadialSegments(count);
+    else
         allRead = false;
-    }
-    if (ParamHelper::ReadInt(in_data, out_data, kHeightSegments, count)) {
-        count = ClampHeightSegments(count);
-        if (count != mHeightSegments) {
-            mHeightSegments = count;
-            rebuild();
-        }
-    } else {
+    if (ParamHelper::ReadInt(in_data, out_data, kHeightSegments, count))
+        mShape.heightSegments = CylinderShape::ClampHeightSegments(count);
+    else
         allRead = false;
-    }
 
+    // The arc runs from the start to the end, so it follows the new start.
     double fraction = 0.0;
-    if (ParamHelper::ReadPercent(in_data, out_data, kProgressStart, fraction)) {
-        const double start = fraction * kFullTurn;
-        if (start != mStartAngle) {
-            mStartAngle = start;
-            rebuild();
-        }
-    } else {
+    if (ParamHelper::ReadPercent(in_data, out_data, kProgressStart, fraction))
+        mShape.startAngle = fraction * CylinderShape::kFullTurn;
+    else
         allRead = false;
-    }
-    if (ParamHelper::ReadPercent(in_data, out_data, kProgressEnd, fraction)) {
-        const double arc = fraction * kFullTurn - mStartAngle;
-        if (arc != mArcAngle) {
-            mArcAngle = arc;
-            rebuild();
-        }
-    } else {
+    if (ParamHelper::ReadPercent(in_data, out_data, kProgressEnd, fraction))
+        mShape.arcAngle = fraction * CylinderShape::kFullTurn - mShape.startAngle;
+    else
         allRead = false;
-    }
 
-    allRead = ReadMeshPlacementParams(in_data, out_data, kPlacementGroups, mUVOffset, mUVScale, mPosition, mRotation,
-                                      mScale) && allRead;
+    allRead = mView.readPlacement(in_data, out_data, kPlacementGroups) && allRead;
     return allRead;
-}
-
-void FinalRender::updateMatrices()
-{
-    ComposeMeshMatrices(mCamera, mPosition, mRotation, mScale, mModelMatrix, mMvpMatrix);
-}
-
-void FinalRender::buildGeometry()
-{
-    regenerateIfEmpty();
-    sortTriangles();
-    mMesh.upload(mVertices, mIndices);
 }
 
 void FinalRender::draw(GLuint, float, Vec2)
 {
-    // The index buffer binding belongs to the vertex array: bind it first.
-    if (!mMesh.bindVertexArray()) {
+    OpenglShader* shader = mDraw.beginFrame(mCylinder.of(mShape), mView);
+    if (!shader) {
         forgetTexture();
         return;   // no context current
     }
-    updateMatrices();
-    buildGeometry();
-
-    OpenglShader& shader = mMesh.begin();
 
     // A layer that could not be read is not drawn (texture 0 is no picture).
     if (mTexture != 0) {
-        shader.setUniformTexture("videoTexture", GL_TEXTURE_2D, mTexture, 0);
-        shader.setUniform1f("multiplier16bit", mMultiplier);
-        mMesh.setSurfaceUniforms(mUVScale, mUVOffset, mMvpMatrix);
-        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mIndices.size()), GL_UNSIGNED_INT, nullptr);
+        shader->setUniformTexture("videoTexture", GL_TEXTURE_2D, mTexture, 0);
+        shader->setUniform1f("multiplier16bit", mMultiplier);
+        glDrawElements(GL_TRIANGLES, static_cast<GLsizei>(mDraw.drawnIndices().size()), GL_UNSIGNED_INT, nullptr);
     }
 
-    mMesh.end();
+    mDraw.end();
     forgetTexture();
 }
 

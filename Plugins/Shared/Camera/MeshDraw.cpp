@@ -60,6 +60,22 @@ void MeshDraw::setSurfaceUniforms(const Vec2& uvScale, const Vec2& uvOffset, con
     mShader->setUniformMatrix4f("mvp", mvp, 1);
 }
 
+OpenglShader* MeshDraw::beginFrame(const TriangleMesh& mesh, MeshView& view)
+{
+    // The index buffer binding belongs to the vertex array: bind it first.
+    if (!bindVertexArray())
+        return nullptr;
+    view.updateMatrices();
+    mDrawnIndices = mesh.indices;
+    mDrawnFaceIds = mesh.faceIds;
+    SortTrianglesBackToFront(mesh.vertices, view.mvpMatrix(), mDrawnIndices,
+                             mesh.faceIds.empty() ? nullptr : &mDrawnFaceIds);
+    upload(mesh.vertices, mDrawnIndices);
+    OpenglShader& shader = begin();
+    setSurfaceUniforms(view.uvScale(), view.uvOffset(), view.mvpMatrix());
+    return &shader;
+}
+
 void MeshDraw::end()
 {
     mShader->disableVertexAttributeArray(0);

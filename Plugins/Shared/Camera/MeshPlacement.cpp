@@ -16,12 +16,6 @@ enum {
     kScaleX = 17, kScaleY = 18, kScaleZ = 19
 };
 
-void AddPercentSlider(ParamDeclarer& params, const char* name, A_long id, float validMin, float validMax,
-                      float sliderMin, float sliderMax, double dflt)
-{
-    params.addFloatSlider(name, id, validMin, validMax, sliderMin, sliderMax, dflt, 1, PF_ValueDisplayFlag_PERCENT);
-}
-
 void AddPixelSlider(ParamDeclarer& params, const char* name, A_long id)
 {
     params.addFloatSlider(name, id, -30000, 30000, -800, 800, 0, 1, PF_ValueDisplayFlag_NONE);
@@ -29,14 +23,20 @@ void AddPixelSlider(ParamDeclarer& params, const char* name, A_long id)
 
 } // namespace
 
+void AddMeshPercentSlider(ParamDeclarer& params, const char* name, A_long id, float validMin, float validMax,
+                          float sliderMin, float sliderMax, double dflt)
+{
+    params.addFloatSlider(name, id, validMin, validMax, sliderMin, sliderMax, dflt, 1, PF_ValueDisplayFlag_PERCENT);
+}
+
 void AddMeshPlacementParams(ParamDeclarer& params, A_long firstId)
 {
     const A_long f = firstId;
     params.addGroupStart("UV", f);
-    AddPercentSlider(params, "UV Offset X", f + kUVOffsetX, -3000, 3000, -100, 100, 0);
-    AddPercentSlider(params, "UV Offset Y", f + kUVOffsetY, -3000, 3000, -100, 100, 0);
-    AddPercentSlider(params, "UV Scale X", f + kUVScaleX, 1, 3000, 1, 300, 100);
-    AddPercentSlider(params, "UV Scale Y", f + kUVScaleY, 1, 3000, 1, 300, 100);
+    AddMeshPercentSlider(params, "UV Offset X", f + kUVOffsetX, -3000, 3000, -100, 100, 0);
+    AddMeshPercentSlider(params, "UV Offset Y", f + kUVOffsetY, -3000, 3000, -100, 100, 0);
+    AddMeshPercentSlider(params, "UV Scale X", f + kUVScaleX, 1, 3000, 1, 300, 100);
+    AddMeshPercentSlider(params, "UV Scale Y", f + kUVScaleY, 1, 3000, 1, 300, 100);
     params.addGroupEnd(f + 5);
 
     params.addGroupStart("Position", f + 6);
@@ -52,9 +52,9 @@ void AddMeshPlacementParams(ParamDeclarer& params, A_long firstId)
     params.addGroupEnd(f + 15);
 
     params.addGroupStart("Scale", f + 16);
-    AddPercentSlider(params, "Scale X", f + kScaleX, 0, 3000, 0, 300, 100);
-    AddPercentSlider(params, "Scale Y", f + kScaleY, 0, 3000, 0, 300, 100);
-    AddPercentSlider(params, "Scale Z", f + kScaleZ, 0, 3000, 0, 300, 100);
+    AddMeshPercentSlider(params, "Scale X", f + kScaleX, 0, 3000, 0, 300, 100);
+    AddMeshPercentSlider(params, "Scale Y", f + kScaleY, 0, 3000, 0, 300, 100);
+    AddMeshPercentSlider(params, "Scale Z", f + kScaleZ, 0, 3000, 0, 300, 100);
     params.addGroupEnd(f + 20);
 }
 

@@ -13,6 +13,10 @@
 
 TAMREL_BEGIN_NAMESPACE
 
+// A float slider shown in percent with one decimal (read as a fraction).
+void AddMeshPercentSlider(ParamDeclarer& params, const char* name, A_long id, float validMin, float validMax,
+                          float sliderMin, float sliderMax, double dflt);
+
 // Declares the four groups (UV offset and scale, position in pixels,
 // rotation in degrees, scale) with their ranges and defaults.
 void AddMeshPlacementParams(ParamDeclarer& params, A_long firstId);
