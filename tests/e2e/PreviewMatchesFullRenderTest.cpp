@@ -1,7 +1,8 @@
 // Every plug-in, at work on the built-in sample frame, rendered at a half
 // and a third of the resolution as a host renders previews: each preview
 // shows the full render's picture reduced (a premultiplied box), within a
-// mean of a few 8-bit levels.
+// mean of a few 8-bit levels. So does every other choice of every pop-up
+// the plug-in declares, set on top of its at-work row.
 #include <gtest/gtest.h>
 
 #include <cstdio>
@@ -13,6 +14,7 @@
 #include "TamrelHost/SampleLayers.h"
 #include "support/AtWorkSettings.h"
 #include "support/LoadedPlugin.h"
+#include "support/PopupChoices.h"
 #include "support/ReducedCompare.h"
 
 using namespace TamrelHost;
@@ -26,7 +28,9 @@ const int kHeight = 360;
 // Mean difference allowed at a reduced resolution, in 8-bit levels.
 const double kBound = 6.0;
 
-// Plug-ins whose maths cannot meet kBound on the sample frame, and why.
+// Plug-ins (by name, for their row and every pop-up choice on top of it)
+// and single choices (by "Plugin: Pop-up=Choice") whose maths cannot meet
+// kBound on the sample frame, and why.
 struct Allowance {
     double half, third;
     const char* reason;
@@ -46,13 +50,17 @@ const std::map<std::string, Allowance> kAllowances = {
                  "checker and lines fall on their grey average"}},
     {"Tilvane", {6.0, 7.5,
                  "16-pixel cells are 5 1/3 pixels at a third: a reduced pixel across a cell edge takes one cell's "
-                 "colour where the reference averages both, and each cell's colour is one sample of the layer, "
-                 "grey in the one-pixel checker"}},
+                 "colour where the reference averages both (triangles have a diagonal edge more, the radial "
+                 "transitions' edge runs across cells), and each cell's colour is one sample of the layer, grey in "
+                 "the one-pixel checker"}},
 };
 
-double BoundFor(const std::string& plugin, int factor)
+// The bound of a choice (empty for the row itself) of a plug-in's row.
+double BoundFor(const std::string& plugin, const std::string& choice, int factor)
 {
-    const auto found = kAllowances.find(plugin);
+    auto found = kAllowances.find(plugin + ": " + choice);
+    if (found == kAllowances.end())
+        found = kAllowances.find(plugin);
     if (found == kAllowances.end())
         return kBound;
     return factor == 2 ? found->second.half : found->second.third;
@@ -64,6 +72,12 @@ std::vector<AtWork> Rows()
 {
     static const std::vector<AtWork> rows = TamrelTest::ReadAtWorkSettings(SettingsPath());
     return rows;
+}
+
+std::vector<TamrelTest::PopupChoices> Popups()
+{
+    static const std::vector<TamrelTest::PopupChoices> popups = TamrelTest::ReadPopupChoices(Rows());
+    return popups;
 }
 
 // The row's input: the built-in sample frame, or a sample layer it names.
@@ -80,36 +94,50 @@ void PrintTo(const AtWork& row, std::ostream* os) { *os << row.plugin; }
 
 namespace {
 
-class PreviewMatchesFullRender : public ::testing::TestWithParam<AtWork> {
-protected:
-    // The instance at work: the row's settings and time, and its layers as
-    // the host hands them at 1/factor (a picture reduced alike).
-    void setUp(TamrelTest::LoadedPlugin& plugin, const World& frame, int factor)
-    {
-        setUp(plugin, GetParam(), frame, factor);
-    }
-    static void setUp(TamrelTest::LoadedPlugin& plugin, const AtWork& row, const World& frame, int factor)
-    {
-        plugin.effect().setTime(row.time);
-        plugin.effect().setDownsample(factor);
-        plugin.effect().setLayerSize(frame.width(), frame.height());
-        for (const auto& param : row.params)
-            plugin.set(param.first, param.second);
-        for (const auto& layer : row.layers) {
-            std::string error;
-            const int index = plugin.effect().findParam(layer.first, error);
-            ASSERT_GT(index, 0) << error;
-            if (layer.second == "self") {
-                plugin.effect().setLayer(index, LayerChoice{LayerChoice::Self, nullptr, "self"});
-            } else if (layer.second == "none") {
-                plugin.setLayer(index, nullptr);
-            } else {
-                plugin.setLayer(index, std::make_shared<World>(makeSampleLayer(layer.second).downsampled(factor)),
-                                layer.second);
-            }
+// An instance at work: the row's settings and time, and its layers as the
+// host hands them at 1/factor (a picture reduced alike).
+void SetUpAtWork(TamrelTest::LoadedPlugin& plugin, const AtWork& row, const World& frame, int factor)
+{
+    plugin.effect().setTime(row.time);
+    plugin.effect().setDownsample(factor);
+    plugin.effect().setLayerSize(frame.width(), frame.height());
+    for (const auto& param : row.params)
+        plugin.set(param.first, param.second);
+    for (const auto& layer : row.layers) {
+        std::string error;
+        const int index = plugin.effect().findParam(layer.first, error);
+        ASSERT_GT(index, 0) << error;
+        if (layer.second == "self") {
+            plugin.effect().setLayer(index, LayerChoice{LayerChoice::Self, nullptr, "self"});
+        } else if (layer.second == "none") {
+            plugin.setLayer(index, nullptr);
+        } else {
+            plugin.setLayer(index, std::make_shared<World>(makeSampleLayer(layer.second).downsampled(factor)),
+                            layer.second);
         }
     }
-};
+}
+
+// `row` (with `choice` named for messages and allowances, empty for the row
+// itself) rendered at a half and a third against `full`, its full render of
+// `frame`, each within its bound.
+void ExpectPreviewsMatch(TamrelTest::LoadedPlugin& plugin, const AtWork& row, const std::string& choice,
+                         const World& frame, const World& full)
+{
+    const std::string what = choice.empty() ? row.plugin : row.plugin + " " + choice;
+    for (int factor : {2, 3}) {
+        SCOPED_TRACE(testing::Message() << what << " at 1/" << factor);
+        World reducedFrame = frame.downsampled(factor);
+        SetUpAtWork(plugin, row, frame, factor);
+        const World preview = plugin.render(reducedFrame);
+        const double mean = TamrelTest::MeanReducedDifference(full, preview, factor);
+        const double bound = BoundFor(row.plugin, choice, factor);
+        std::printf("%s 1/%d: mean %.2f levels, bound %.2f\n", what.c_str(), factor, mean, bound);
+        EXPECT_LE(mean, bound);
+    }
+}
+
+class PreviewMatchesFullRender : public ::testing::TestWithParam<AtWork> {};
 
 TEST(PreviewSettings, EveryPlugInHasOneRow)
 {
@@ -120,8 +148,9 @@ TEST(PreviewSettings, EveryPlugInHasOneRow)
     EXPECT_EQ(rows.size(), 24u) << SettingsPath();
     for (const auto& entry : seen)
         EXPECT_EQ(entry.second, 1) << entry.first;
+    // An allowance names a plug-in, or one of its choices after ": ".
     for (const auto& allowance : kAllowances)
-        EXPECT_EQ(seen.count(allowance.first), 1u) << allowance.first;
+        EXPECT_EQ(seen.count(allowance.first.substr(0, allowance.first.find(": "))), 1u) << allowance.first;
 }
 
 // The table's lines split as render-samples.sh splits them (xargs).
@@ -151,20 +180,11 @@ TEST_P(PreviewMatchesFullRender, AtAHalfAndAThird)
     TamrelTest::LoadedPlugin plugin(row.plugin);
     World frame = InputOf(row);
 
-    setUp(plugin, frame, 1);
+    SetUpAtWork(plugin, row, frame, 1);
     const World full = plugin.render(frame);
     // The settings do visible work: the full render is not the frame.
     EXPECT_GT(TamrelTest::MeanReducedDifference(frame, full, 1), 0.25) << row.plugin << " does nothing visible";
-
-    for (int factor : {2, 3}) {
-        SCOPED_TRACE(testing::Message() << row.plugin << " at 1/" << factor);
-        World reducedFrame = frame.downsampled(factor);
-        setUp(plugin, frame, factor);
-        const World preview = plugin.render(reducedFrame);
-        const double mean = TamrelTest::MeanReducedDifference(full, preview, factor);
-        std::printf("%s 1/%d: mean %.2f levels\n", row.plugin.c_str(), factor, mean);
-        EXPECT_LE(mean, BoundFor(row.plugin, factor));
-    }
+    ExpectPreviewsMatch(plugin, row, "", frame, full);
 }
 
 // No setting in the row is idle: leaving any one of them out (a parameter, a
@@ -176,7 +196,7 @@ TEST_P(PreviewMatchesFullRender, EverySettingChangesThePicture)
     World frame = InputOf(row);
     const World full = [&] {
         TamrelTest::LoadedPlugin plugin(row.plugin);
-        setUp(plugin, row, frame, 1);
+        SetUpAtWork(plugin, row, frame, 1);
         return plugin.render(frame);
     }();
 
@@ -204,7 +224,7 @@ TEST_P(PreviewMatchesFullRender, EverySettingChangesThePicture)
     for (const auto& variant : without) {
         World input = InputOf(variant.second);
         TamrelTest::LoadedPlugin plugin(row.plugin);
-        setUp(plugin, variant.second, input, 1);
+        SetUpAtWork(plugin, variant.second, input, 1);
         const World other = plugin.render(input);
         EXPECT_GT(TamrelTest::MeanReducedDifference(full, other, 1), 0.0)
             << row.plugin << ": " << variant.first << " changes nothing";
@@ -213,5 +233,46 @@ TEST_P(PreviewMatchesFullRender, EverySettingChangesThePicture)
 
 INSTANTIATE_TEST_SUITE_P(AllPlugIns, PreviewMatchesFullRender, ::testing::ValuesIn(Rows()),
                          [](const ::testing::TestParamInfo<AtWork>& info) { return info.param.plugin; });
+
+// Every other choice of one pop-up, on top of the plug-in's at-work row (the
+// row's own choice is the row's test). A choice may leave the frame as it
+// is: only the row has to do visible work.
+class EveryChoicePreviewMatchesFullRender : public ::testing::TestWithParam<TamrelTest::PopupChoices> {};
+
+TEST_P(EveryChoicePreviewMatchesFullRender, AtAHalfAndAThird)
+{
+    const TamrelTest::PopupChoices& popup = GetParam();
+    ASSERT_TRUE(popup.problem.empty()) << popup.row.plugin << ": " << popup.problem;
+    for (const auto& choice : popup.choices) {
+        const AtWork row = TamrelTest::WithChoice(popup, choice.first);
+        TamrelTest::LoadedPlugin plugin(row.plugin);
+        World frame = InputOf(row);
+        SetUpAtWork(plugin, row, frame, 1);
+        const World full = plugin.render(frame);
+        ExpectPreviewsMatch(plugin, row, popup.name + "=" + choice.second, frame, full);
+    }
+}
+
+// The table holds the pop-ups the plug-ins declare: 15 plug-ins offer a
+// choice beyond their row's (Gradelle's one pop-up offers one choice).
+TEST(PreviewSettings, EveryPopUpIsSwept)
+{
+    std::map<std::string, int> popups;
+    size_t choices = 0;
+    for (const TamrelTest::PopupChoices& popup : Popups()) {
+        popups[popup.row.plugin]++;
+        choices += popup.choices.size();
+    }
+    EXPECT_EQ(popups.size(), 15u);
+    EXPECT_EQ(popups.count("Gradelle"), 0u);
+    EXPECT_EQ(popups["Kelderin"], 7);
+    EXPECT_EQ(popups["Vintrel"], 1);
+    EXPECT_EQ(choices, 103u);
+}
+
+INSTANTIATE_TEST_SUITE_P(EveryPopUp, EveryChoicePreviewMatchesFullRender, ::testing::ValuesIn(Popups()),
+                         [](const ::testing::TestParamInfo<TamrelTest::PopupChoices>& info) {
+                             return TamrelTest::TestNameOf(info.param);
+                         });
 
 } // namespace

@@ -530,6 +530,58 @@ TEST_F(TilvaneRender, SizeAndFeatherFollowTheDownsample)
     EXPECT_EQ(d.bad, 0) << d.text();
 }
 
+// A reduced frame works its cells out in the layer's full-resolution pixels:
+// each of its pixels is kept or dropped as the full frame's pixel at its
+// middle is, for both shapes, every transition, hard and feathered, with
+// Dissolve and cells split at random.
+TEST_F(TilvaneRender, ReducedFrameDropsTheFullFramesCells)
+{
+    const struct {
+        const char* name;
+        int shape, size, transition, feather, sizeRandom;
+        double ratio, progress, dissolve, direction;
+    } cases[] = {
+        {"triangles, linear", 2, 16, 1, 0, 0, 1.0, 50, 0, 0},
+        {"triangles, feathered radial in, split", 2, 12, 2, 20, 60, 1.0, 40, 20, 0},
+        {"squares, feathered linear, dissolve", 1, 10, 1, 30, 0, 1.0, 50, 30, 30},
+        {"squares, radial out, wide, split", 1, 8, 3, 0, 50, 1.5, 30, 10, 0},
+        {"triangles, narrow, linear at 200 degrees", 2, 9, 1, 12, 0, 0.7, 45, 15, 200},
+    };
+    const int width = 96, height = 60;
+    World input = PatternInput(width, height, Depth::Eight);
+    for (const auto& c : cases) {
+        mEffect->setDownsample(1);
+        setPopup(kShapeType, c.shape);
+        setSlider(kSize, c.size);
+        setRatio(c.ratio);
+        setPercent(kSizeRandom, c.sizeRandom);
+        setPercent(kDissolve, c.dissolve);
+        setPopup(kTransitionType, c.transition);
+        setPercent(kProgress, c.progress);
+        setSlider(kFeather, c.feather);
+        setDirection(c.direction);
+        const World full = render(input);
+        for (int factor : {2, 3}) {
+            SCOPED_TRACE(testing::Message() << c.name << " at 1/" << factor);
+            mEffect->setDownsample(factor);
+            World reducedInput = input.downsampled(factor);
+            const World reduced = render(reducedInput);
+            int kept = 0, dropped = 0, wrong = 0;
+            for (int y = 0; y < reduced.height(); ++y)
+                for (int x = 0; x < reduced.width(); ++x) {
+                    const bool shown = reduced.get(x, y).a > 0.0f;
+                    const int mx = std::min(width - 1, (2 * x + 1) * factor / 2);
+                    const int my = std::min(height - 1, (2 * y + 1) * factor / 2);
+                    wrong += shown != (full.get(mx, my).a > 0.0f) ? 1 : 0;
+                    (shown ? kept : dropped)++;
+                }
+            EXPECT_EQ(wrong, 0);
+            EXPECT_GT(kept, 0);
+            EXPECT_GT(dropped, 0);
+        }
+    }
+}
+
 // A failed checkout: the frame is drawn with the values read before it
 // (those after read 0: no dissolve, no transition, Use Alpha off) and the
 // error is the render's answer; every checkout is checked in.

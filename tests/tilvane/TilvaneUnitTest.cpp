@@ -57,7 +57,7 @@ TEST_P(MosaicText, PiecesFollowTheKey)
     const std::string body = DissolveBody(text);
     ASSERT_FALSE(body.empty());
     EXPECT_TRUE(
-        Contains(body, "sample.color.a *= 1.0 - fastPercentFilter(rand2(layerPoint(sample.center)), fadePercent);"));
+        Contains(body, "sample.color.a *= 1.0 - fastPercentFilter(rand2(sample.center), fadePercent);"));
     int calls = 0;
     for (const char* call : {"dissolveTransitionRadioOut(sample);", "dissolveTransitionRadioIn(sample);",
                              "dissolveTransitionLinear(sample);"})
@@ -85,7 +85,7 @@ TEST_P(MosaicText, PiecesFollowTheKey)
     EXPECT_TRUE(Contains(text, "    colourOut = vec4(colourOut.rgb * colourOut.a, colourOut.a);\n}\n"));
     // Every read of the layer is brought into 0..1 as it is sampled.
     EXPECT_TRUE(Contains(text, "texture(videoTexture, uv)) * multiplier16bit;"));
-    EXPECT_TRUE(Contains(text, "texture(videoTexture, sample.colorCoords / texSize)) * multiplier16bit;"));
+    EXPECT_TRUE(Contains(text, "texture(videoTexture, sample.colorCoords / layerScale / frameSize)) * multiplier16bit;"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -189,7 +189,7 @@ TEST(MosaicRenderer, ReadsInItsOrderAndConverts)
     EXPECT_EQ(host.checkedOut, (std::vector<int>{1, 2, 3, 4, 5, 6, 8, 7, 9, 10, 12, 11, 15}));
     EXPECT_EQ(host.checkedIn, host.checkedOut);
     EXPECT_EQ(render.param(), MosaicRenderParam(1, 3, true));
-    EXPECT_FLOAT_EQ(render.size(), 10.0f / 3.0f);   // the full frame's cells, reduced
+    EXPECT_FLOAT_EQ(render.size(), 10.0f);   // the full frame's cells, in its pixels
     EXPECT_FLOAT_EQ(render.ratio(), 1.5f);
     EXPECT_FLOAT_EQ(render.sizeRandom(), 0.4f);
     EXPECT_EQ(render.sizeLevel(), 2);
@@ -198,7 +198,7 @@ TEST(MosaicRenderer, ReadsInItsOrderAndConverts)
     EXPECT_EQ(render.dissolveSeed(), 33);
     EXPECT_FLOAT_EQ(render.progress(), 0.5f);
     EXPECT_FLOAT_EQ(render.direction(), -30.5f);
-    EXPECT_FLOAT_EQ(render.feather(), 250.0f / 3.0f);
+    EXPECT_FLOAT_EQ(render.feather(), 250.0f);
     EXPECT_FALSE(render.useAlpha());
 }
 
@@ -218,13 +218,14 @@ TEST(MosaicRenderer, FeatherBelowOnePixelIsHard)
 }
 
 // Values the cell arithmetic cannot take are kept in range: Size at least
-// one pixel (also at a large downsample), Ratio within its slider's range,
+// one pixel (a damaged project's 0, at any downsample), Ratio within its
+// slider's range,
 // Size Level 1..5; shapes and transitions the generator does not know fall
 // back to a square and to no transition.
 TEST(MosaicRenderer, KeepsValuesTheCellsCanUse)
 {
     TamrelTest::FakeHost host;
-    host.setParams(Params(7, 2, 0, 0, 40, 0, 0, 0, 9, 0, 0, 0, true));
+    host.setParams(Params(7, 0, 0, 0, 40, 0, 0, 0, 9, 0, 0, 0, true));
     host.inData()->downsample_x = PF_RationalScale{1, 8};
     MosaicRender render;
     EXPECT_EQ(render.preaprea(host.inData(), host.outData(), 0, nullptr), PF_Err_NONE);

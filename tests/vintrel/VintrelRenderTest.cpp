@@ -65,6 +65,17 @@ Picture FlatPicture(int width, int height, Rgb colour, double alpha)
     return p;
 }
 
+// Red and green in ramps along x, blue a wave along y of `blueRows` rows.
+Picture RampsPicture(int width, int height, double blueRows)
+{
+    Picture p(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            p.rgb[p.index(x, y)] = {0.15 + 0.45 * x / (width - 1), 0.6 - 0.45 * x / (width - 1),
+                                    0.35 + 0.2 * std::sin(6.283185307179586 * y / blueRows)};
+    return p;
+}
+
 // Seconds in the middle of step t of the block glitch at Speed 1 (36 a second).
 double StepTime(int t)
 {
@@ -235,14 +246,9 @@ TEST_F(VintrelRender, BadTVAtTheClocksStartFollowsTheMaths)
 // branches found must follow the rule for one period close to the hash's.
 TEST_F(VintrelRender, BadTVRowsFollowTheWobbleAndShiftMaths)
 {
-    // Red and green vary along x, blue along y; tall enough for the wobble
-    // to reach several pixels at this early clock.
+    // Tall enough for the wobble to reach several pixels at this early clock.
     const int width = 64, height = 2048;
-    Picture picture(width, height);
-    for (int y = 0; y < height; ++y)
-        for (int x = 0; x < width; ++x)
-            picture.rgb[picture.index(x, y)] = {0.15 + 0.45 * x / (width - 1), 0.6 - 0.45 * x / (width - 1),
-                                                0.35 + 0.2 * std::sin(6.283185307179586 * y / 24.0)};
+    const Picture picture = RampsPicture(width, height, 24.0);
     World input = PictureWorlds::Make(picture, Depth::Float);
 
     const A_u_long timeScale = 800;
@@ -298,6 +304,36 @@ TEST_F(VintrelRender, BadTVRowsFollowTheWobbleAndShiftMaths)
         fewestMisses = std::min(fewestMisses, misses);
     }
     EXPECT_LE(fewestMisses, 2);
+}
+
+// A reduced frame works the scan lines and the wobble out in the layer's
+// full-resolution pixels: on a smooth picture each of its pixels shows the
+// full frame's pixel at its middle (the same branch, shift and split, read
+// from the layer reduced alike), at a half and a third.
+TEST_F(VintrelRender, BadTVReducedShowsTheFullFramesRows)
+{
+    const Picture picture = RampsPicture(66, 600, 96.0);
+    World input = PictureWorlds::Make(picture, Depth::Eight);
+    for (double seconds : {0.5, 0.7, 1.5}) {
+        set(kBadTV, 1.0, seconds);
+        mEffect->setDownsample(1);
+        const Picture full = PictureWorlds::Read(render(input));
+        for (int factor : {2, 3}) {
+            SCOPED_TRACE(testing::Message() << seconds << " s at 1/" << factor);
+            mEffect->setDownsample(factor);
+            World reducedInput = input.downsampled(factor);
+            const World reduced = render(reducedInput);
+            Picture middle(reduced.width(), reduced.height());
+            for (int y = 0; y < reduced.height(); ++y)
+                for (int x = 0; x < reduced.width(); ++x) {
+                    const size_t from = full.index((2 * x + 1) * factor / 2, (2 * y + 1) * factor / 2);
+                    middle.rgb[middle.index(x, y)] = full.rgb[from];
+                    middle.alpha[middle.index(x, y)] = full.alpha[from];
+                }
+            const PictureWorlds::Difference d = PictureWorlds::Compare(middle, reduced);
+            EXPECT_LE(d.mean, 0.6) << d.describe();
+        }
+    }
 }
 
 // On a picture that varies along y only, the sideways slices change

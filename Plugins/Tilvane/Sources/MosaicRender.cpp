@@ -33,6 +33,18 @@ int KnownTransition(int transition)
                : MosaicRenderParam::kNoTransition;
 }
 
+// The frame's width or height at full resolution: the frame's own at full
+// resolution; in a reduced frame the layer's the host gives when the frame is
+// that reduced (rounded up), else the frame's scaled up.
+double FullPixels(double framePixels, float scale, int layerPixels)
+{
+    if (scale == 1.0f)
+        return framePixels;
+    if (layerPixels > 0 && std::ceil(layerPixels / double(scale)) == framePixels)
+        return layerPixels;
+    return framePixels * scale;
+}
+
 } // namespace
 
 MosaicRender::MosaicRender() = default;
@@ -42,14 +54,16 @@ MosaicRender::~MosaicRender() = default;
 PF_Err MosaicRender::preaprea(PF_InData* in_data, PF_OutData*, int, PF_LayerDef*)
 {
     ParamCheckouts checkouts(in_data);
-    const float den = float(DownsampleDivisor(in_data));
+    // Sizes stay in the layer's full-resolution pixels: a reduced frame
+    // works its cells out there (see draw).
+    mLayerScaleX = float(DownsampleDivisor(in_data));
+    mLayerScaleY = in_data && in_data->downsample_y.den != 0 ? float(in_data->downsample_y.den) : 1.0f;
+    mLayerWidth = in_data ? in_data->width : 0;
+    mLayerHeight = in_data ? in_data->height : 0;
 
     const int shape = static_cast<int>(checkouts.number(kShapeType)) - 1;
-    // Size in pixels of the current resolution, not cut to whole pixels so
-    // a reduced frame keeps the full frame's cells; at least one, since the
-    // cells are found by dividing by it.
-    mSize = std::max(1.0f, static_cast<float>(checkouts.number(kSize)) / den);
-    mLayerScale = den;
+    // At least one pixel, since the cells are found by dividing by it.
+    mSize = std::max(1.0f, static_cast<float>(checkouts.number(kSize)));
     mRatio = std::min(std::max(static_cast<float>(checkouts.number(kRatio)), kMinRatio), kMaxRatio);
     mSizeRandom = static_cast<float>(checkouts.number(kSizeRandom) / 100.0);
     // The level counts the split loop and the powers of two of the largest
@@ -61,21 +75,19 @@ PF_Err MosaicRender::preaprea(PF_InData* in_data, PF_OutData*, int, PF_LayerDef*
     const int transition = static_cast<int>(checkouts.number(kTransitionType));
     mProgress = static_cast<float>(checkouts.number(kProgress) / 100.0);
     mDirection = static_cast<float>(checkouts.number(kDirection));
-    const float feather = static_cast<float>(checkouts.number(kFeather));
-    mFeather = feather / den;
+    mFeather = static_cast<float>(checkouts.number(kFeather));
     mUseAlpha = checkouts.number(kUseAlpha) != 0.0;
 
-    // Feathered from one pixel of the full-resolution layer, so a reduced
-    // frame draws the same kind of edge.
-    mParam = MosaicRenderParam(KnownShape(shape), KnownTransition(transition), feather >= 1.0f);
+    mParam = MosaicRenderParam(KnownShape(shape), KnownTransition(transition), mFeather >= 1.0f);
     return checkouts.error();
 }
 
 void MosaicRender::draw(PF_LayerDef* input, GLuint texture, float multiplier16bit)
 {
-    const double width = input ? input->width : 0;
-    const double height = input ? input->height : 0;
-    const Vec2 frameSize(width, height);
+    const Vec2 frameSize(input ? input->width : 0, input ? input->height : 0);
+    const double width = FullPixels(frameSize.x, mLayerScaleX, mLayerWidth);
+    const double height = FullPixels(frameSize.y, mLayerScaleY, mLayerHeight);
+    const Vec2 layerSize(width, height);
 
     OpenglShader* shader = MosaicShaderManager::GetShader(mParam);
     shader->useProgram();
@@ -89,7 +101,7 @@ void MosaicRender::draw(PF_LayerDef* input, GLuint texture, float multiplier16bi
     shader->setUniform1f("dissolveRandomSeed", static_cast<float>(mDissolveSeed));
     shader->setUniform1f("dissolveTransitionPercent", mProgress);
     shader->setUniform1f("linearTransitionAngle", static_cast<float>(mDirection * kRadiansPerDegree));
-    CalculateLineTransitionCorner(shader, mDirection, frameSize, "linearTransitionStartPoint",
+    CalculateLineTransitionCorner(shader, mDirection, layerSize, "linearTransitionStartPoint",
                                   "linearTransitionCorner");
     shader->setUniform1f("maxSideLength",
                          static_cast<float>(std::sqrt((width * 0.5) * (width * 0.5) + (height * 0.5) * (height * 0.5))));
@@ -99,8 +111,9 @@ void MosaicRender::draw(PF_LayerDef* input, GLuint texture, float multiplier16bi
     shader->setUniform1f("useAlpha", mUseAlpha ? 1.0f : 0.0f);
     shader->setUniform2f("normalBlockSize", Vec2(double(mSize) * mRatio, mSize));
     shader->setUniform2f("maxBlockSize", Vec2(double(mSize) * mRatio * levelScale, double(mSize) * levelScale));
-    shader->setUniform2f("texSize", frameSize);
-    shader->setUniform1f("layerScale", mLayerScale);
+    shader->setUniform2f("texSize", layerSize);
+    shader->setUniform2f("frameSize", frameSize);
+    shader->setUniform2f("layerScale", Vec2(mLayerScaleX, mLayerScaleY));
 
     glDrawArrays(GL_TRIANGLES, 0, 6);
 

@@ -44,7 +44,8 @@ public:
     void draw(PF_LayerDef* input, gl::GLuint texture, float multiplier16bit);
 
     // The frame's values as read (fractions for percentages, pixels of the
-    // current resolution for Size and Feather, degrees for Direction).
+    // layer at full resolution for Size and Feather, at every downsample;
+    // degrees for Direction).
     const MosaicRenderParam& param() const { return mParam; }
     float size() const { return mSize; }
     float ratio() const { return mRatio; }
@@ -63,7 +64,7 @@ private:
     FullFrameQuad mQuad{FullFrameQuad::Layout::XYUV};
     // Fields start at the parameters' defaults.
     MosaicRenderParam mParam{MosaicRenderParam::kSquare, MosaicRenderParam::kLinear, true};
-    float mSize = 10;           // pixels of the frame (whole at full resolution), at least 1
+    float mSize = 10;           // full-resolution pixels, at least 1
     float mRatio = 1;           // cell width over height
     int mSizeLevel = 3;         // 1..5
     float mSizeRandom = 0;
@@ -72,9 +73,14 @@ private:
     int mDissolveSeed = 0;
     float mProgress = 0;
     float mDirection = 0;
-    float mFeather = 250;
+    float mFeather = 250;       // full-resolution pixels
     bool mUseAlpha = true;
-    float mLayerScale = 1;      // full-resolution pixels per frame pixel
+    // Full-resolution pixels per frame pixel, and the layer's full size as
+    // the host gives it (0 when it gives none).
+    float mLayerScaleX = 1;
+    float mLayerScaleY = 1;
+    int mLayerWidth = 0;
+    int mLayerHeight = 0;
 };
 
 TAMREL_END_NAMESPACE

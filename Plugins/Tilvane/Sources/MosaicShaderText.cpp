@@ -25,8 +25,13 @@ uniform float dissolveFeather;
 uniform float useAlpha;
 uniform vec2 normalBlockSize;
 uniform vec2 maxBlockSize;
+// Cells, centres and transitions are worked out in the pixels of the
+// layer at full resolution (texSize), as a full frame works them out; a
+// reduced frame (frameSize) only shows them, at layerScale full-resolution
+// pixels per frame pixel.
 uniform vec2 texSize;
-uniform float layerScale;   // full-resolution pixels per frame pixel
+uniform vec2 frameSize;
+uniform vec2 layerScale;
 out vec4 colourOut;
 
 struct MosicSample {
@@ -80,13 +85,13 @@ float rand2(vec2 co)
     return nrand(co + 0.07 * fract(0.34 * dissolveRandomSeed));
 }
 
-// A cell centre in the layer's full-resolution pixels, where its random
-// number is drawn, so that a reduced frame drops the cells the full one
-// drops. Full-resolution centres of whole-pixel cells lie on half pixels; a
-// reduced frame's scaled centres are put back on them.
-vec2 layerPoint(vec2 p)
+// The layer pixel a frame pixel shows: itself at full resolution; in a
+// reduced frame the full-resolution pixel at its middle, so that it takes
+// the cell, colour and random numbers of most of the pixels it stands for.
+vec2 layerPixel(vec2 uv)
 {
-    return layerScale == 1.0 ? p : floor(p * layerScale * 2.0 + 0.5) * 0.5;
+    vec2 pixel = floor(uv * frameSize);
+    return layerScale == vec2(1.0) ? pixel : floor((pixel + 0.5) * layerScale);
 }
 
 // 1 when value < percent.
@@ -95,10 +100,11 @@ float fastPercentFilter(float value, float percent)
     return 1.0 - step(percent, value);
 }
 
-// The layer's colour at the cell's colour point, in 0..1 at every depth.
+// The layer's colour at the cell's colour point (in the frame's texture,
+// reduced alike), in 0..1 at every depth.
 vec4 uniformColor(MosicSample sample)
 {
-    return swapChannel(texture(videoTexture, sample.colorCoords / texSize)) * multiplier16bit;
+    return swapChannel(texture(videoTexture, sample.colorCoords / layerScale / frameSize)) * multiplier16bit;
 }
 
 // A cell laid over what lies beneath it, both straight colours: the cell's
@@ -144,21 +150,21 @@ void dissolveTransitionLinear(inout MosicSample sample)
     float distanceToStart = projectLength(sample.center, linearTransitionStartPoint, linearTransitionStartPoint + on);
     float t = distanceToStart / (maxDist + dissolveFeather);
     float ff = dissolveFeather / (maxDist + dissolveFeather);
-    sample.color.a *= rand2(layerPoint(sample.center)) * ff < dissolveTransitionPercent - t ? 0.0 : 1.0;
+    sample.color.a *= rand2(sample.center) * ff < dissolveTransitionPercent - t ? 0.0 : 1.0;
 }
 
 void dissolveTransitionRadioOut(inout MosicSample sample)
 {
     float t = distance(sample.center, texSize * 0.5) / (maxSideLength + dissolveFeather);
     float ff = dissolveFeather / (maxSideLength + dissolveFeather);
-    sample.color.a *= rand2(layerPoint(sample.center)) * ff < dissolveTransitionPercent - t ? 0.0 : 1.0;
+    sample.color.a *= rand2(sample.center) * ff < dissolveTransitionPercent - t ? 0.0 : 1.0;
 }
 
 void dissolveTransitionRadioIn(inout MosicSample sample)
 {
     float t = distance(sample.center, texSize * 0.5) / (maxSideLength + dissolveFeather);
     float ff = dissolveFeather / (maxSideLength + dissolveFeather);
-    sample.color.a *= rand2(layerPoint(sample.center)) * ff < (1.0 - dissolveTransitionPercent) - t ? 1.0 : 0.0;
+    sample.color.a *= rand2(sample.center) * ff < (1.0 - dissolveTransitionPercent) - t ? 1.0 : 0.0;
 }
 )";
 
@@ -275,7 +281,7 @@ vec4 getTriangleColor(vec2 p, vec2 normalSize, vec2 maxSize, vec4 texColor)
 const char kMainHead[] = R"(
 void main()
 {
-    vec2 texCoords = floor(uv * texSize);
+    vec2 texCoords = layerPixel(uv);
     vec4 texColor = swapChannel(texture(videoTexture, uv)) * multiplier16bit;
     colourOut = mix(texColor, vec4(0.0, 0.0, 0.0, 0.0), useAlpha);
 )";
@@ -303,7 +309,7 @@ std::string MosaicFragmentSource(const MosaicRenderParam& param)
     text << (param.feathered ? kFeatheredTransitions : kHardTransitions);
 
     text << "\nvoid dissolve(inout MosicSample sample){\n";
-    text << "    sample.color.a *= 1.0 - fastPercentFilter(rand2(layerPoint(sample.center)), fadePercent);\n";
+    text << "    sample.color.a *= 1.0 - fastPercentFilter(rand2(sample.center), fadePercent);\n";
     switch (param.transitionType) {
     case MosaicRenderParam::kRadialOut:
         text << "    dissolveTransitionRadioOut(sample);\n";

@@ -3,6 +3,7 @@
 #include "GL/OpenglShader.h"
 #include "GlitchClock.h"
 #include "GlitchShaders.h"
+#include "Helper/Downsample.h"
 #include "Helper/ParamCheckouts.h"
 
 using namespace gl33core;
@@ -52,6 +53,8 @@ void GlitchRender::draw(PF_InData* in_data, PF_LayerDef* input, GLuint inputText
     shader->setUniform1f("multiplier16bit", multiplier16bit);
     shader->setUniform1f("iTime", GlitchClock::AnimationTime(in_data->current_time, in_data->time_scale, mSpeed));
     shader->setUniform2f("texSize", static_cast<float>(input->width), static_cast<float>(input->height));
+    shader->setUniform2f("layerScale", static_cast<float>(DownsampleDivisor(in_data)),
+                         in_data->downsample_y.den != 0 ? static_cast<float>(in_data->downsample_y.den) : 1.0f);
 
     glDrawArrays(GL_TRIANGLES, 0, 6);
 

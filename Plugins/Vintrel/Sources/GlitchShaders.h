@@ -84,6 +84,10 @@ uniform sampler2D videoTexture;
 uniform float multiplier16bit;
 uniform float iTime;
 uniform vec2 texSize;
+// Full-resolution pixels per frame pixel: the scan lines and the wobble are
+// worked out in the layer's full-resolution pixels, so that a reduced frame
+// shows the full frame's picture.
+uniform vec2 layerScale;
 
 // The host's ARGB texel in RGBA order.
 vec4 swapChannel(in vec4 eColor){return vec4(eColor.g, eColor.b, eColor.a, eColor.r);}
@@ -103,7 +107,10 @@ float rand(vec2 co)
 
 void main()
 {
-    vec2 p = uv * texSize;
+    // The pixel's centre in full-resolution pixels; a reduced frame's pixel
+    // takes the centre of the full pixel at its middle.
+    vec2 layerSize = texSize * layerScale;
+    vec2 p = layerScale == vec2(1.0) ? uv * texSize : floor(uv * layerSize) + 0.5;
     float r = rand(vec2(iTime)) * 4.0;
     vec4 colour;
     // At r 0 (the clock at 0) mod() and the wobble would divide by zero;
@@ -111,14 +118,14 @@ void main()
     // at uv.
     if (r > 0.0 && mod(p.y, r) > r / 8.0) {
         float w = sin(p.y / r * iTime) * r * 2.0;
-        vec2 uv2 = vec2(p.x + w, p.y + w / 2.0) / texSize;
+        vec2 uv2 = vec2(p.x + w, p.y + w / 2.0) / layerSize;
         colour = layerAt(uv2);
         colour.r *= layerAt(uv2 + w * r * vec2(0.005, 0.0)).r;
         colour.g *= layerAt(uv2).g;
         colour.b *= layerAt(uv2 - w * r * vec2(0.005, 0.0)).b;
         colour *= 1.5;
     } else {
-        vec2 uv2 = vec2(p.x - r * 4.0, p.y + r / 2.0) / texSize;
+        vec2 uv2 = vec2(p.x - r * 4.0, p.y + r / 2.0) / layerSize;
         colour = layerAt(uv2);
         colour.r *= layerAt(uv2 + r * vec2(0.05, 0.0)).r;
         colour.g *= layerAt(uv2).g;
