@@ -133,8 +133,8 @@ Vec3d Normal(const HeightMap& heights, const Settings& s, int x, int y)
     const double tl = bump(1, -1), l = bump(1, 0), bl = bump(1, 1);
     const double t = bump(0, -1), b = bump(0, 1);
     const double tr = bump(-1, -1), r = bump(-1, 0), br = bump(-1, 1);
-    const double dx = 3 * tl + 10 * l + 3 * bl - 3 * tr - 10 * r - 3 * br;
-    const double dy = 3 * tl + 10 * t + 3 * tr - 3 * bl - 10 * b - 3 * br;
+    const double dx = (3 * tl + 10 * l + 3 * bl - 3 * tr - 10 * r - 3 * br) / s.downsample;
+    const double dy = (3 * tl + 10 * t + 3 * tr - 3 * bl - 10 * b - 3 * br) / s.downsample;
     return Normalize({-dx, dy, -1.0});
 }
 

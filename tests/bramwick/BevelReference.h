@@ -34,6 +34,9 @@ struct Settings {
     double edgeClip = 0, edgeFeather = 0; // fractions as the user sets them
     double metallic = 1.0, roughness = 0.45, ambient = 0.55;
     Light lights[2];
+    // Full-resolution pixels per pixel of the drawn frame (its downsample
+    // divisor): the slope is taken per full-resolution pixel.
+    double downsample = 1.0;
     // Surface colour at a texture position that has been mirrored into 0..1.
     std::function<Rgb(double u, double v)> map;
 };

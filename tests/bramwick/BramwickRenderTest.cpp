@@ -362,7 +362,8 @@ INSTANTIATE_TEST_SUITE_P(Maps, BramwickPattern,
 TEST_F(BramwickFixture, DownsampledFrameDividesPixelSizesAndPoints)
 {
     // A half-resolution frame of a 192 x 160 layer: "Bevel End" 20 and the
-    // light positions act at half their values.
+    // light positions act at half their values, and the slope of a pixel
+    // step is half the height difference (two full-resolution pixels).
     mEffect->setDownsample(2);
     mEffect->setLayerSize(2 * kW, 2 * kH);
     set("Bevel End", "20");
@@ -370,6 +371,7 @@ TEST_F(BramwickFixture, DownsampledFrameDividesPixelSizesAndPoints)
     set("L1 Height", "20");
     set("L1 Color", "#FFFFFF");
     Settings s = BevelReference::Defaults(kW, kH);
+    s.downsample = 2;
     s.endPx = 10;
     s.lights[0].x = 60;
     s.lights[0].y = 20;

@@ -43,6 +43,10 @@ uniform vec2 viewSize;
 uniform float bevelHeight;
 uniform float edgeClip;
 uniform float edgeFeather;
+// Full-resolution pixels per pixel of this frame: the slope of the height
+// per pixel is taken per full-resolution pixel, so that a downsampled frame
+// gets the normals (and the colour's slide) of the full render.
+uniform float pixelsPerPixel;
 
 const float PI = 3.14159265359;
 // A light nearer than this (in frame widths) is taken at this distance, so
@@ -138,8 +142,8 @@ void main()
     float tr = bumpFunc(uvMap(vec2(uv.x + step.x, uv.y + step.y)));
     float r = bumpFunc(uvMap(vec2(uv.x + step.x, uv.y)));
     float br = bumpFunc(uvMap(vec2(uv.x + step.x, uv.y - step.y)));
-    float dx = 3.0 * tl + 10.0 * l + 3.0 * bl - 3.0 * tr - 10.0 * r - 3.0 * br;
-    float dy = 3.0 * tl + 10.0 * t + 3.0 * tr - 3.0 * bl - 10.0 * b - 3.0 * br;
+    float dx = (3.0 * tl + 10.0 * l + 3.0 * bl - 3.0 * tr - 10.0 * r - 3.0 * br) / pixelsPerPixel;
+    float dy = (3.0 * tl + 10.0 * t + 3.0 * tr - 3.0 * bl - 10.0 * b - 3.0 * br) / pixelsPerPixel;
     vec3 N = normalize(vec3(-dx, dy, -1.0));
     float w = bumpFunc(uv);
 

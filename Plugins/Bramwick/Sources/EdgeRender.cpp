@@ -40,6 +40,7 @@ EdgeRender::~EdgeRender() = default;
 bool EdgeRender::prepare(PF_InData* in_data, PF_OutData* out_data)
 {
     const double ds = DownsampleDivisor(in_data);
+    downsample = ds;
     bool allRead = true;
     auto note = [&allRead](bool read) { allRead = read && allRead; };
 
@@ -189,6 +190,7 @@ void EdgeRender::draw(GLuint, GLuint heightMap, Vec2 size, double gammaValue, do
     mShader->setUniform1f("roughness", float(roughness));
     mShader->setUniform1f("metallic", float(metallic));
     mShader->setUniform2f("viewSize", size);
+    mShader->setUniform1f("pixelsPerPixel", float(downsample));
     mShader->setUniform1f("bevelHeight", float(bevelHeight));
     mShader->setUniform1f("edgeClip", float(clipScale * edgeClip));
     mShader->setUniform1f("edgeFeather", float(edgeFeather * 0.1 * featherScale));

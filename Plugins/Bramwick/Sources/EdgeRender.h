@@ -87,6 +87,9 @@ private:
     double bevelStart = BevelParams::kBevelStartDefault;
     double bevelEnd = BevelParams::kBevelEndDefault;
 
+    // The downsample divisor of the frame: the normal's slope is per pixel
+    // of the full resolution.
+    double downsample = 1.0;
     double startPx = BevelParams::kBevelStartDefault;
     double endPx = BevelParams::kBevelEndDefault;
     double bevelHeight = BevelParams::kBevelHeightDefault / 100.0;
