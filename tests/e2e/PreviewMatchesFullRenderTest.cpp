@@ -53,6 +53,56 @@ const std::map<std::string, Allowance> kAllowances = {
                  "colour where the reference averages both (triangles have a diagonal edge more, the radial "
                  "transitions' edge runs across cells), and each cell's colour is one sample of the layer, grey in "
                  "the one-pixel checker"}},
+    {"Jorvale: Fill Type=Solid Color",
+     {9.5, 10.0,
+      "Overlay (the row's blend) is not linear: on the sample frame's one-pixel checker the full render gives "
+      "overlay(black)=black and overlay(white)=white, grey on average, while a preview overlays the checker's "
+      "grey average and gets the paint colour itself (half the range off in every channel); the one-pixel lines "
+      "miss alike. The same maths on the CPU scores the same, and below 0.3 with the fine-detail panel flat grey"}},
+    {"Jorvale: Fill Type=Radial Gradient",
+     {6.5, 7.0,
+      "Overlay is not linear: over the one-pixel checker and lines the average of the blends (grey) is not the "
+      "blend of the average (the paint colour); the same maths on the CPU scores 6.07 / 6.30, and below 0.3 with "
+      "the fine-detail panel flat grey"}},
+    {"Jorvale: Fill Type=Sweep Gradient",
+     {7.0, 7.5,
+      "Overlay is not linear: over the one-pixel checker and lines the average of the blends (grey) is not the "
+      "blend of the average (the paint colour); the same maths on the CPU scores 6.28 / 6.92, and below 0.3 with "
+      "the fine-detail panel flat grey"}},
+    {"Jorvale: Color Stop Amount=3",
+     {6.5, 6.5,
+      "Overlay is not linear over the one-pixel checker and lines (see Solid Color); each added stop (red at 20 "
+      "%, 30 % ...) turns more of the ramp red, which misses more there than blue; the same maths on the CPU "
+      "scores 6.05 / 6.02"}},
+    {"Jorvale: Color Stop Amount=4",
+     {7.5, 7.5,
+      "as Color Stop Amount=3: Overlay over one-pixel detail; CPU maths 7.10 / 7.05"}},
+    {"Jorvale: Color Stop Amount=5",
+     {8.5, 8.5,
+      "as Color Stop Amount=3: Overlay over one-pixel detail; CPU maths 8.09 / 8.18"}},
+    {"Jorvale: Color Stop Amount=6",
+     {9.0, 9.5,
+      "as Color Stop Amount=3: Overlay over one-pixel detail; CPU maths 8.67 / 8.96"}},
+    {"Jorvale: Color Stop Amount=7",
+     {9.5, 10.0,
+      "as Color Stop Amount=3: Overlay over one-pixel detail, the ramp nearly all red"}},
+    {"Jorvale: Color Stop Amount=8",
+     {9.5, 10.0,
+      "as Color Stop Amount=3: Overlay over one-pixel detail, the ramp nearly all red"}},
+    {"Jorvale: Color Stop Amount=9",
+     {9.5, 10.0,
+      "as Color Stop Amount=3: Overlay over one-pixel detail, the ramp nearly all red"}},
+    {"Jorvale: Color Stop Amount=10",
+     {9.5, 10.0,
+      "as Color Stop Amount=3: Overlay over one-pixel detail; CPU maths 8.99 / 9.44"}},
+    {"Jorvale: Color Stop Amount=11",
+     {9.5, 10.0,
+      "as Solid Color: the 11th stop (red at 100 %) takes the blue end's place, so the whole ramp is red"}},
+    {"Lummoth: Map Type=Layer",
+     {10.0, 10.0,
+      "the map is the layer's own luma: over the one-pixel checker the full render moves alternate pixels 128 "
+      "pixels left and right, while a preview's map is the checker's grey average and moves nothing; the same "
+      "maths on the CPU scores 9.15 / 9.25, and 0.62 / 0.68 with the fine-detail panel flat grey"}},
 };
 
 // The bound of a choice (empty for the row itself) of a plug-in's row.
