@@ -7,13 +7,13 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "TamrelHost/SampleFrame.h"
 #include "TamrelHost/SampleLayers.h"
+#include "support/AtWorkInstance.h"
 #include "support/AtWorkSettings.h"
 #include "support/FreshLibrary.h"
 #include "support/LoadedPlugin.h"
@@ -49,27 +49,6 @@ World InputOf(const AtWork& row, const FrameSize& size)
         for (int x = 0; x < size.width; ++x)
             *tiled.pixel8(x, y) = *picture.pixel8(x % picture.width(), y % picture.height());
     return tiled;
-}
-
-// Sets the row's time, parameters and layers on an instance at full
-// resolution.
-void ApplyRow(TamrelTest::LoadedPlugin& plugin, const AtWork& row)
-{
-    plugin.effect().setTime(row.time);
-    plugin.effect().setDownsample(1);
-    for (const auto& param : row.params)
-        plugin.set(param.first, param.second);
-    for (const auto& layer : row.layers) {
-        std::string error;
-        const int index = plugin.effect().findParam(layer.first, error);
-        ASSERT_GT(index, 0) << error;
-        if (layer.second == "self")
-            plugin.effect().setLayer(index, LayerChoice{LayerChoice::Self, nullptr, "self"});
-        else if (layer.second == "none")
-            plugin.setLayer(index, nullptr);
-        else
-            plugin.setLayer(index, std::make_shared<World>(makeSampleLayer(layer.second)), layer.second);
-    }
 }
 
 // One frame of `size` through the instance, the layer sized alike.
@@ -127,13 +106,13 @@ TEST_P(FrameSizeSequence, RendersEachSizeAsAFreshProcess)
     std::vector<World> frames;
     {
         TamrelTest::LoadedPlugin plugin(row.plugin);
-        ApplyRow(plugin, row);
+        TamrelTest::ApplyAtWork(plugin, row, 1);
         for (const FrameSize& size : kSequence)
             frames.push_back(RenderAt(plugin, row, size));
     }
     // The last size from a library loaded afresh: statics no frame touched.
     TamrelTest::LoadedPlugin fresh(TamrelTest::FreshLibrary(row.plugin));
-    ApplyRow(fresh, row);
+    TamrelTest::ApplyAtWork(fresh, row, 1);
     const World freshLast = RenderAt(fresh, row, kSequence[3]);
 
     EXPECT_EQ(Differences(frames[2], frames[0]), "") << row.plugin << ": 640x360 again after 1920x1080";

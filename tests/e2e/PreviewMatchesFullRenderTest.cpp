@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "TamrelHost/SampleLayers.h"
+#include "support/AtWorkInstance.h"
 #include "support/AtWorkSettings.h"
 #include "support/LoadedPlugin.h"
 #include "support/PopupChoices.h"
@@ -148,24 +149,8 @@ namespace {
 // host hands them at 1/factor (a picture reduced alike).
 void SetUpAtWork(TamrelTest::LoadedPlugin& plugin, const AtWork& row, const World& frame, int factor)
 {
-    plugin.effect().setTime(row.time);
-    plugin.effect().setDownsample(factor);
     plugin.effect().setLayerSize(frame.width(), frame.height());
-    for (const auto& param : row.params)
-        plugin.set(param.first, param.second);
-    for (const auto& layer : row.layers) {
-        std::string error;
-        const int index = plugin.effect().findParam(layer.first, error);
-        ASSERT_GT(index, 0) << error;
-        if (layer.second == "self") {
-            plugin.effect().setLayer(index, LayerChoice{LayerChoice::Self, nullptr, "self"});
-        } else if (layer.second == "none") {
-            plugin.setLayer(index, nullptr);
-        } else {
-            plugin.setLayer(index, std::make_shared<World>(makeSampleLayer(layer.second).downsampled(factor)),
-                            layer.second);
-        }
-    }
+    TamrelTest::ApplyAtWork(plugin, row, factor);
 }
 
 // `row` (with `choice` named for messages and allowances, empty for the row
