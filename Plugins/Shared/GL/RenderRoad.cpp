@@ -119,7 +119,7 @@ PF_Err RunRoad(const RenderOptions& options, RenderFrame& frame, const RenderSte
     AEOpenglMainFrameBuffer* frameBuffer =
         options.frameBuffer ? options.frameBuffer : AEOpenglMainFrameBuffer::mainFrameBuffer();
     frame.frameBuffer = frameBuffer;
-    frameBuffer->prepare(width, height, options.multisample);
+    frameBuffer->prepare(width, height, options.multisample, info.targetFormat);
     {
         DrawingSession session(frameBuffer, options.depth);
         if (options.prepareBeforeUpload && prepare)
