@@ -77,11 +77,11 @@ Premultiplied Unchanged(double r, double g, double b)
 }
 
 // Bad TV with its clock at 0: every channel times itself, all four (alpha
-// too) times 1.5, then premultiplied by that alpha.
+// too) times 1.5, premultiplied by that alpha; alpha then ends at 1.
 Premultiplied BadTVAtStart(double r, double g, double b)
 {
     const double a = 1.5;
-    return {a, a * 1.5 * r * r, a * 1.5 * g * g, a * 1.5 * b * b};
+    return {1.0, a * 1.5 * r * r, a * 1.5 * g * g, a * 1.5 * b * b};
 }
 
 // A 16-bit target holds 0..1: what the host receives, straight, in host

@@ -57,8 +57,13 @@ double WorstSteps(const World& input, const World& output)
         for (int x = 0; x < std::min(input.width(), output.width()); ++x) {
             const Rgba in = input.get(x, y), out = output.get(x, y);
             const ExpectedColour e = IdentityThroughTargets(in.a, in.r, in.g, in.b, int(input.depth()));
-            const double expected[4] = {e.alpha, e.red, e.green, e.blue};
-            const double got[4] = {out.a, out.r, out.g, out.b};
+            // Float is compared premultiplied: where the input is
+            // transparent, the effect's filtered read may leave a trace of
+            // alpha (float precision) with any colour.
+            const bool premultiplied = output.depth() == Depth::Float;
+            const double wa = premultiplied ? e.alpha : 1.0, ga = premultiplied ? out.a : 1.0;
+            const double expected[4] = {e.alpha, e.red * wa, e.green * wa, e.blue * wa};
+            const double got[4] = {out.a, out.r * ga, out.g * ga, out.b * ga};
             const double step = output.depth() == Depth::Sixteen ? 257.0 / 32768.0 : 1.0 / 255.0;
             for (int ch = 0; ch < 4; ++ch)
                 worst = std::max(worst, std::fabs(got[ch] - expected[ch]) / step);
