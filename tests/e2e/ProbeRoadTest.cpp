@@ -18,7 +18,7 @@
 #include "support/GLErrorHook.h"
 
 using namespace TamrelHost;
-using TamrelTest::Expected8;
+using TamrelTest::ExpectedColour;
 using TamrelTest::IdentityThroughTargets;
 
 namespace {
@@ -52,22 +52,21 @@ void FillPattern(World& world)
 // `input`, in 8-bit steps, over their overlap.
 double WorstSteps(const World& input, const World& output)
 {
-    const double divisor = input.depth() == Depth::Sixteen ? 65535.0 / 32768.0 : 1.0;
     double worst = 0.0;
     for (int y = 0; y < std::min(input.height(), output.height()); ++y)
         for (int x = 0; x < std::min(input.width(), output.width()); ++x) {
             const Rgba in = input.get(x, y), out = output.get(x, y);
-            const Expected8 e = IdentityThroughTargets(in.a, in.r, in.g, in.b, divisor);
-            const double expected[4] = {e.alpha, e.red, e.green, e.blue};
-            const double got[4] = {out.a, out.r, out.g, out.b};
-            for (int ch = 0; ch < 4; ++ch) {
-                // In the output's own units: 16-bit holds steps x 257 (clamped at 32768).
-                double want = expected[ch] / 255.0;
-                if (output.depth() == Depth::Sixteen)
-                    want = std::min(32768.0, expected[ch] * 257.0) / 32768.0;
-                const double step = output.depth() == Depth::Sixteen ? 257.0 / 32768.0 : 1.0 / 255.0;
-                worst = std::max(worst, std::fabs(got[ch] - want) / step);
-            }
+            const ExpectedColour e = IdentityThroughTargets(in.a, in.r, in.g, in.b, int(input.depth()));
+            // Float is compared premultiplied: where the input is
+            // transparent, the effect's filtered read may leave a trace of
+            // alpha (float precision) with any colour.
+            const bool premultiplied = output.depth() == Depth::Float;
+            const double wa = premultiplied ? e.alpha : 1.0, ga = premultiplied ? out.a : 1.0;
+            const double expected[4] = {e.alpha, e.red * wa, e.green * wa, e.blue * wa};
+            const double got[4] = {out.a, out.r * ga, out.g * ga, out.b * ga};
+            const double step = output.depth() == Depth::Sixteen ? 257.0 / 32768.0 : 1.0 / 255.0;
+            for (int ch = 0; ch < 4; ++ch)
+                worst = std::max(worst, std::fabs(got[ch] - expected[ch]) / step);
         }
     return worst;
 }

@@ -1,6 +1,11 @@
 // The main frame buffer's two forms and its texture targets.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <cstdlib>
+#include <string>
+
 #include "GL/GLAllocation.h"
 #include "RoadTestSupport.h"
 
@@ -234,6 +239,147 @@ TEST_F(GLTest, AFailedAllocationFailsTheFrameWithAMessage)
     FakeHost next;
     ASSERT_EQ(RenderIdentity(next, input, output, options), PF_Err_NONE);
     EXPECT_LE(CompareWithIdentity(input, output).maxSteps, 1.0);
+}
+
+} // namespace
+
+namespace {
+
+using Tamrel::UnitTest::GLTexture;
+
+// The internal format of colour attachment 0 of the bound draw framebuffer.
+GLenum DrawnFormat()
+{
+    GLint type = 0, name = 0, format = 0;
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE, &type);
+    glGetFramebufferAttachmentParameteriv(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0,
+                                          GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    if (static_cast<GLenum>(type) == GL_TEXTURE) {
+        glBindTexture(GL_TEXTURE_2D, static_cast<GLuint>(name));
+        glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+        glBindTexture(GL_TEXTURE_2D, 0);
+    } else if (static_cast<GLenum>(type) == GL_RENDERBUFFER) {
+        glBindRenderbuffer(GL_RENDERBUFFER, static_cast<GLuint>(name));
+        glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &format);
+        glBindRenderbuffer(GL_RENDERBUFFER, 0);
+    }
+    return static_cast<GLenum>(format);
+}
+
+GLenum TextureFormat(GLuint texture)
+{
+    GLint format = 0;
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_INTERNAL_FORMAT, &format);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    return static_cast<GLenum>(format);
+}
+
+// Every frame draws into targets of its own depth, the output renderbuffer
+// and the render textures too, whatever depth came before: 8-bit frames keep
+// RGBA8.
+TEST_F(GLTest, EachFrameDrawsInTargetsOfItsDepth)
+{
+    struct Frame {
+        int format;
+        GLenum target;
+    } const frames[] = {{PF_PixelFormat_ARGB32, GL_RGBA8},   {PF_PixelFormat_ARGB64, GL_RGBA16},
+                        {PF_PixelFormat_ARGB32, GL_RGBA8},   {PF_PixelFormat_ARGB128, GL_RGBA32F},
+                        {PF_PixelFormat_ARGB64, GL_RGBA16}, {PF_PixelFormat_ARGB32, GL_RGBA8}};
+    for (bool multisample : {true, false}) {
+        FakeHost host;
+        AEOpenglMainFrameBuffer frameBuffer;
+        RenderOptions options;
+        options.frameBuffer = &frameBuffer;
+        options.multisample = multisample;
+        int index = 0;
+        for (const Frame& frame : frames) {
+            SCOPED_TRACE("frame " + std::to_string(index++) + (multisample ? " multisampled" : ""));
+            TestWorld input(frame.format, 13, 7, 0);
+            TestWorld output(frame.format, 13, 7, 0);
+            FillPattern(input);
+            host.worldFormats[input.def()] = frame.format;   // a new world may take an earlier one's place
+            GLenum drawn = GL_NONE, scratch = GL_NONE, popped = GL_NONE;
+            ASSERT_EQ(RenderIdentity(host, input, output, options, nullptr,
+                                     [&](RenderFrame& f) {
+                                         drawn = DrawnFormat();
+                                         GLTexture texture(f.frameBuffer->createRenderTexture(false));
+                                         scratch = TextureFormat(texture.get());
+                                         f.frameBuffer->pushRenderContext(false, false);
+                                         GLTexture top(f.frameBuffer->popRenderContext());
+                                         popped = TextureFormat(top.get());
+                                         IdentityDraw(f);
+                                     }),
+                      PF_Err_NONE);
+            EXPECT_EQ(drawn, frame.target);
+            EXPECT_EQ(scratch, frame.target);
+            EXPECT_EQ(popped, frame.target);
+            glBindRenderbuffer(GL_RENDERBUFFER, frameBuffer.outputRenderbuffer());
+            GLint outputFormat = 0;
+            glGetRenderbufferParameteriv(GL_RENDERBUFFER, GL_RENDERBUFFER_INTERNAL_FORMAT, &outputFormat);
+            glBindRenderbuffer(GL_RENDERBUFFER, 0);
+            EXPECT_EQ(static_cast<GLenum>(outputFormat), frame.target);
+            EXPECT_LE(CompareWithIdentity(input, output).maxSteps, 1.0);
+        }
+        frameBuffer.destory();
+    }
+}
+
+// A 16-bit frame comes back level for level, white (32768) included; a
+// float frame to float precision, values beyond 0..1 included.
+TEST_F(GLTest, DeepFramesComeBackAtTheirOwnPrecision)
+{
+    FakeHost host;
+    AEOpenglMainFrameBuffer frameBuffer;
+    RenderOptions options;
+    options.frameBuffer = &frameBuffer;
+    for (bool multisample : {true, false}) {
+        options.multisample = multisample;
+        SCOPED_TRACE(multisample ? "multisampled" : "single-sampled");
+        // 256 x 129 pixels: every host level once in red, opaque.
+        TestWorld sixteen(PF_PixelFormat_ARGB64, 256, 129, 6);
+        TestWorld sixteenOut(PF_PixelFormat_ARGB64, 256, 129, 2);
+        for (int y = 0; y < sixteen.height(); ++y)
+            for (int x = 0; x < sixteen.width(); ++x) {
+                const int level = std::min(y * 256 + x, int(PF_MAX_CHAN16));
+                sixteen.pixel16(x, y) = PF_Pixel16{PF_MAX_CHAN16, A_u_short(level), A_u_short(PF_MAX_CHAN16 - level),
+                                                   A_u_short((level * 7) % (PF_MAX_CHAN16 + 1))};
+            }
+        ASSERT_EQ(RenderIdentity(host, sixteen, sixteenOut, options), PF_Err_NONE);
+        int worst = 0;
+        for (int y = 0; y < sixteen.height(); ++y)
+            for (int x = 0; x < sixteen.width(); ++x) {
+                const PF_Pixel16& in = sixteen.pixel16(x, y);
+                const PF_Pixel16& out = sixteenOut.pixel16(x, y);
+                worst = std::max({worst, std::abs(in.alpha - out.alpha), std::abs(in.red - out.red),
+                                  std::abs(in.green - out.green), std::abs(in.blue - out.blue)});
+            }
+        EXPECT_EQ(worst, 0);
+        EXPECT_EQ(sixteenOut.pixel16(0, 128).red, PF_MAX_CHAN16);
+
+        // Neighbours far apart, so that a read between two pixels shows.
+        TestWorld deep(PF_PixelFormat_ARGB128, 61, 23, 4);
+        TestWorld deepOut(PF_PixelFormat_ARGB128, 61, 23, 0);
+        for (int y = 0; y < deep.height(); ++y)
+            for (int x = 0; x < deep.width(); ++x)
+                deep.pixelFloat(x, y) = PF_PixelFloat{1.0f, float((x * 37 + y * 11) % 97) / 24.0f - 1.0f,
+                                                      float(x + y) * 1e-4f, (x + y) % 2 ? 3.0f : 1e-3f};
+        ASSERT_EQ(RenderIdentity(host, deep, deepOut, options), PF_Err_NONE);
+        double worstFloat = 0;
+        for (int y = 0; y < deep.height(); ++y)
+            for (int x = 0; x < deep.width(); ++x) {
+                const PF_PixelFloat& in = deep.pixelFloat(x, y);
+                const PF_PixelFloat& out = deepOut.pixelFloat(x, y);
+                const float pairs[4][2] = {{in.alpha, out.alpha}, {in.red, out.red}, {in.green, out.green},
+                                           {in.blue, out.blue}};
+                for (const auto& p : pairs)
+                    worstFloat = std::max(worstFloat, std::fabs(double(p[0]) - p[1]) / std::max(1.0, std::fabs(double(p[0]))));
+            }
+        // The identity effect's filtered read at a pixel's centre takes a
+        // trace (some 5e-6) of its neighbours, here up to 3000 times larger.
+        EXPECT_LE(worstFloat, 2e-5);
+    }
 }
 
 } // namespace

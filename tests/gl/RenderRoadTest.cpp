@@ -70,7 +70,7 @@ TEST_F(GLTest, OpaqueSixteenBitWhiteReadsBackAsTheHostsWhite)
 
     ASSERT_EQ(RenderIdentity(host, input, output), PF_Err_NONE);
 
-    // A full 8-bit target value is 32896 in 16 bits; the host's channels end at 32768.
+    // The 16-bit targets hold the host's white as 32768 of 65535 after the output pass.
     for (int y = 0; y < 4; ++y)
         for (int x = 0; x < 8; ++x) {
             const PF_Pixel16& p = output.pixel16(x, y);
@@ -131,8 +131,8 @@ TEST_F(GLTest, OutputPassUnpremultipliesIntoTheHostsOrder)
     TestWorld output(PF_PixelFormat_ARGB128, 6, 4, 0);
     ASSERT_EQ(RenderIdentity(host, input, output, RenderOptions(), nullptr, draw), PF_Err_NONE);
     // Premultiplied (0.25, 0.5, 0.1, 0.5) is straight (0.5, 1.0, 0.2) at alpha 0.5;
-    // two 8-bit targets on the way allow a step and a half.
-    const double tolerance = 1.5 / 255.0;
+    // float targets on the way keep it to float precision.
+    const double tolerance = 1e-6;
     const PF_PixelFloat& p = output.pixelFloat(3, 2);
     EXPECT_NEAR(p.alpha, 0.5, tolerance);
     EXPECT_NEAR(p.red, 0.5, tolerance);

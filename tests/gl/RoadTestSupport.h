@@ -81,14 +81,16 @@ inline void ReadColour(TestWorld& world, int x, int y, double c[4])
     }
 }
 
-// The output value the reference gives for one channel, in the output's units.
-inline double InHostUnits(int format, double steps8)
+// The bits of a host pixel format: 8, 16 or 32.
+inline int DepthOf(int format)
 {
-    if (format == PF_PixelFormat_ARGB32)
-        return steps8;
-    if (format == PF_PixelFormat_ARGB64)
-        return To16(steps8);
-    return steps8 / 255.0;
+    return format == PF_PixelFormat_ARGB32 ? 8 : format == PF_PixelFormat_ARGB64 ? 16 : 32;
+}
+
+// One host unit of 0..1: 255 (8-bit), 32768 (16-bit) or 1 (float).
+inline double HostRange(int format)
+{
+    return format == PF_PixelFormat_ARGB32 ? 255.0 : format == PF_PixelFormat_ARGB64 ? 32768.0 : 1.0;
 }
 
 inline double HostChannel(TestWorld& world, int x, int y, int channel)
@@ -120,10 +122,9 @@ struct Deviation {
 };
 
 // How far `output` lies from the identity reference of `input` over their
-// overlap, in 8-bit steps; `divisor` is the road's multiplier16bit.
+// overlap, in 8-bit steps.
 inline Deviation CompareWithIdentity(TestWorld& input, TestWorld& output)
 {
-    const double divisor = input.format() == PF_PixelFormat_ARGB64 ? 65535.0 / 32768.0 : 1.0;
     const double step = StepOf(output.format());
     Deviation d;
     double sum = 0.0;
@@ -132,11 +133,17 @@ inline Deviation CompareWithIdentity(TestWorld& input, TestWorld& output)
         for (int x = 0; x < std::min(input.width(), output.width()); ++x) {
             double c[4];
             ReadColour(input, x, y, c);
-            const Expected8 e = IdentityThroughTargets(c[0], c[1], c[2], c[3], divisor);
+            const ExpectedColour e = IdentityThroughTargets(c[0], c[1], c[2], c[3], DepthOf(input.format()));
             const double expected[4] = {e.alpha, e.red, e.green, e.blue};
+            // A float frame is compared premultiplied: where the input is
+            // transparent, the effect's filtered read may leave a trace of
+            // alpha (float precision) with any colour.
+            const bool premultiplied = output.format() == PF_PixelFormat_ARGB128;
+            const double gotAlpha = premultiplied ? HostChannel(output, x, y, 0) : 1.0;
             for (int ch = 0; ch < 4; ++ch) {
-                const double diff =
-                    std::fabs(HostChannel(output, x, y, ch) - InHostUnits(output.format(), expected[ch])) / step;
+                const double got = HostChannel(output, x, y, ch) * (ch > 0 ? gotAlpha : 1.0);
+                const double want = expected[ch] * (ch > 0 && premultiplied ? e.alpha : 1.0);
+                const double diff = std::fabs(got - want * HostRange(output.format())) / step;
                 d.maxSteps = std::max(d.maxSteps, diff);
                 sum += diff;
                 ++count;

@@ -22,7 +22,8 @@ TamrelHost::World Make(const Picture& picture, TamrelHost::Depth depth, int padd
 
 // Premultiplied differences in 8-bit steps, over all channels of the pixels
 // not masked out. `expected` holds the straight colours the host should
-// receive (clamped to 0..1 here, as the 8-bit render targets do); `skip`,
+// receive (clamped to 0..1 here, as 8- and 16-bit render targets do, and so
+// is a float output); `skip`,
 // when given, marks pixels left out (one flag per pixel, row 0 first).
 Difference Compare(const Picture& expected, const TamrelHost::World& output, const std::vector<bool>* skip = nullptr);
 

@@ -245,9 +245,7 @@ TEST_P(TilvaneSquares, CellColourIsTheSampleAtItsCentre)
 
     const Difference d = Compare(output, SquareCells(image, c.size * c.ratio, c.size, c.useAlpha));
     EXPECT_LE(d.bad, d.checked / 100) << d.text();
-    // The 8-bit render target holds a 16-bit frame divided by its range
-    // factor of about 2, so one bit of its precision is lost on the way out.
-    EXPECT_LE(d.mean, c.depth == Depth::Sixteen ? 1.3 : 0.6) << d.text();
+    EXPECT_LE(d.mean, 0.6) << d.text();
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -14,7 +14,7 @@ using TamrelTest::Rgba;
 namespace {
 
 // What the output pass hands the host for one straight channel and alpha
-// that the shader premultiplies into an 8-bit target.
+// that the shader premultiplies into an 8- or 16-bit target.
 double Straight(double channel, double alpha, double storedAlpha)
 {
     const double stored = Clamp01(channel * alpha);

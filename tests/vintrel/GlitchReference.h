@@ -1,7 +1,7 @@
 #pragma once
 // The glitch's maths on the CPU where it does not depend on the shader's
 // random numbers: Bad TV with its clock at 0, Bad TV at a running clock for
-// a given scan-line period, and what the 8-bit render target makes of a
+// a given scan-line period, and what an 8- or 16-bit render target makes of a
 // colour raised above 1.
 
 #include "support/StraightPicture.h"
@@ -32,7 +32,8 @@ double BadTVWobble(double py, double r, double iTime);
 // the layer read with linear filtering (clamped to the edge) at the
 // shifted position, red and blue multiplied by the layer read to either
 // side, green by itself, all four channels by 1.5, premultiplied and
-// clamped by the 8-bit target. Returns the straight colours the host
+// clamped as an 8- or 16-bit target does (the comparison clamps a float
+// frame's colour above 1 alike). Returns the straight colours the host
 // receives.
 Picture BadTV(const Picture& input, double iTime, double r, bool wobble);
 

@@ -94,9 +94,9 @@ protected:
         mEffect->setTime(seconds);
     }
 
-    // Deep input is not rounded to 8 bits before the effect, but the render
-    // target is, and the output again: a flat picture carries the same
-    // rounding in every pixel, so there the mean is as large as the max.
+    // An 8-bit frame's render target rounds to 8 bits, and the output
+    // again: a flat picture carries the same rounding in every pixel, so
+    // there the mean is as large as the max.
     void expectMatches(const Picture& expected, const World& output, double meanSteps = 0.6)
     {
         const PictureWorlds::Difference d = PictureWorlds::Compare(expected, output);

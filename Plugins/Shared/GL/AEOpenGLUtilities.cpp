@@ -142,13 +142,13 @@ bool AEOpenGLUtilities::DescribeFormat(int format, PixelFormatInfo& info)
 {
     switch (format) {
     case PF_PixelFormat_ARGB32:
-        info = PixelFormatInfo{format, 4, GL_UNSIGNED_BYTE, 1.0f};
+        info = PixelFormatInfo{format, 4, GL_UNSIGNED_BYTE, 1.0f, GL_RGBA8};
         return true;
     case PF_PixelFormat_ARGB64:
-        info = PixelFormatInfo{format, 8, GL_UNSIGNED_SHORT, 65535.0f / 32768.0f};
+        info = PixelFormatInfo{format, 8, GL_UNSIGNED_SHORT, 65535.0f / 32768.0f, GL_RGBA16};
         return true;
     case PF_PixelFormat_ARGB128:
-        info = PixelFormatInfo{format, 16, GL_FLOAT, 1.0f};
+        info = PixelFormatInfo{format, 16, GL_FLOAT, 1.0f, GL_RGBA32F};
         return true;
     default:
         return false;
@@ -374,7 +374,8 @@ void AEOpenGLUtilities::ReadBack(unsigned width, unsigned height, PF_LayerDef* i
             continue;
         }
         if (format == PF_PixelFormat_ARGB64) {
-            // 8-bit white reads back as 32896; the host's channels end at 32768.
+            // The host's channels end at 32768; a target brighter than white
+            // (or one of 8 bits, whose white reads back as 32896) is cut there.
             for (size_t i = 0; i < copied; i += 2) {
                 uint16_t value;
                 std::memcpy(&value, row + i, 2);

@@ -16,6 +16,7 @@ struct PixelFormatInfo {
     unsigned long bytesPerPixel = 4;
     gl::GLenum pixelType = gl::GL_UNSIGNED_BYTE;
     float multiplier16bit = 1.0f;   // 65535/32768 for 16-bit: host 16-bit channels end at 32768
+    gl::GLenum targetFormat = gl::GL_RGBA8;   // the render targets that keep the depth
 };
 
 // Moves pixels between host worlds and OpenGL. Host pixels go up unswizzled

@@ -68,13 +68,14 @@ AEOpenglMainFrameBuffer* AEOpenglMainFrameBuffer::mainFrameBuffer()
     return &kSharedMainFrameBuffer;
 }
 
-void AEOpenglMainFrameBuffer::prepare(long width, long height, bool multisample)
+void AEOpenglMainFrameBuffer::prepare(long width, long height, bool multisample, GLenum colourFormat)
 {
     // A size whose multisampled target the driver refused is drawn
     // single-sampled rather than not at all.
-    if (multisample && width == mRefusedWidth && height == mRefusedHeight)
+    if (multisample && width == mRefusedWidth && height == mRefusedHeight && colourFormat == mRefusedFormat)
         multisample = false;
-    if (width == mWidth && height == mHeight && multisample == mMultisample && mWidth > 0)
+    if (width == mWidth && height == mHeight && multisample == mMultisample && colourFormat == mColourFormat &&
+        mWidth > 0)
         return;
     unprepare();
     if (width <= 0 || height <= 0)
@@ -82,6 +83,7 @@ void AEOpenglMainFrameBuffer::prepare(long width, long height, bool multisample)
     mWidth = width;
     mHeight = height;
     mMultisample = multisample;
+    mColourFormat = colourFormat;
     mSamples = 0;
     if (mMultisample) {
         GLint maxSamples = 0;
@@ -100,7 +102,7 @@ void AEOpenglMainFrameBuffer::makeOutputRenderbuffer()
     mOutputRenderbuffer = MakeGLRenderbuffer();
     glBindRenderbuffer(GL_RENDERBUFFER, mOutputRenderbuffer.get());
     GLAllocation::ForgetEarlierErrors();
-    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, static_cast<GLsizei>(mWidth), static_cast<GLsizei>(mHeight));
+    glRenderbufferStorage(GL_RENDERBUFFER, mColourFormat, static_cast<GLsizei>(mWidth), static_cast<GLsizei>(mHeight));
     try {
         GLAllocation::CheckRenderbuffer("the output renderbuffer", mWidth, mHeight, 0);
     } catch (...) {
@@ -211,21 +213,23 @@ void AEOpenglMainFrameBuffer::pushRenderContext(bool depth, bool stencil)
     RenderTarget& target = mTargets[level];
     if (mMultisample && !target.colour) {
         try {
-            allocateRenderbuffer(target.colour, GL_RGBA8, "the multisampled render target");
+            allocateRenderbuffer(target.colour, mColourFormat, "the multisampled render target");
         } catch (const GLAllocationFailure&) {
             if (level != 0)
                 throw;
             // Too large to multisample: the frame goes on single-sampled.
             const long width = mWidth, height = mHeight;
+            const GLenum format = mColourFormat;
             mRefusedWidth = width;
             mRefusedHeight = height;
-            prepare(width, height, false);
+            mRefusedFormat = format;
+            prepare(width, height, false, format);
             pushRenderContext(depth, stencil);
             return;
         }
     }
     if (!mMultisample && !target.colourTexture)
-        target.colourTexture.reset(createTexture(static_cast<int>(mWidth), static_cast<int>(mHeight), GL_RGBA8,
+        target.colourTexture.reset(createTexture(static_cast<int>(mWidth), static_cast<int>(mHeight), mColourFormat,
                                                  GL_LINEAR, false, "the render target"));
     if (stencil && !target.stencil)
         allocateRenderbuffer(target.stencil, GL_STENCIL_INDEX8, "the stencil buffer");
@@ -293,7 +297,7 @@ GLuint AEOpenglMainFrameBuffer::resolveTop()
     GLuint texture = mTargets[level].colourTexture.get();
     if (mMultisample) {
         if (!mResolveTexture)
-            mResolveTexture.reset(createTexture(static_cast<int>(mWidth), static_cast<int>(mHeight), GL_RGBA8,
+            mResolveTexture.reset(createTexture(static_cast<int>(mWidth), static_cast<int>(mHeight), mColourFormat,
                                                 GL_LINEAR, false, "the resolve texture"));
         blitInto(framebuffers().multisample.get(), mResolveTexture.get());
         texture = mResolveTexture.get();
@@ -468,13 +472,13 @@ GLuint AEOpenglMainFrameBuffer::createTexture(int width, int height, GLenum inte
 
 GLuint AEOpenglMainFrameBuffer::createRenderTexture(bool mipmap)
 {
-    return createTexture(static_cast<int>(mWidth), static_cast<int>(mHeight), GL_RGBA8, GL_LINEAR, mipmap,
+    return createTexture(static_cast<int>(mWidth), static_cast<int>(mHeight), mColourFormat, GL_LINEAR, mipmap,
                          "a scratch texture");
 }
 
 GLuint AEOpenglMainFrameBuffer::createRenderTexture(const Vec2& size, bool mipmap)
 {
-    return createTexture(static_cast<int>(size.x), static_cast<int>(size.y), GL_RGBA8, GL_LINEAR, mipmap,
+    return createTexture(static_cast<int>(size.x), static_cast<int>(size.y), mColourFormat, GL_LINEAR, mipmap,
                          "a scratch texture");
 }
 

@@ -39,19 +39,21 @@ constexpr FrameBufferForm kPluginFrameBufferForm = FrameBufferForm::Newer;
 #endif
 
 // The plug-in's off-screen frame buffer: sized to the input once per size,
-// it gives each frame an 8-bit RGBA render target (premultiplied colour),
-// multisampled or not as `prepare` asked, lets renderers draw into textures
-// in between, hands out zero-filled scratch textures, and at the end of the
-// frame runs the output pass from the render target (resolved first when
-// multisampled) into the output renderbuffer, which the read-back reads.
+// it gives each frame an RGBA render target of the frame's depth
+// (premultiplied colour; RGBA8 for 8-bit frames, RGBA16 for 16-bit, RGBA32F
+// for float), multisampled or not as `prepare` asked, lets renderers draw
+// into textures in between, hands out zero-filled scratch textures, and at
+// the end of the frame runs the output pass from the render target (resolved
+// first when multisampled) into the output renderbuffer, which the read-back
+// reads.
 //
 // Everything of the frame size is kept between frames and made again only
-// when the size or the multisample choice changes: the render targets (one
-// per stack level, with their depth and stencil buffers once asked for),
-// the resolve texture, the output renderbuffer, the input texture and the
-// float read-back buffer. A single-sampled render target is a texture that
-// the output pass reads directly; a multisampled one is resolved into the
-// kept resolve texture. Every allocation is checked: one the driver cannot
+// when the size, the depth or the multisample choice changes: the render
+// targets (one per stack level, with their depth and stencil buffers once
+// asked for), the resolve texture, the output renderbuffer, the input
+// texture and the float read-back buffer. A single-sampled render target is
+// a texture that the output pass reads directly; a multisampled one is
+// resolved into the kept resolve texture. Every allocation is checked: one the driver cannot
 // make throws GLAllocationFailure (GL/GLAllocation.h).
 //
 // Renderbuffers and textures are shared by the plug-in's contexts; the
@@ -70,12 +72,15 @@ public:
     // The process-wide frame buffer, in the plug-in's form.
     static AEOpenglMainFrameBuffer* mainFrameBuffer();
 
-    // Sizes the frame; the same size and choice again changes nothing. A
-    // size whose multisampled render target the driver could not allocate
-    // is drawn single-sampled from then on.
+    // Sizes the frame; the same size, choice and format again changes
+    // nothing. A size whose multisampled render target the driver could not
+    // allocate is drawn single-sampled from then on.
     // `multisample` false: full-frame effects, whose only geometry edge is
     // the quad's diagonal, draw into a single-sampled target.
-    void prepare(long width, long height, bool multisample);
+    // `colourFormat`: the internal format of the render targets, the resolve
+    // texture, the output renderbuffer and the render textures, so a deep
+    // frame keeps its precision up to the read-back.
+    void prepare(long width, long height, bool multisample, gl::GLenum colourFormat = gl::GL_RGBA8);
 
     // Opens a frame: pushes the render target, viewport the frame size,
     // blending off, multisampling on.
@@ -83,8 +88,8 @@ public:
     void beginDrawing();
 
     void pushRenderContext(bool depth, bool stencil);
-    // Resolves the top render target into a new RGBA8 texture (the caller's)
-    // and pops it; 0 when the stack is empty.
+    // Resolves the top render target into a new texture of the frame's
+    // format (the caller's) and pops it; 0 when the stack is empty.
     gl::GLuint popRenderContext();
 
     // Renders into a texture level until popNormalRenderContext; targets do
@@ -99,8 +104,9 @@ public:
     void endDrawing(float multiplier16bit);
 
     // Zero-filled textures of the frame size or of `size`, owned by the
-    // caller. Cleared on the GPU (the bound framebuffer and clear state are
-    // left as they were).
+    // caller: render textures in the frame's format, float ones RGBA32F.
+    // Cleared on the GPU (the bound framebuffer and clear state are left as
+    // they were).
     gl::GLuint createRenderTexture(bool mipmap);
     gl::GLuint createRenderTexture(const Vec2& size, bool mipmap);
     gl::GLuint createFloatRenderTexture(bool linear, bool mipmap);
@@ -125,6 +131,7 @@ public:
     bool isOlderForm() const { return mForm == FrameBufferForm::Older; }
     int samples() const { return mSamples; }
     bool multisample() const { return mMultisample; }
+    gl::GLenum colourFormat() const { return mColourFormat; }
     size_t stackDepth() const { return mStack.size(); }
 
     // The frame's input texture, kept between frames (the road fills it).
@@ -192,6 +199,8 @@ private:
     long mHeight = 0;
     long mRefusedWidth = 0;    // the size whose multisampled target the driver refused
     long mRefusedHeight = 0;
+    gl::GLenum mRefusedFormat = gl::GL_NONE;
+    gl::GLenum mColourFormat = gl::GL_RGBA8;
     unsigned mGeneration = 0;   // changes with every build of the size-dependent objects
     GLRenderbuffer mOutputRenderbuffer;
     std::vector<RenderTarget> mTargets;   // by stack level, kept for the size

@@ -119,7 +119,7 @@ PF_Err RunRoad(const RenderOptions& options, RenderFrame& frame, const RenderSte
     AEOpenglMainFrameBuffer* frameBuffer =
         options.frameBuffer ? options.frameBuffer : AEOpenglMainFrameBuffer::mainFrameBuffer();
     frame.frameBuffer = frameBuffer;
-    frameBuffer->prepare(width, height, options.multisample);
+    frameBuffer->prepare(width, height, options.multisample, info.targetFormat);
     {
         DrawingSession session(frameBuffer, options.depth);
         if (options.prepareBeforeUpload && prepare)
@@ -147,6 +147,10 @@ PF_Err RunRoad(const RenderOptions& options, RenderFrame& frame, const RenderSte
     AEOpenGLUtilities::ReadBack(static_cast<unsigned>(width), static_cast<unsigned>(height), frame.input,
                                 frame.output, in_data, frame.format, frame.bytesPerPixel, frame.pixelType,
                                 frameBuffer->readBackScratch());
+    // The driver frees what this context still held of objects another
+    // context deleted (an earlier frame size's targets) only when this
+    // context flushes; the read-back alone does not.
+    gl::glFlush();
     saver.restore();
     return frame.checkouts.error();
 }

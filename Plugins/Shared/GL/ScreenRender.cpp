@@ -11,7 +11,9 @@ uniform float multiplier16bit;
 out vec4 colourOut;
 void main()
 {
-    vec4 c = texture(videoTexture, uv);
+    // The texel itself: a filtered read at the pixel's centre may take a
+    // trace of its neighbours from a 16-bit or float target.
+    vec4 c = texelFetch(videoTexture, ivec2(gl_FragCoord.xy), 0);
     if (c.a == 0.0)
         c = vec4(0.0);
     else

@@ -133,7 +133,9 @@ void main()
         colour *= 1.5;
     }
 
-    colourOut = vec4(colour.a * colour.rgb, colour.a);
+    // The gain brightens the colour, premultiplied by the raised alpha;
+    // coverage itself ends at 1 (a float target would keep alpha 1.5).
+    colourOut = vec4(colour.a * colour.rgb, min(colour.a, 1.0));
 }
 )";
 

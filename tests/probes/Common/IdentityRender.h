@@ -9,7 +9,7 @@ TAMREL_BEGIN_NAMESPACE
 
 // The identity effect: brings the uploaded host picture into 0..1 with
 // multiplier16bit, swaps it from ARGB to RGBA and premultiplies it, so the
-// output pass gives back the input (within the 8-bit render target).
+// output pass gives back the input (within the render target's depth).
 class IdentityRender {
 public:
     IdentityRender();
