@@ -64,6 +64,11 @@ FinalRender::~FinalRender()
     mVertexBuffer.reset();
 }
 
+double FinalRender::EdgeShift(double divisor)
+{
+    return divisor > 1.0 ? 0.5 * (1.0 - 1.0 / divisor) : 0.0;
+}
+
 int FinalRender::ClampCount(double count)
 {
     if (!(count >= GridParams::kMinCount))
@@ -143,6 +148,11 @@ bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data)
     allRead = ParamHelper::ReadPopUp(in_data, out_data, kGridYOverlapMode, mOverlapY) && allRead;
     ReadPixels(in_data, out_data, kGridSpaceX, mGridSpace.x, allRead);
     ReadPixels(in_data, out_data, kGridSpaceY, mGridSpace.y, allRead);
+
+    const double divisorX = DownsampleDivisor(in_data), divisorY = DownsampleDivisorY(in_data);
+    mDivisor = divisorX;
+    const bool reduced = (divisorX > 1.0 || divisorY > 1.0) && in_data->width > 0 && in_data->height > 0;
+    mReducedLayer = reduced ? Vec2(in_data->width / divisorX, in_data->height / divisorY) : Vec2(0.0, 0.0);
     return allRead;
 }
 
@@ -254,18 +264,23 @@ void FinalRender::bindVertexArray()
     glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer.get());
 }
 
-void FinalRender::buildGrid(Vec2 const& size)
+Vec2 FinalRender::frameExtent(Vec2 const& size) const
 {
-    LayoutGrid(mRects, gridLayout(), size);
+    return mReducedLayer.x > 0.0 ? mReducedLayer : size;
+}
+
+void FinalRender::buildGrid(Vec2 const& extent)
+{
+    LayoutGrid(mRects, gridLayout(), extent);
     glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer.get());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mRects.size() * sizeof(RectData)),
                  mRects.empty() ? nullptr : mRects.data(), GL_DYNAMIC_DRAW);
 }
 
-void FinalRender::setUniforms(Vec2 const& size, float multiplier16bit)
+void FinalRender::setUniforms(Vec2 const& size, Vec2 const& extent, float multiplier16bit)
 {
     const double columns = ClampCount(mColumnCount), rows = ClampCount(mRowCount);
-    const Vec2 shapeSize(size.x / columns, size.y / rows);
+    const Vec2 shapeSize(extent.x / columns, extent.y / rows);
     const double edgeSize = mContentMode == GridParams::kSampleMap ? 1.0 / std::min(size.x, size.y)
                                                                    : 1.0 / std::min(shapeSize.x, shapeSize.y);
     OpenglShader& s = *mShader;
@@ -275,6 +290,7 @@ void FinalRender::setUniforms(Vec2 const& size, float multiplier16bit)
     s.setUniform4f("contentColor", mContentColor);
     s.setUniform2f("textureSize", mContentSize);
     s.setUniform1f("edgeSize", static_cast<float>(edgeSize));
+    s.setUniform1f("edgeShift", static_cast<float>(EdgeShift(mDivisor)));
     s.setUniform2f("shapeSize", shapeSize);
     s.setUniform2f("gridSpace", mGridSpace);
     s.setUniform2f("mirror", static_cast<float>(mMirror % 2), mMirror >= 2 ? 1.0f : 0.0f);
@@ -284,7 +300,8 @@ void FinalRender::setUniforms(Vec2 const& size, float multiplier16bit)
     float angle = static_cast<float>(mAffectAngle);
     if (angle >= 360.0f)
         angle = 0.0f;   // just below a whole turn, rounded up by the float
-    CalculateLineTransitionCorner(mShader.get(), angle, size, "linearTransitionStartPoint", "linearTransitionCorner");
+    CalculateLineTransitionCorner(mShader.get(), angle, extent, "linearTransitionStartPoint",
+                                  "linearTransitionCorner");
     s.setUniform1f("affectRandomSeed", static_cast<float>(mAffectSeed));
     s.setUniform2f("offsetTrans", mOffset);
     s.setUniform1f("offsetRandom", static_cast<float>(mOffsetRandom));
@@ -304,7 +321,8 @@ void FinalRender::setUniforms(Vec2 const& size, float multiplier16bit)
 void FinalRender::draw(GLuint, float multiplier16bit, Vec2 size)
 {
     bindVertexArray();
-    buildGrid(size);
+    const Vec2 extent = frameExtent(size);
+    buildGrid(extent);
     buildShader();
     mShader->useProgram();
     // A custom layer that could not be read shows nothing, as no layer does.
@@ -316,7 +334,7 @@ void FinalRender::draw(GLuint, float multiplier16bit, Vec2 size)
         mShader->setAttribute2fv(0, OpenglShader::offset(0), kStride);
         mShader->setAttribute2fv(1, OpenglShader::offset(2 * sizeof(float)), kStride);
         mShader->setAttribute2fv(2, OpenglShader::offset(4 * sizeof(float)), kStride);
-        setUniforms(size, multiplier16bit);
+        setUniforms(size, extent, multiplier16bit);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(6 * mRects.size()));
         mShader->disableVertexAttributeArray(0);
         mShader->disableVertexAttributeArray(1);

@@ -57,9 +57,9 @@ public:
     bool prepare(PF_InData* in_data, PF_OutData* out_data);
     // Makes the program for the current variant when none exists.
     void buildShader();
-    // Lays the cells out for a frame of `size` and loads them into the
-    // vertex buffer.
-    void buildGrid(Vec2 const& size);
+    // Lays the cells out over a frame `extent` pixels wide and high and
+    // loads them into the vertex buffer.
+    void buildGrid(Vec2 const& extent);
     // Draws the grid into the current render target, premultiplied over
     // what is there; the input texture is not read.
     void draw(gl::GLuint texture, float multiplier16bit, Vec2 size);
@@ -73,6 +73,12 @@ public:
     static void InitRectData(RectData& rect, Vec2 const& origin, double width, double height, int column, int row);
     // The cells of a frame in drawing order (later cells cover earlier ones).
     static void LayoutGrid(std::vector<RectData>& list, GridLayout const& layout, Vec2 const& size);
+    // A shape fades out over one pixel of the render target. The full
+    // render's fade lies inside the shape's outline, one pixel wide; a
+    // frame reduced by `divisor` moves its wider fade by this fraction of
+    // its width towards the outside, so that both centre on the same line
+    // (0 at full resolution).
+    static double EdgeShift(double divisor);
     // A count parameter kept to 2 .. 80 (whole cells).
     static int ClampCount(double count);
 
@@ -84,12 +90,16 @@ public:
     int affectMode() const { return mAffectMode; }
     double affectAngle() const { return mAffectAngle; }
     bool hasShader() const { return mShader != nullptr; }
+    // The stretch of the render target of `size` pixels that the layer
+    // covers: the layer's own size divided by the downsample factor, which
+    // a reduced target rounds up to whole pixels; `size` at full resolution.
+    Vec2 frameExtent(Vec2 const& size) const;
 
 private:
     void dropShader() { mShader.reset(); }
     void readContent(PF_InData* in_data, PF_OutData* out_data, bool& allRead);
     void bindVertexArray();
-    void setUniforms(Vec2 const& size, float multiplier16bit);
+    void setUniforms(Vec2 const& size, Vec2 const& extent, float multiplier16bit);
 
     PerContext<GLVertexArray> mVertexArrays;   // per context
     GLBuffer mVertexBuffer;                    // refilled every frame
@@ -130,6 +140,8 @@ private:
     Vec2 mGridSpace;
     int mGridOffsetMode = GridParams::kByRow;
     double mGridOffset = 0.0;
+    double mDivisor = 1.0;       // the host's horizontal downsample divisor
+    Vec2 mReducedLayer;          // the layer's size at this frame's resolution; (0, 0) at full resolution
 };
 
 TAMREL_END_NAMESPACE

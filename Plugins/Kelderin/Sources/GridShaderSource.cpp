@@ -37,6 +37,7 @@ uniform vec2 viewPort;
 uniform vec4 contentColor;
 uniform vec2 textureSize;
 uniform float edgeSize;
+uniform float edgeShift;
 uniform vec2 shapeSize;
 uniform vec2 gridSpace;
 uniform vec2 mirror;
@@ -122,10 +123,19 @@ vec2 getUVS(ShapeSample s)
     return (mirrorInRect(s.grid, s.samplePos, s.sampleRectOrigin, shapeSize) - s.sampleRectOrigin) / shapeSize;
 }
 
+// smoothstep over a fade one target pixel wide, moved by edgeShift of its
+// width towards `to`: a reduced frame's pixel-wide fade then centres where
+// the full frame's does (0 at full resolution).
+float fade(float from, float to, float x)
+{
+    float shift = (to - from) * edgeShift;
+    return smoothstep(from + shift, to + shift, x);
+}
+
 // 1 inside a signed distance below 0, fading over `edge` outside.
 float ss(float x, float edge)
 {
-    return 1.0 - smoothstep(-edge, 0.0, x);
+    return 1.0 - fade(-edge, 0.0, x);
 }
 
 // Distance measure of a regular polygon around the shape's centre; the
@@ -184,7 +194,7 @@ const char kSampleMap[] = R"(vec2 getUV(ShapeSample s)
 // alpha, or the custom layer's texel.
 const char kCircle[] = R"(vec4 readContentColor(vec2 uv, float edge)
 {
-    return vec4(contentColor.rgb, 1.0 - smoothstep(0.5 - edge, 0.5, length(uv - 0.5)));
+    return vec4(contentColor.rgb, 1.0 - fade(0.5 - edge, 0.5, length(uv - 0.5)));
 }
 )";
 
@@ -202,7 +212,7 @@ const char kHeart[] = R"(float heart(vec2 st, float edge)
     st *= vec2(0.5, 1.5) + g * vec2(0.5, -0.5);
     st *= 0.6;
     st.y = -0.1 - st.y * 1.2 + abs(st.x) * (1.0 - abs(st.x));
-    return smoothstep(-edge, 0.0, 0.5 - length(st));
+    return fade(-edge, 0.0, 0.5 - length(st));
 }
 vec4 readContentColor(vec2 uv, float edge)
 {
