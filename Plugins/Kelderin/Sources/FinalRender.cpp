@@ -69,6 +69,11 @@ double FinalRender::EdgeShift(double divisor)
     return divisor > 1.0 ? 0.5 * (1.0 - 1.0 / divisor) : 0.0;
 }
 
+int FinalRender::FullPixelsAcross(double divisor)
+{
+    return divisor > 1.0 ? static_cast<int>(std::min(std::lround(divisor), 8L)) : 1;
+}
+
 int FinalRender::ClampCount(double count)
 {
     if (!(count >= GridParams::kMinCount))
@@ -82,6 +87,7 @@ bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data)
 {
     using namespace GridParams;
     bool allRead = true;
+    readResolution(in_data);
     double count = 0.0;
     if (ParamHelper::ReadFloat(in_data, out_data, kColumnCount, count))
         mColumnCount = ClampCount(count);
@@ -149,11 +155,15 @@ bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data)
     ReadPixels(in_data, out_data, kGridSpaceX, mGridSpace.x, allRead);
     ReadPixels(in_data, out_data, kGridSpaceY, mGridSpace.y, allRead);
 
+    return allRead;
+}
+
+void FinalRender::readResolution(PF_InData* in_data)
+{
     const double divisorX = DownsampleDivisor(in_data), divisorY = DownsampleDivisorY(in_data);
     mDivisor = divisorX;
     const bool reduced = (divisorX > 1.0 || divisorY > 1.0) && in_data->width > 0 && in_data->height > 0;
     mReducedLayer = reduced ? Vec2(in_data->width / divisorX, in_data->height / divisorY) : Vec2(0.0, 0.0);
-    return allRead;
 }
 
 void FinalRender::readContent(PF_InData* in_data, PF_OutData* out_data, bool& allRead)
@@ -171,8 +181,16 @@ void FinalRender::readContent(PF_InData* in_data, PF_OutData* out_data, bool& al
         mContentSize = Vec2(0.0, 0.0);   // no layer to show
         allRead = false;
     }
-    if (mContentType != GridParams::kCustomLayer)
+    mTextureScale = Vec2(1.0, 1.0);
+    if (mContentType != GridParams::kCustomLayer) {
         mContentSize = Vec2(100.0, 100.0);   // shapes are drawn in a square
+    } else if (mReducedLayer.x > 0.0 && mContentSize.x == std::ceil(mReducedLayer.x)
+               && mContentSize.y == std::ceil(mReducedLayer.y)) {
+        // A reduced layer of this layer's reduced size is taken to be this
+        // layer's size: its last column and row hold only a part of a pixel.
+        mTextureScale = Vec2(mReducedLayer.x / mContentSize.x, mReducedLayer.y / mContentSize.y);
+        mContentSize = mReducedLayer;
+    }
 }
 
 void FinalRender::buildShader()
@@ -281,16 +299,19 @@ void FinalRender::setUniforms(Vec2 const& size, Vec2 const& extent, float multip
 {
     const double columns = ClampCount(mColumnCount), rows = ClampCount(mRowCount);
     const Vec2 shapeSize(extent.x / columns, extent.y / rows);
-    const double edgeSize = mContentMode == GridParams::kSampleMap ? 1.0 / std::min(size.x, size.y)
+    const double edgeSize = mContentMode == GridParams::kSampleMap ? 1.0 / std::min(extent.x, extent.y)
                                                                    : 1.0 / std::min(shapeSize.x, shapeSize.y);
     OpenglShader& s = *mShader;
     s.setUniformTexture("videoTexture", GL_TEXTURE_2D, mContentTexture, 0);
     s.setUniform1f("multiplier16bit", multiplier16bit);
     s.setUniform2f("viewPort", size);
+    s.setUniform2f("frameExtent", extent);
     s.setUniform4f("contentColor", mContentColor);
     s.setUniform2f("textureSize", mContentSize);
+    s.setUniform2f("textureScale", mTextureScale);
     s.setUniform1f("edgeSize", static_cast<float>(edgeSize));
     s.setUniform1f("edgeShift", static_cast<float>(EdgeShift(mDivisor)));
+    s.setUniform1i("fullPixels", FullPixelsAcross(mDivisor));
     s.setUniform2f("shapeSize", shapeSize);
     s.setUniform2f("gridSpace", mGridSpace);
     s.setUniform2f("mirror", static_cast<float>(mMirror % 2), mMirror >= 2 ? 1.0f : 0.0f);

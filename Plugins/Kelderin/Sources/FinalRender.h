@@ -79,6 +79,11 @@ public:
     // its width towards the outside, so that both centre on the same line
     // (0 at full resolution).
     static double EdgeShift(double divisor);
+    // Full-resolution pixels along one pixel of a frame reduced by
+    // `divisor`, at which a reduced frame tests the content's clip, as the
+    // full render does at each of its pixels (at most 8, 1 at full
+    // resolution).
+    static int FullPixelsAcross(double divisor);
     // A count parameter kept to 2 .. 80 (whole cells).
     static int ClampCount(double count);
 
@@ -97,6 +102,7 @@ public:
 
 private:
     void dropShader() { mShader.reset(); }
+    void readResolution(PF_InData* in_data);
     void readContent(PF_InData* in_data, PF_OutData* out_data, bool& allRead);
     void bindVertexArray();
     void setUniforms(Vec2 const& size, Vec2 const& extent, float multiplier16bit);
@@ -112,7 +118,8 @@ private:
     int mContentType = GridParams::kCircle;
     Color mContentColor{200.0 / 255.0, 200.0 / 255.0, 0.0, 1.0};
     gl::GLuint mContentTexture = 0;   // this frame's content layer (the frame buffer's)
-    Vec2 mContentSize;           // pixels; (100, 100) for the shapes
+    Vec2 mContentSize;           // pixels the content spans; (100, 100) for the shapes
+    Vec2 mTextureScale{1.0, 1.0};   // the share of the texture the content spans
     float mContentMultiplier = 1.0f;
     int mContentMode = GridParams::kFitSmall;
     bool mClip = true;           // always on but for Sample Map

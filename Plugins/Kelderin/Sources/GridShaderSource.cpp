@@ -34,10 +34,13 @@ out vec4 colourOut;
 uniform sampler2D videoTexture;
 uniform float multiplier16bit;
 uniform vec2 viewPort;
+uniform vec2 frameExtent;
 uniform vec4 contentColor;
 uniform vec2 textureSize;
+uniform vec2 textureScale;
 uniform float edgeSize;
 uniform float edgeShift;
+uniform int fullPixels;
 uniform vec2 shapeSize;
 uniform vec2 gridSpace;
 uniform vec2 mirror;
@@ -67,6 +70,7 @@ struct ShapeSample {
     vec2 grid;
     float edgeSize;
     float opacity;
+    mat2 pixelStep;   // samplePos moved by one target pixel
 };
 
 const float SQRT_2 = 1.4142135623730951;
@@ -186,7 +190,7 @@ const char kStretch[] = R"(vec2 getUV(ShapeSample s)
 const char kSampleMap[] = R"(vec2 getUV(ShapeSample s)
 {
     return mirrorInRect(s.grid, s.samplePos - s.grid * gridSpace, s.sampleRectOrigin - s.grid * gridSpace, shapeSize)
-           / viewPort;
+           / frameExtent;
 }
 )";
 
@@ -280,7 +284,7 @@ const char kChevron[] = R"(vec4 readContentColor(vec2 uv, float edge)
 
 const char kCustomLayer[] = R"(vec4 readContentColor(vec2 uv, float edge)
 {
-    return swapChannel(texture(videoTexture, uv));
+    return swapChannel(texture(videoTexture, uv * textureScale));
 }
 )";
 
@@ -305,11 +309,34 @@ const char kAffectRandom[] = R"(float affectValue(vec2 center)
 }
 )";
 
-const char kClip[] = R"(vec4 getColor(ShapeSample s)
+// The share of the pixel inside the content and its cell. A reduced
+// frame's pixel counts the full frame's pixels it holds (fullPixels across),
+// each in or out by its centre as the full render decides it; only those
+// inside the cell's own rectangle count, as multisampling already shares
+// the pixel between the cells that cover it.
+const char kClip[] = R"(float clipStrength(ShapeSample s)
+{
+    float centre = pixelStrength(getUV(s)) * pixelStrength(getUVS(s));
+    if (fullPixels <= 1)
+        return centre;
+    float inside = 0.0, inCell = 0.0;
+    for (int j = 0; j < fullPixels; ++j) {
+        for (int i = 0; i < fullPixels; ++i) {
+            vec2 offset = (vec2(i, j) + 0.5) / float(fullPixels) - 0.5;
+            float here = pixelStrength((gl_FragCoord.xy + offset - origin) / shapeSize);
+            ShapeSample at = s;
+            at.samplePos += s.pixelStep * offset;
+            inside += here * pixelStrength(getUV(at)) * pixelStrength(getUVS(at));
+            inCell += here;
+        }
+    }
+    return inCell > 0.0 ? inside / inCell : centre;
+}
+vec4 getColor(ShapeSample s)
 {
     vec2 uv = getUV(s);
     vec4 c = readContentColor(uv, s.edgeSize);
-    c.a *= pixelStrength(uv) * pixelStrength(getUVS(s)) * (1.0 - s.opacity);
+    c.a *= clipStrength(s) * (1.0 - s.opacity);
     return c;
 }
 )";
@@ -348,6 +375,7 @@ const char kMain[] = R"(void main()
 
     ShapeSample shapeSample;
     shapeSample.samplePos = rotate(r) * (pixLoc - center - t) * (1.0 / s) + center;
+    shapeSample.pixelStep = rotate(r) * (1.0 / s);
     shapeSample.sampleRectOrigin = origin;
     shapeSample.grid = grid;
     shapeSample.edgeSize = edgeSize * abs(1.0 / s);
