@@ -486,3 +486,42 @@ TEST_F(GridRender, FailedReadStillDrawsAndIsReported)
 }
 
 } // namespace
+
+// A reduced frame (a 640 x 360 layer at a half and a third, 8 x 5 cells of
+// 80 x 72 layer pixels) shows the shapes' maths at full resolution averaged
+// over each reduced pixel's block: the grid spans the layer (213 1/3 pixels
+// at a third, in a frame of 214) and the one-pixel fade lies where the full
+// frame's does.
+TEST(GridPreview, AReducedFrameShowsTheFullFrameAveraged)
+{
+    const struct {
+        const char* name;
+        int type;
+        int factor;
+    } cases[] = {{"Circle", GridReference::kCircle, 2},       {"Circle", GridReference::kCircle, 3},
+                 {"Ring", GridReference::kRing, 3},           {"Rectangle", GridReference::kRectangle, 2},
+                 {"Rectangle", GridReference::kRectangle, 3}, {"Chevron", GridReference::kChevron, 3}};
+    const int width = 640, height = 360;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " at 1/" << c.factor);
+        LoadedKelderin plugin;
+        plugin.setSlider(kColumnCount, 8);
+        plugin.setSlider(kRowCount, 5);
+        plugin.setPopup(kContentType, c.type + 1);
+        plugin.effect().setDownsample(c.factor);
+        plugin.effect().setLayerSize(width, height);
+        World input = Grey((width + c.factor - 1) / c.factor, (height + c.factor - 1) / c.factor);
+        World output = plugin.render(input);
+        const Difference d = TamrelTest::ComparePremultiplied(output, [&](int x, int y) {
+            Rgba sum{};
+            int count = 0;
+            for (int fy = y * c.factor; fy < std::min(height, (y + 1) * c.factor); ++fy)
+                for (int fx = x * c.factor; fx < std::min(width, (x + 1) * c.factor); ++fx, ++count) {
+                    const Rgba p = TamrelTest::Premultiplied(ShapePixel(c.type, fx, fy, 80, 72));
+                    sum = Rgba{sum.r + p.r, sum.g + p.g, sum.b + p.b, sum.a + p.a};
+                }
+            return Rgba{sum.r / count, sum.g / count, sum.b / count, sum.a / count};
+        });
+        EXPECT_LE(d.mean, 3.0) << d.describe();
+    }
+}
