@@ -30,8 +30,9 @@ public:
     DistanceField& operator=(const DistanceField&) = delete;
 
     // `source` is a layer texture of `size` pixels in the host's ARGB order.
-    // `scale` (1..4) reduces the map, `levels` (1..10) sets the largest jump
-    // (2^levels texels), `distance` is the layer distance that maps to 1.0,
+    // `scale` (1..4 layer pixels a texel, not always whole) reduces the map,
+    // `levels` (1..10) sets the largest jump (2^levels texels), `distance`
+    // is the layer distance that maps to 1.0,
     // `blur` the smoothing sigma in map texels (none below 1). The map ends
     // in readTexture().
     void draw(gl::GLuint source, const Vec2& size, double scale, int levels, Type type, double distance, double blur);

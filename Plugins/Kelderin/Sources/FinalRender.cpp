@@ -154,7 +154,6 @@ bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data)
     allRead = ParamHelper::ReadPopUp(in_data, out_data, kGridYOverlapMode, mOverlapY) && allRead;
     ReadPixels(in_data, out_data, kGridSpaceX, mGridSpace.x, allRead);
     ReadPixels(in_data, out_data, kGridSpaceY, mGridSpace.y, allRead);
-
     return allRead;
 }
 
