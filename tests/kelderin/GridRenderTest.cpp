@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "GridReference.h"
 #include "LoadedKelderin.h"
@@ -524,4 +525,36 @@ TEST(GridPreview, AReducedFrameShowsTheFullFrameAveraged)
         });
         EXPECT_LE(d.mean, 3.0) << d.describe();
     }
+}
+
+// The random affect picks cells by their centres in full-resolution pixels:
+// a reduced frame hides the cells the full frame hides, with spacing and a
+// stagger that move the centres.
+TEST(GridPreview, AReducedFramePicksTheFullFramesRandomCells)
+{
+    const int width = 600, height = 300, columns = 10, rows = 10;
+    auto hidden = [&](int factor) {
+        LoadedKelderin plugin;
+        plugin.setPopup(kContentType, kRectangleValue);
+        plugin.setPopup(kContentMode, kStretchValue);
+        plugin.setPopup(kAffectMode, kRandomValue);
+        plugin.setFloat(kAffectRange, 50);
+        plugin.setFloat(kOpacity, 100);
+        plugin.setFloat(kGridOffset, 12);
+        plugin.effect().setDownsample(factor);
+        plugin.effect().setLayerSize(width, height);
+        World input = Grey(width / factor, height / factor);
+        World output = plugin.render(input);
+        // Each cell's middle, clear of the stagger's 12 pixels.
+        std::vector<bool> cells;
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column)
+                cells.push_back(output.pixel8((column * 60 + 36) / factor, (row * 30 + 15) / factor)->alpha == 0);
+        return cells;
+    };
+    const std::vector<bool> full = hidden(1);
+    EXPECT_GE(std::count(full.begin(), full.end(), true), 30);
+    EXPECT_LE(std::count(full.begin(), full.end(), true), 70);
+    for (int factor : {2, 3})
+        EXPECT_EQ(hidden(factor), full) << "at 1/" << factor;
 }

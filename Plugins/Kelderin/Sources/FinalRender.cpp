@@ -43,12 +43,13 @@ void ReadVariant(PF_InData* in_data, PF_OutData* out_data, int index, int count,
     }
 }
 
-// A pixel-sized value: divided by the downsample divisor only when read.
+// A pixel-sized value, in pixels of the full-resolution layer: a reduced
+// frame lays the grid out and shades it in those pixels too.
 void ReadPixels(PF_InData* in_data, PF_OutData* out_data, int index, double& field, bool& allRead)
 {
     double value = 0.0;
     if (ParamHelper::ReadFloat(in_data, out_data, index, value))
-        field = value / DownsampleDivisor(in_data);
+        field = value;
     else
         allRead = false;
 }
@@ -160,9 +161,9 @@ bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data)
 void FinalRender::readResolution(PF_InData* in_data)
 {
     const double divisorX = DownsampleDivisor(in_data), divisorY = DownsampleDivisorY(in_data);
-    mDivisor = divisorX;
     const bool reduced = (divisorX > 1.0 || divisorY > 1.0) && in_data->width > 0 && in_data->height > 0;
-    mReducedLayer = reduced ? Vec2(in_data->width / divisorX, in_data->height / divisorY) : Vec2(0.0, 0.0);
+    mDivisor = reduced ? Vec2(divisorX, divisorY) : Vec2(1.0, 1.0);
+    mFullLayer = reduced ? Vec2(in_data->width, in_data->height) : Vec2(0.0, 0.0);
 }
 
 void FinalRender::readContent(PF_InData* in_data, PF_OutData* out_data, bool& allRead)
@@ -183,12 +184,17 @@ void FinalRender::readContent(PF_InData* in_data, PF_OutData* out_data, bool& al
     mTextureScale = Vec2(1.0, 1.0);
     if (mContentType != GridParams::kCustomLayer) {
         mContentSize = Vec2(100.0, 100.0);   // shapes are drawn in a square
-    } else if (mReducedLayer.x > 0.0 && mContentSize.x == std::ceil(mReducedLayer.x)
-               && mContentSize.y == std::ceil(mReducedLayer.y)) {
-        // A reduced layer of this layer's reduced size is taken to be this
-        // layer's size: its last column and row hold only a part of a pixel.
-        mTextureScale = Vec2(mReducedLayer.x / mContentSize.x, mReducedLayer.y / mContentSize.y);
-        mContentSize = mReducedLayer;
+    } else if (mFullLayer.x > 0.0) {
+        // In full-resolution pixels. A reduced layer of this layer's reduced
+        // size is taken to be this layer's size: its last column and row
+        // then hold only a part of a pixel.
+        const Vec2 reduced(mFullLayer.x / mDivisor.x, mFullLayer.y / mDivisor.y);
+        if (mContentSize.x == std::ceil(reduced.x) && mContentSize.y == std::ceil(reduced.y)) {
+            mTextureScale = Vec2(reduced.x / mContentSize.x, reduced.y / mContentSize.y);
+            mContentSize = mFullLayer;
+        } else {
+            mContentSize = Vec2(mContentSize.x * mDivisor.x, mContentSize.y * mDivisor.y);
+        }
     }
 }
 
@@ -283,7 +289,7 @@ void FinalRender::bindVertexArray()
 
 Vec2 FinalRender::frameExtent(Vec2 const& size) const
 {
-    return mReducedLayer.x > 0.0 ? mReducedLayer : size;
+    return mFullLayer.x > 0.0 ? mFullLayer : size;
 }
 
 void FinalRender::buildGrid(Vec2 const& extent)
@@ -298,19 +304,21 @@ void FinalRender::setUniforms(Vec2 const& size, Vec2 const& extent, float multip
 {
     const double columns = ClampCount(mColumnCount), rows = ClampCount(mRowCount);
     const Vec2 shapeSize(extent.x / columns, extent.y / rows);
-    const double edgeSize = mContentMode == GridParams::kSampleMap ? 1.0 / std::min(extent.x, extent.y)
-                                                                   : 1.0 / std::min(shapeSize.x, shapeSize.y);
+    // One pixel of the render target.
+    const double edgeSize = mContentMode == GridParams::kSampleMap ? mDivisor.x / std::min(extent.x, extent.y)
+                                                                   : mDivisor.x / std::min(shapeSize.x, shapeSize.y);
     OpenglShader& s = *mShader;
     s.setUniformTexture("videoTexture", GL_TEXTURE_2D, mContentTexture, 0);
     s.setUniform1f("multiplier16bit", multiplier16bit);
-    s.setUniform2f("viewPort", size);
+    s.setUniform2f("viewPort", Vec2(size.x * mDivisor.x, size.y * mDivisor.y));
+    s.setUniform2f("pixelScale", mDivisor);
     s.setUniform2f("frameExtent", extent);
     s.setUniform4f("contentColor", mContentColor);
     s.setUniform2f("textureSize", mContentSize);
     s.setUniform2f("textureScale", mTextureScale);
     s.setUniform1f("edgeSize", static_cast<float>(edgeSize));
-    s.setUniform1f("edgeShift", static_cast<float>(EdgeShift(mDivisor)));
-    s.setUniform1i("fullPixels", FullPixelsAcross(mDivisor));
+    s.setUniform1f("edgeShift", static_cast<float>(EdgeShift(mDivisor.x)));
+    s.setUniform1i("fullPixels", FullPixelsAcross(mDivisor.x));
     s.setUniform2f("shapeSize", shapeSize);
     s.setUniform2f("gridSpace", mGridSpace);
     s.setUniform2f("mirror", static_cast<float>(mMirror % 2), mMirror >= 2 ? 1.0f : 0.0f);

@@ -95,9 +95,12 @@ public:
     int affectMode() const { return mAffectMode; }
     double affectAngle() const { return mAffectAngle; }
     bool hasShader() const { return mShader != nullptr; }
-    // The stretch of the render target of `size` pixels that the layer
-    // covers: the layer's own size divided by the downsample factor, which
-    // a reduced target rounds up to whole pixels; `size` at full resolution.
+    // The frame the grid is laid out over, in pixels of the full-resolution
+    // layer: `size` at full resolution, the layer's own size in a reduced
+    // frame (whose pixel count rounds the reduced size up). Cells, offsets,
+    // spacing and the sweep are worked out in these pixels at every
+    // resolution, so that a preview places and picks the cells as the full
+    // render does.
     Vec2 frameExtent(Vec2 const& size) const;
 
 private:
@@ -118,7 +121,7 @@ private:
     int mContentType = GridParams::kCircle;
     Color mContentColor{200.0 / 255.0, 200.0 / 255.0, 0.0, 1.0};
     gl::GLuint mContentTexture = 0;   // this frame's content layer (the frame buffer's)
-    Vec2 mContentSize;           // pixels the content spans; (100, 100) for the shapes
+    Vec2 mContentSize;           // full-resolution pixels the content spans; (100, 100) for the shapes
     Vec2 mTextureScale{1.0, 1.0};   // the share of the texture the content spans
     float mContentMultiplier = 1.0f;
     int mContentMode = GridParams::kFitSmall;
@@ -147,8 +150,8 @@ private:
     Vec2 mGridSpace;
     int mGridOffsetMode = GridParams::kByRow;
     double mGridOffset = 0.0;
-    double mDivisor = 1.0;       // the host's horizontal downsample divisor
-    Vec2 mReducedLayer;          // the layer's size at this frame's resolution; (0, 0) at full resolution
+    Vec2 mDivisor{1.0, 1.0};     // layer pixels a pixel of the render target, per axis
+    Vec2 mFullLayer;             // the layer's size in a reduced frame; (0, 0) at full resolution
 };
 
 TAMREL_END_NAMESPACE

@@ -6,7 +6,8 @@ TAMREL_BEGIN_NAMESPACE
 
 namespace GridShaderSource {
 
-// Cell corners come in pixels; pixel (0, 0) lands on the render target's
+// Cell corners come in pixels of the full-resolution layer (viewPort is the
+// render target's size in them); pixel (0, 0) lands on the render target's
 // first row and column. A cell's grid index and origin are the same at all
 // its corners, so they are passed flat (exact values for the odd/even tests).
 const char kVertexSource[] = R"(#version 330
@@ -34,6 +35,7 @@ out vec4 colourOut;
 uniform sampler2D videoTexture;
 uniform float multiplier16bit;
 uniform vec2 viewPort;
+uniform vec2 pixelScale;
 uniform vec2 frameExtent;
 uniform vec4 contentColor;
 uniform vec2 textureSize;
@@ -70,7 +72,7 @@ struct ShapeSample {
     vec2 grid;
     float edgeSize;
     float opacity;
-    mat2 pixelStep;   // samplePos moved by one target pixel
+    mat2 pixelStep;   // samplePos moved by one full-resolution pixel
 };
 
 const float SQRT_2 = 1.4142135623730951;
@@ -322,8 +324,8 @@ const char kClip[] = R"(float clipStrength(ShapeSample s)
     float inside = 0.0, inCell = 0.0;
     for (int j = 0; j < fullPixels; ++j) {
         for (int i = 0; i < fullPixels; ++i) {
-            vec2 offset = (vec2(i, j) + 0.5) / float(fullPixels) - 0.5;
-            float here = pixelStrength((gl_FragCoord.xy + offset - origin) / shapeSize);
+            vec2 offset = ((vec2(i, j) + 0.5) / float(fullPixels) - 0.5) * pixelScale;
+            float here = pixelStrength((gl_FragCoord.xy * pixelScale + offset - origin) / shapeSize);
             ShapeSample at = s;
             at.samplePos += s.pixelStep * offset;
             inside += here * pixelStrength(getUV(at)) * pixelStrength(getUVS(at));
@@ -352,7 +354,7 @@ const char kNoClip[] = R"(vec4 getColor(ShapeSample s)
 
 const char kMain[] = R"(void main()
 {
-    vec2 pixLoc = gl_FragCoord.xy;
+    vec2 pixLoc = gl_FragCoord.xy * pixelScale;
     vec2 center = origin + shapeSize * 0.5;
     float f = affectValue(center);
 
