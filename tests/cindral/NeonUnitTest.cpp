@@ -108,6 +108,37 @@ TEST(NeonSettings, DistancesInPixelsOfTheDownsampledLayer)
     EXPECT_DOUBLE_EQ(f.smooth, 1.5);
 }
 
+// A reduced frame's distance map keeps the full render's texels (quality + 1
+// layer pixels) while they are a reduced pixel or more, and its smoothing
+// blurs as many texels as the full render's does.
+TEST(NeonSettings, AReducedMapKeepsTheFullRendersTexels)
+{
+    const struct {
+        int quality, downsample;
+        double smooth;
+        double wantScale, wantBlur;
+        int wantLevels;
+    } rows[] = {
+        {3, 1, 2, 4, 2, 6},         // Low at full resolution: 160 / 4 = 40 texels of reach
+        {3, 2, 2, 2, 2, 6},         // the same texels at a half
+        {3, 3, 2, 4.0 / 3, 2, 6},   // and at a third: ceil(ceil(160 / 3) * 3 / 4) = 41
+        {2, 3, 6, 1, 6, 6},         // Medium at a third: one texel a pixel
+        {1, 3, 3, 1, 2, 6},         // High at a third: texels of 3 full pixels, not 2; the blur as wide
+        {0, 2, 4, 1, 2, 7},         // Extreme at a half: 2 full pixels a texel, 80 texels of reach
+    };
+    for (const auto& r : rows) {
+        SCOPED_TRACE(testing::Message() << "quality " << r.quality << " at 1/" << r.downsample);
+        NeonSettings s;
+        s.quality = r.quality;
+        s.downsample = r.downsample;
+        s.smooth = r.smooth;
+        const NeonSettings::Frame f = s.frame();
+        EXPECT_DOUBLE_EQ(f.scale, r.wantScale);
+        EXPECT_DOUBLE_EQ(f.blur, r.wantBlur);
+        EXPECT_EQ(f.levels, r.wantLevels);
+    }
+}
+
 TEST(NeonSettings, LevelsFollowTheReachOfTheStrokes)
 {
     // The smallest L >= 1 with 2^L >= b, at most 11.

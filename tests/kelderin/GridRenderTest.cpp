@@ -7,6 +7,7 @@
 #include <functional>
 #include <memory>
 #include <sstream>
+#include <vector>
 
 #include "GridReference.h"
 #include "LoadedKelderin.h"
@@ -486,3 +487,74 @@ TEST_F(GridRender, FailedReadStillDrawsAndIsReported)
 }
 
 } // namespace
+
+// A reduced frame (a 640 x 360 layer at a half and a third, 8 x 5 cells of
+// 80 x 72 layer pixels) shows the shapes' maths at full resolution averaged
+// over each reduced pixel's block: the grid spans the layer (213 1/3 pixels
+// at a third, in a frame of 214) and the one-pixel fade lies where the full
+// frame's does.
+TEST(GridPreview, AReducedFrameShowsTheFullFrameAveraged)
+{
+    const struct {
+        const char* name;
+        int type;
+        int factor;
+    } cases[] = {{"Circle", GridReference::kCircle, 2},       {"Circle", GridReference::kCircle, 3},
+                 {"Ring", GridReference::kRing, 3},           {"Rectangle", GridReference::kRectangle, 2},
+                 {"Rectangle", GridReference::kRectangle, 3}, {"Chevron", GridReference::kChevron, 3}};
+    const int width = 640, height = 360;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.name << " at 1/" << c.factor);
+        LoadedKelderin plugin;
+        plugin.setSlider(kColumnCount, 8);
+        plugin.setSlider(kRowCount, 5);
+        plugin.setPopup(kContentType, c.type + 1);
+        plugin.effect().setDownsample(c.factor);
+        plugin.effect().setLayerSize(width, height);
+        World input = Grey((width + c.factor - 1) / c.factor, (height + c.factor - 1) / c.factor);
+        World output = plugin.render(input);
+        const Difference d = TamrelTest::ComparePremultiplied(output, [&](int x, int y) {
+            Rgba sum{};
+            int count = 0;
+            for (int fy = y * c.factor; fy < std::min(height, (y + 1) * c.factor); ++fy)
+                for (int fx = x * c.factor; fx < std::min(width, (x + 1) * c.factor); ++fx, ++count) {
+                    const Rgba p = TamrelTest::Premultiplied(ShapePixel(c.type, fx, fy, 80, 72));
+                    sum = Rgba{sum.r + p.r, sum.g + p.g, sum.b + p.b, sum.a + p.a};
+                }
+            return Rgba{sum.r / count, sum.g / count, sum.b / count, sum.a / count};
+        });
+        EXPECT_LE(d.mean, 3.0) << d.describe();
+    }
+}
+
+// The random affect picks cells by their centres in full-resolution pixels:
+// a reduced frame hides the cells the full frame hides, with spacing and a
+// stagger that move the centres.
+TEST(GridPreview, AReducedFramePicksTheFullFramesRandomCells)
+{
+    const int width = 600, height = 300, columns = 10, rows = 10;
+    auto hidden = [&](int factor) {
+        LoadedKelderin plugin;
+        plugin.setPopup(kContentType, kRectangleValue);
+        plugin.setPopup(kContentMode, kStretchValue);
+        plugin.setPopup(kAffectMode, kRandomValue);
+        plugin.setFloat(kAffectRange, 50);
+        plugin.setFloat(kOpacity, 100);
+        plugin.setFloat(kGridOffset, 12);
+        plugin.effect().setDownsample(factor);
+        plugin.effect().setLayerSize(width, height);
+        World input = Grey(width / factor, height / factor);
+        World output = plugin.render(input);
+        // Each cell's middle, clear of the stagger's 12 pixels.
+        std::vector<bool> cells;
+        for (int row = 0; row < rows; ++row)
+            for (int column = 0; column < columns; ++column)
+                cells.push_back(output.pixel8((column * 60 + 36) / factor, (row * 30 + 15) / factor)->alpha == 0);
+        return cells;
+    };
+    const std::vector<bool> full = hidden(1);
+    EXPECT_GE(std::count(full.begin(), full.end(), true), 30);
+    EXPECT_LE(std::count(full.begin(), full.end(), true), 70);
+    for (int factor : {2, 3})
+        EXPECT_EQ(hidden(factor), full) << "at 1/" << factor;
+}

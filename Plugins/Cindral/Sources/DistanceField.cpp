@@ -67,7 +67,7 @@ DistanceField::~DistanceField()
     delete mBlurRender;
 }
 
-void DistanceField::draw(GLuint source, const Vec2& size, int scale, int levels, Type type, double distance,
+void DistanceField::draw(GLuint source, const Vec2& size, double scale, int levels, Type type, double distance,
                          double blur)
 {
     mFlood.begin(size, scale, levels, distance);

@@ -30,17 +30,18 @@ public:
     DistanceField& operator=(const DistanceField&) = delete;
 
     // `source` is a layer texture of `size` pixels in the host's ARGB order.
-    // `scale` (1..4) reduces the map, `levels` (1..10) sets the largest jump
-    // (2^levels texels), `distance` is the layer distance that maps to 1.0,
+    // `scale` (1..4 layer pixels a texel, not always whole) reduces the map,
+    // `levels` (1..10) sets the largest jump (2^levels texels), `distance`
+    // is the layer distance that maps to 1.0,
     // `blur` the smoothing sigma in map texels (none below 1). The map ends
     // in readTexture().
-    void draw(gl::GLuint source, const Vec2& size, int scale, int levels, Type type, double distance, double blur);
+    void draw(gl::GLuint source, const Vec2& size, double scale, int levels, Type type, double distance, double blur);
 
     gl::GLuint readTexture() const { return mFlood.readTexture(); }
     gl::GLuint writeTexture() const { return mFlood.writeTexture(); }
 
     const Vec2i& getMapSize() const { return mFlood.mapSize(); }
-    int getScale() const { return mFlood.scale(); }
+    double getScale() const { return mFlood.scale(); }
     int getLevels() const { return mFlood.levels(); }
     double getDistLimit() const { return mFlood.distLimit(); }
 

@@ -32,7 +32,7 @@ void EdgeRender::draw(GLuint texture, float, Vec2 size)
     const NeonSettings::Frame frame = mSettings.frame();
     const DistanceField::Type type =
         frame.neonType == NeonParams::kInnerNeon ? DistanceField::InnerDistance : DistanceField::OuterDistance;
-    mDistanceField->draw(texture, size, frame.scale, frame.levels, type, frame.endPx, frame.smooth);
+    mDistanceField->draw(texture, size, frame.scale, frame.levels, type, frame.endPx, frame.blur);
 
     mShader->useProgram();
     mQuad.bind();

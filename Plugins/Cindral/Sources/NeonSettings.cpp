@@ -108,7 +108,12 @@ NeonSettings::Frame NeonSettings::frame() const
     f.glowSeed = ClampInt(glowSeed, kSeedMin, kSeedMax);
     f.composite = ClampInt(composite, 0, kCompositeChoices - 1);
     f.quality = ClampInt(quality, 0, kQualityChoices - 1);
-    f.scale = f.quality + 1;
+    // A map texel spans quality + 1 pixels of the full layer, fewer pixels
+    // of a reduced one, but never less than one of them.
+    f.scale = std::max(1.0, (f.quality + 1) / ds);
+    // The smoothing blurs as many texels as the full render's map: the
+    // same stretch of the layer while the texels keep their size.
+    f.blur = f.smooth * ((f.quality + 1) / f.scale);
     const double reach = std::ceil(std::ceil(f.strokeWidth + f.endPx + f.glowSize) / f.scale);
     f.levels = LevelsForReach(reach);
     return f;

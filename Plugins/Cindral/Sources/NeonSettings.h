@@ -42,8 +42,9 @@ public:
         int glowSeed;
         int composite;
         int quality;
-        int scale;    // distance-map reduction, 1 (Extreme) .. 4 (Low)
+        double scale;   // pixels of a distance-map texel, 1 (Extreme) .. 4 (Low) full-resolution pixels
         int levels;   // jump-flood levels for the reach of the strokes
+        double blur;  // smoothing sigma in map texels
     };
     Frame frame() const;
 

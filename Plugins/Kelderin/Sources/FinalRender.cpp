@@ -43,12 +43,13 @@ void ReadVariant(PF_InData* in_data, PF_OutData* out_data, int index, int count,
     }
 }
 
-// A pixel-sized value: divided by the downsample divisor only when read.
+// A pixel-sized value, in pixels of the full-resolution layer: a reduced
+// frame lays the grid out and shades it in those pixels too.
 void ReadPixels(PF_InData* in_data, PF_OutData* out_data, int index, double& field, bool& allRead)
 {
     double value = 0.0;
     if (ParamHelper::ReadFloat(in_data, out_data, index, value))
-        field = value / DownsampleDivisor(in_data);
+        field = value;
     else
         allRead = false;
 }
@@ -64,6 +65,16 @@ FinalRender::~FinalRender()
     mVertexBuffer.reset();
 }
 
+double FinalRender::EdgeShift(double divisor)
+{
+    return divisor > 1.0 ? 0.5 * (1.0 - 1.0 / divisor) : 0.0;
+}
+
+int FinalRender::FullPixelsAcross(double divisor)
+{
+    return divisor > 1.0 ? static_cast<int>(std::min(std::lround(divisor), 8L)) : 1;
+}
+
 int FinalRender::ClampCount(double count)
 {
     if (!(count >= GridParams::kMinCount))
@@ -77,6 +88,7 @@ bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data)
 {
     using namespace GridParams;
     bool allRead = true;
+    readResolution(in_data);
     double count = 0.0;
     if (ParamHelper::ReadFloat(in_data, out_data, kColumnCount, count))
         mColumnCount = ClampCount(count);
@@ -146,6 +158,14 @@ bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data)
     return allRead;
 }
 
+void FinalRender::readResolution(PF_InData* in_data)
+{
+    const double divisorX = DownsampleDivisor(in_data), divisorY = DownsampleDivisorY(in_data);
+    const bool reduced = (divisorX > 1.0 || divisorY > 1.0) && in_data->width > 0 && in_data->height > 0;
+    mDivisor = reduced ? Vec2(divisorX, divisorY) : Vec2(1.0, 1.0);
+    mFullLayer = reduced ? Vec2(in_data->width, in_data->height) : Vec2(0.0, 0.0);
+}
+
 void FinalRender::readContent(PF_InData* in_data, PF_OutData* out_data, bool& allRead)
 {
     allRead = ParamHelper::ReadColor(in_data, out_data, GridParams::kContentColor, mContentColor) && allRead;
@@ -161,8 +181,21 @@ void FinalRender::readContent(PF_InData* in_data, PF_OutData* out_data, bool& al
         mContentSize = Vec2(0.0, 0.0);   // no layer to show
         allRead = false;
     }
-    if (mContentType != GridParams::kCustomLayer)
+    mTextureScale = Vec2(1.0, 1.0);
+    if (mContentType != GridParams::kCustomLayer) {
         mContentSize = Vec2(100.0, 100.0);   // shapes are drawn in a square
+    } else if (mFullLayer.x > 0.0) {
+        // In full-resolution pixels. A reduced layer of this layer's reduced
+        // size is taken to be this layer's size: its last column and row
+        // then hold only a part of a pixel.
+        const Vec2 reduced(mFullLayer.x / mDivisor.x, mFullLayer.y / mDivisor.y);
+        if (mContentSize.x == std::ceil(reduced.x) && mContentSize.y == std::ceil(reduced.y)) {
+            mTextureScale = Vec2(reduced.x / mContentSize.x, reduced.y / mContentSize.y);
+            mContentSize = mFullLayer;
+        } else {
+            mContentSize = Vec2(mContentSize.x * mDivisor.x, mContentSize.y * mDivisor.y);
+        }
+    }
 }
 
 void FinalRender::buildShader()
@@ -254,27 +287,38 @@ void FinalRender::bindVertexArray()
     glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer.get());
 }
 
-void FinalRender::buildGrid(Vec2 const& size)
+Vec2 FinalRender::frameExtent(Vec2 const& size) const
 {
-    LayoutGrid(mRects, gridLayout(), size);
+    return mFullLayer.x > 0.0 ? mFullLayer : size;
+}
+
+void FinalRender::buildGrid(Vec2 const& extent)
+{
+    LayoutGrid(mRects, gridLayout(), extent);
     glBindBuffer(GL_ARRAY_BUFFER, mVertexBuffer.get());
     glBufferData(GL_ARRAY_BUFFER, static_cast<GLsizeiptr>(mRects.size() * sizeof(RectData)),
                  mRects.empty() ? nullptr : mRects.data(), GL_DYNAMIC_DRAW);
 }
 
-void FinalRender::setUniforms(Vec2 const& size, float multiplier16bit)
+void FinalRender::setUniforms(Vec2 const& size, Vec2 const& extent, float multiplier16bit)
 {
     const double columns = ClampCount(mColumnCount), rows = ClampCount(mRowCount);
-    const Vec2 shapeSize(size.x / columns, size.y / rows);
-    const double edgeSize = mContentMode == GridParams::kSampleMap ? 1.0 / std::min(size.x, size.y)
-                                                                   : 1.0 / std::min(shapeSize.x, shapeSize.y);
+    const Vec2 shapeSize(extent.x / columns, extent.y / rows);
+    // One pixel of the render target.
+    const double edgeSize = mContentMode == GridParams::kSampleMap ? mDivisor.x / std::min(extent.x, extent.y)
+                                                                   : mDivisor.x / std::min(shapeSize.x, shapeSize.y);
     OpenglShader& s = *mShader;
     s.setUniformTexture("videoTexture", GL_TEXTURE_2D, mContentTexture, 0);
     s.setUniform1f("multiplier16bit", multiplier16bit);
-    s.setUniform2f("viewPort", size);
+    s.setUniform2f("viewPort", Vec2(size.x * mDivisor.x, size.y * mDivisor.y));
+    s.setUniform2f("pixelScale", mDivisor);
+    s.setUniform2f("frameExtent", extent);
     s.setUniform4f("contentColor", mContentColor);
     s.setUniform2f("textureSize", mContentSize);
+    s.setUniform2f("textureScale", mTextureScale);
     s.setUniform1f("edgeSize", static_cast<float>(edgeSize));
+    s.setUniform1f("edgeShift", static_cast<float>(EdgeShift(mDivisor.x)));
+    s.setUniform1i("fullPixels", FullPixelsAcross(mDivisor.x));
     s.setUniform2f("shapeSize", shapeSize);
     s.setUniform2f("gridSpace", mGridSpace);
     s.setUniform2f("mirror", static_cast<float>(mMirror % 2), mMirror >= 2 ? 1.0f : 0.0f);
@@ -284,7 +328,8 @@ void FinalRender::setUniforms(Vec2 const& size, float multiplier16bit)
     float angle = static_cast<float>(mAffectAngle);
     if (angle >= 360.0f)
         angle = 0.0f;   // just below a whole turn, rounded up by the float
-    CalculateLineTransitionCorner(mShader.get(), angle, size, "linearTransitionStartPoint", "linearTransitionCorner");
+    CalculateLineTransitionCorner(mShader.get(), angle, extent, "linearTransitionStartPoint",
+                                  "linearTransitionCorner");
     s.setUniform1f("affectRandomSeed", static_cast<float>(mAffectSeed));
     s.setUniform2f("offsetTrans", mOffset);
     s.setUniform1f("offsetRandom", static_cast<float>(mOffsetRandom));
@@ -304,7 +349,8 @@ void FinalRender::setUniforms(Vec2 const& size, float multiplier16bit)
 void FinalRender::draw(GLuint, float multiplier16bit, Vec2 size)
 {
     bindVertexArray();
-    buildGrid(size);
+    const Vec2 extent = frameExtent(size);
+    buildGrid(extent);
     buildShader();
     mShader->useProgram();
     // A custom layer that could not be read shows nothing, as no layer does.
@@ -316,7 +362,7 @@ void FinalRender::draw(GLuint, float multiplier16bit, Vec2 size)
         mShader->setAttribute2fv(0, OpenglShader::offset(0), kStride);
         mShader->setAttribute2fv(1, OpenglShader::offset(2 * sizeof(float)), kStride);
         mShader->setAttribute2fv(2, OpenglShader::offset(4 * sizeof(float)), kStride);
-        setUniforms(size, multiplier16bit);
+        setUniforms(size, extent, multiplier16bit);
         glDrawArrays(GL_TRIANGLES, 0, static_cast<GLsizei>(6 * mRects.size()));
         mShader->disableVertexAttributeArray(0);
         mShader->disableVertexAttributeArray(1);

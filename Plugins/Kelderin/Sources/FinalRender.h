@@ -57,9 +57,9 @@ public:
     bool prepare(PF_InData* in_data, PF_OutData* out_data);
     // Makes the program for the current variant when none exists.
     void buildShader();
-    // Lays the cells out for a frame of `size` and loads them into the
-    // vertex buffer.
-    void buildGrid(Vec2 const& size);
+    // Lays the cells out over a frame `extent` pixels wide and high and
+    // loads them into the vertex buffer.
+    void buildGrid(Vec2 const& extent);
     // Draws the grid into the current render target, premultiplied over
     // what is there; the input texture is not read.
     void draw(gl::GLuint texture, float multiplier16bit, Vec2 size);
@@ -73,6 +73,17 @@ public:
     static void InitRectData(RectData& rect, Vec2 const& origin, double width, double height, int column, int row);
     // The cells of a frame in drawing order (later cells cover earlier ones).
     static void LayoutGrid(std::vector<RectData>& list, GridLayout const& layout, Vec2 const& size);
+    // A shape fades out over one pixel of the render target. The full
+    // render's fade lies inside the shape's outline, one pixel wide; a
+    // frame reduced by `divisor` moves its wider fade by this fraction of
+    // its width towards the outside, so that both centre on the same line
+    // (0 at full resolution).
+    static double EdgeShift(double divisor);
+    // Full-resolution pixels along one pixel of a frame reduced by
+    // `divisor`, at which a reduced frame tests the content's clip, as the
+    // full render does at each of its pixels (at most 8, 1 at full
+    // resolution).
+    static int FullPixelsAcross(double divisor);
     // A count parameter kept to 2 .. 80 (whole cells).
     static int ClampCount(double count);
 
@@ -84,12 +95,20 @@ public:
     int affectMode() const { return mAffectMode; }
     double affectAngle() const { return mAffectAngle; }
     bool hasShader() const { return mShader != nullptr; }
+    // The frame the grid is laid out over, in pixels of the full-resolution
+    // layer: `size` at full resolution, the layer's own size in a reduced
+    // frame (whose pixel count rounds the reduced size up). Cells, offsets,
+    // spacing and the sweep are worked out in these pixels at every
+    // resolution, so that a preview places and picks the cells as the full
+    // render does.
+    Vec2 frameExtent(Vec2 const& size) const;
 
 private:
     void dropShader() { mShader.reset(); }
+    void readResolution(PF_InData* in_data);
     void readContent(PF_InData* in_data, PF_OutData* out_data, bool& allRead);
     void bindVertexArray();
-    void setUniforms(Vec2 const& size, float multiplier16bit);
+    void setUniforms(Vec2 const& size, Vec2 const& extent, float multiplier16bit);
 
     PerContext<GLVertexArray> mVertexArrays;   // per context
     GLBuffer mVertexBuffer;                    // refilled every frame
@@ -102,7 +121,8 @@ private:
     int mContentType = GridParams::kCircle;
     Color mContentColor{200.0 / 255.0, 200.0 / 255.0, 0.0, 1.0};
     gl::GLuint mContentTexture = 0;   // this frame's content layer (the frame buffer's)
-    Vec2 mContentSize;           // pixels; (100, 100) for the shapes
+    Vec2 mContentSize;           // full-resolution pixels the content spans; (100, 100) for the shapes
+    Vec2 mTextureScale{1.0, 1.0};   // the share of the texture the content spans
     float mContentMultiplier = 1.0f;
     int mContentMode = GridParams::kFitSmall;
     bool mClip = true;           // always on but for Sample Map
@@ -130,6 +150,8 @@ private:
     Vec2 mGridSpace;
     int mGridOffsetMode = GridParams::kByRow;
     double mGridOffset = 0.0;
+    Vec2 mDivisor{1.0, 1.0};     // layer pixels a pixel of the render target, per axis
+    Vec2 mFullLayer;             // the layer's size in a reduced frame; (0, 0) at full resolution
 };
 
 TAMREL_END_NAMESPACE

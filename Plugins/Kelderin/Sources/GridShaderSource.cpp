@@ -6,7 +6,8 @@ TAMREL_BEGIN_NAMESPACE
 
 namespace GridShaderSource {
 
-// Cell corners come in pixels; pixel (0, 0) lands on the render target's
+// Cell corners come in pixels of the full-resolution layer (viewPort is the
+// render target's size in them); pixel (0, 0) lands on the render target's
 // first row and column. A cell's grid index and origin are the same at all
 // its corners, so they are passed flat (exact values for the odd/even tests).
 const char kVertexSource[] = R"(#version 330
@@ -34,9 +35,14 @@ out vec4 colourOut;
 uniform sampler2D videoTexture;
 uniform float multiplier16bit;
 uniform vec2 viewPort;
+uniform vec2 pixelScale;
+uniform vec2 frameExtent;
 uniform vec4 contentColor;
 uniform vec2 textureSize;
+uniform vec2 textureScale;
 uniform float edgeSize;
+uniform float edgeShift;
+uniform int fullPixels;
 uniform vec2 shapeSize;
 uniform vec2 gridSpace;
 uniform vec2 mirror;
@@ -66,6 +72,7 @@ struct ShapeSample {
     vec2 grid;
     float edgeSize;
     float opacity;
+    mat2 pixelStep;   // samplePos moved by one full-resolution pixel
 };
 
 const float SQRT_2 = 1.4142135623730951;
@@ -122,10 +129,19 @@ vec2 getUVS(ShapeSample s)
     return (mirrorInRect(s.grid, s.samplePos, s.sampleRectOrigin, shapeSize) - s.sampleRectOrigin) / shapeSize;
 }
 
+// smoothstep over a fade one target pixel wide, moved by edgeShift of its
+// width towards `to`: a reduced frame's pixel-wide fade then centres where
+// the full frame's does (0 at full resolution).
+float fade(float from, float to, float x)
+{
+    float shift = (to - from) * edgeShift;
+    return smoothstep(from + shift, to + shift, x);
+}
+
 // 1 inside a signed distance below 0, fading over `edge` outside.
 float ss(float x, float edge)
 {
-    return 1.0 - smoothstep(-edge, 0.0, x);
+    return 1.0 - fade(-edge, 0.0, x);
 }
 
 // Distance measure of a regular polygon around the shape's centre; the
@@ -176,7 +192,7 @@ const char kStretch[] = R"(vec2 getUV(ShapeSample s)
 const char kSampleMap[] = R"(vec2 getUV(ShapeSample s)
 {
     return mirrorInRect(s.grid, s.samplePos - s.grid * gridSpace, s.sampleRectOrigin - s.grid * gridSpace, shapeSize)
-           / viewPort;
+           / frameExtent;
 }
 )";
 
@@ -184,7 +200,7 @@ const char kSampleMap[] = R"(vec2 getUV(ShapeSample s)
 // alpha, or the custom layer's texel.
 const char kCircle[] = R"(vec4 readContentColor(vec2 uv, float edge)
 {
-    return vec4(contentColor.rgb, 1.0 - smoothstep(0.5 - edge, 0.5, length(uv - 0.5)));
+    return vec4(contentColor.rgb, 1.0 - fade(0.5 - edge, 0.5, length(uv - 0.5)));
 }
 )";
 
@@ -202,7 +218,7 @@ const char kHeart[] = R"(float heart(vec2 st, float edge)
     st *= vec2(0.5, 1.5) + g * vec2(0.5, -0.5);
     st *= 0.6;
     st.y = -0.1 - st.y * 1.2 + abs(st.x) * (1.0 - abs(st.x));
-    return smoothstep(-edge, 0.0, 0.5 - length(st));
+    return fade(-edge, 0.0, 0.5 - length(st));
 }
 vec4 readContentColor(vec2 uv, float edge)
 {
@@ -270,7 +286,7 @@ const char kChevron[] = R"(vec4 readContentColor(vec2 uv, float edge)
 
 const char kCustomLayer[] = R"(vec4 readContentColor(vec2 uv, float edge)
 {
-    return swapChannel(texture(videoTexture, uv));
+    return swapChannel(texture(videoTexture, uv * textureScale));
 }
 )";
 
@@ -295,11 +311,34 @@ const char kAffectRandom[] = R"(float affectValue(vec2 center)
 }
 )";
 
-const char kClip[] = R"(vec4 getColor(ShapeSample s)
+// The share of the pixel inside the content and its cell. A reduced
+// frame's pixel counts the full frame's pixels it holds (fullPixels across),
+// each in or out by its centre as the full render decides it; only those
+// inside the cell's own rectangle count, as multisampling already shares
+// the pixel between the cells that cover it.
+const char kClip[] = R"(float clipStrength(ShapeSample s)
+{
+    float centre = pixelStrength(getUV(s)) * pixelStrength(getUVS(s));
+    if (fullPixels <= 1)
+        return centre;
+    float inside = 0.0, inCell = 0.0;
+    for (int j = 0; j < fullPixels; ++j) {
+        for (int i = 0; i < fullPixels; ++i) {
+            vec2 offset = ((vec2(i, j) + 0.5) / float(fullPixels) - 0.5) * pixelScale;
+            float here = pixelStrength((gl_FragCoord.xy * pixelScale + offset - origin) / shapeSize);
+            ShapeSample at = s;
+            at.samplePos += s.pixelStep * offset;
+            inside += here * pixelStrength(getUV(at)) * pixelStrength(getUVS(at));
+            inCell += here;
+        }
+    }
+    return inCell > 0.0 ? inside / inCell : centre;
+}
+vec4 getColor(ShapeSample s)
 {
     vec2 uv = getUV(s);
     vec4 c = readContentColor(uv, s.edgeSize);
-    c.a *= pixelStrength(uv) * pixelStrength(getUVS(s)) * (1.0 - s.opacity);
+    c.a *= clipStrength(s) * (1.0 - s.opacity);
     return c;
 }
 )";
@@ -315,7 +354,7 @@ const char kNoClip[] = R"(vec4 getColor(ShapeSample s)
 
 const char kMain[] = R"(void main()
 {
-    vec2 pixLoc = gl_FragCoord.xy;
+    vec2 pixLoc = gl_FragCoord.xy * pixelScale;
     vec2 center = origin + shapeSize * 0.5;
     float f = affectValue(center);
 
@@ -338,6 +377,7 @@ const char kMain[] = R"(void main()
 
     ShapeSample shapeSample;
     shapeSample.samplePos = rotate(r) * (pixLoc - center - t) * (1.0 / s) + center;
+    shapeSample.pixelStep = rotate(r) * (1.0 / s);
     shapeSample.sampleRectOrigin = origin;
     shapeSample.grid = grid;
     shapeSample.edgeSize = edgeSize * abs(1.0 / s);

@@ -16,6 +16,12 @@ inline double DownsampleDivisor(const PF_InData* in_data)
     return in_data && in_data->downsample_x.den != 0 ? double(in_data->downsample_x.den) : 1.0;
 }
 
+// The same for the vertical factor.
+inline double DownsampleDivisorY(const PF_InData* in_data)
+{
+    return in_data && in_data->downsample_y.den != 0 ? double(in_data->downsample_y.den) : 1.0;
+}
+
 // A whole number of pixels (a kernel's reach in taps) at a resolution
 // reduced by `divisor`, to the nearest pixel; unchanged at full resolution.
 inline int DownsampledPixels(int pixels, double divisor)

@@ -40,7 +40,7 @@ public:
     gl::GLuint extrudeTexture() const { return mExtrudeTexture; }
 
     const Vec2i& getMapSize() const { return mFlood.mapSize(); }
-    int getScale() const { return mFlood.scale(); }
+    int getScale() const { return static_cast<int>(mFlood.scale()); }
     int getLevels() const { return mFlood.levels(); }
     double getDistLimit() const { return mFlood.distLimit(); }
 

@@ -101,10 +101,10 @@ void JumpFlood::ensureTextures(const Vec2i& size)
     mMapSize = size;
 }
 
-void JumpFlood::begin(const Vec2& size, int scale, int levels, double distance)
+void JumpFlood::begin(const Vec2& size, double scale, int levels, double distance)
 {
     mWriteIndex = 0;
-    mScale = std::min(std::max(scale, 1), 4);
+    mScale = scale >= 1.0 ? std::min(scale, 4.0) : 1.0;   // NaN included
     mLevels = std::min(std::max(levels, 1), 10);
     mDistLimit = distance / mScale;
     if (!(mDistLimit >= kMinimumDistLimit))

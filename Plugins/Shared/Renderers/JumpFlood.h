@@ -29,11 +29,12 @@ public:
     // A program for a full-map pass: the quad's vertex shader and `fragment`.
     static OpenglShader* MakeMapProgram(const char* fragment);
 
-    // Starts a map for a layer of `size` pixels: `scale` kept in 1..4,
+    // Starts a map for a layer of `size` pixels: `scale` (layer pixels a
+    // texel, not always whole) kept in 1..4,
     // `levels` in 1..10, the distance limit `distance` / scale (at least
     // kMinimumDistLimit), the map ceil(size / scale) texels (1 to 16384 a
     // side; its textures made anew when that changes), writeTexture() first.
-    void begin(const Vec2& size, int scale, int levels, double distance);
+    void begin(const Vec2& size, double scale, int levels, double distance);
 
     // Draws one full-map pass of `shader` into `target`.
     void runPass(OpenglShader* shader, gl::GLuint target);
@@ -47,7 +48,7 @@ public:
     gl::GLuint writeTexture() const { return mTextures[mWriteIndex]; }
 
     const Vec2i& mapSize() const { return mMapSize; }
-    int scale() const { return mScale; }
+    double scale() const { return mScale; }
     int levels() const { return mLevels; }
     double distLimit() const { return mDistLimit; }
     FullFrameQuad& quad() { return mQuad; }
@@ -62,7 +63,7 @@ private:
 
     FullFrameQuad mQuad;
     OpenglShader* mFloodShader;
-    int mScale = 1;
+    double mScale = 1.0;
     int mLevels = 4;
     Vec2i mMapSize;
     double mDistLimit = 1.0;
