@@ -37,9 +37,6 @@ struct Allowance {
     const char* reason;
 };
 const std::map<std::string, Allowance> kAllowances = {
-    {"Cindral", {6.0, 7.5,
-                 "neon strokes a few pixels wide with a one-pixel bright core, placed by a distance field of the "
-                 "reduced alpha edge, which lies up to a pixel from the full edge"}},
     {"Norrable", {6.0, 8.0,
                   "one sample of the layer per cell sizes each dot: in the one-pixel checker and lines a reduced "
                   "frame samples grey where the full one samples black or white, and at the soft shape's rim a "
