@@ -70,7 +70,7 @@ AEOpenGLContext* AEOpenGLContextManager::getCurrentRenderContext()
     return context.release();
 }
 
-void AEOpenGLContextManager::destroyContext(AEOpenGLContext* context)
+bool AEOpenGLContextManager::destroyContext(AEOpenGLContext* context, bool onlyIdle)
 {
     const TamrelPlatform::CurrentContext before = TamrelPlatform::currentContext();
     const bool wasCurrent = before.context == context->cglContext();
@@ -80,6 +80,8 @@ void AEOpenGLContextManager::destroyContext(AEOpenGLContext* context)
         // Fails only when the context is current on another live thread:
         // its values are then left to the driver, which frees them with it.
         current = TamrelPlatform::makeCurrent(context->cglContext());
+        if (!current && onlyIdle)
+            return false;
     }
     if (current) {
         glbinding::Binding::useCurrentContext();
@@ -92,6 +94,7 @@ void AEOpenGLContextManager::destroyContext(AEOpenGLContext* context)
         TamrelPlatform::makeCurrent(before);
     glbinding::Binding::useCurrentContext();
     delete context;
+    return true;
 }
 
 void AEOpenGLContextManager::releaseRenderContexts()
@@ -101,6 +104,17 @@ void AEOpenGLContextManager::releaseRenderContexts()
         AEOpenGLContext* context = mRenderContexts.begin()->second;
         mRenderContexts.erase(mRenderContexts.begin());
         destroyContext(context);
+    }
+}
+
+void AEOpenGLContextManager::releaseIdleRenderContexts()
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    for (auto it = mRenderContexts.begin(); it != mRenderContexts.end();) {
+        if (it->first != mThread && destroyContext(it->second, true))
+            it = mRenderContexts.erase(it);
+        else
+            ++it;
     }
 }
 

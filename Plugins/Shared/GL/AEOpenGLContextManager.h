@@ -33,6 +33,14 @@ public:
     // context it had (none when that was a render context).
     static void releaseRenderContexts();
 
+    // Destroys every other thread's render context that is current on no
+    // thread, freeing what it still holds of the frame buffer's objects
+    // (the driver keeps objects another context deleted alive as long as a
+    // context that used them lives on unchanged). Those threads get a new
+    // context at their next frame. Render contexts are current nowhere
+    // between frames, and the host runs one frame of the plug-in at a time.
+    static void releaseIdleRenderContexts();
+
     // Whether `context` is the calling thread's own render context.
     static bool isCurrentThreadRenderContext(CGLContextObj context);
 
@@ -46,7 +54,10 @@ public:
     static void releaseEndedThread(int index, CGLContextObj handle);
 
 private:
-    static void destroyContext(AEOpenGLContext* context);
+    // Destroys `context` after freeing its values with it current; with
+    // `onlyIdle`, leaves it and returns false when another thread has it
+    // current.
+    static bool destroyContext(AEOpenGLContext* context, bool onlyIdle = false);
 
     static AEOpenGLContext* mSharedDataContext;
     static std::map<int, AEOpenGLContext*> mRenderContexts;

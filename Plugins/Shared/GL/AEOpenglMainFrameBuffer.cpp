@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "GL/AEOpenGLContextManager.h"
 #include "GL/AEOpenGLUtilities.h"
 #include "GL/GLAllocation.h"
 #include "HostApi.h"
@@ -505,6 +506,7 @@ void AEOpenglMainFrameBuffer::unprepare()
     mResolveTexture.reset();
     mWidth = 0;
     mHeight = 0;
+    AEOpenGLContextManager::releaseIdleRenderContexts();
 }
 
 void AEOpenglMainFrameBuffer::clearStack()

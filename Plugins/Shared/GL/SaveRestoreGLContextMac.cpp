@@ -31,7 +31,7 @@ void SaveRestoreGLContextMac::restore()
     // it, but an EGL context can be current on one thread only, so the data
     // context (or one just deleted at set-down) must not stay bound to this
     // host thread: set-down may come on another.
-    if (now.context != EGL_NO_CONTEXT && !AEOpenGLContextManager::isCurrentThreadRenderContext(now.context)) {
+    if (now.context != EGL_NO_CONTEXT) {
         FlushOutgoingContext();
         TamrelPlatform::releaseCurrent();
     }
