@@ -166,16 +166,23 @@ TEST_F(Saver, PutsTheHostsContextBackOnce)
     TamrelPlatform::destroyContext(host);
 }
 
-TEST_F(Saver, WithNoHostContextOnlyTheThreadsRenderContextStays)
+TEST_F(Saver, WithNoHostContextNothingOfThePluginStaysCurrent)
 {
     {
+        // The thread's render context is current nowhere between commands,
+        // so another thread can reach it (a frame-size change frees what
+        // an idle thread's context holds).
         SaveRestoreGLContextMac saver;
-        AEOpenGLContextManager::getCurrentRenderContext()->makeContextCurrent();
+        AEOpenGLContext* render = AEOpenGLContextManager::getCurrentRenderContext();
+        render->makeContextCurrent();
         saver.restore();
-        EXPECT_EQ(TamrelPlatform::currentContext().context,
-                  AEOpenGLContextManager::getCurrentRenderContext()->cglContext());
+        EXPECT_EQ(TamrelPlatform::currentContext().context, EGL_NO_CONTEXT);
+        std::thread other([render] {
+            EXPECT_TRUE(TamrelPlatform::makeCurrent(render->cglContext()));
+            TamrelPlatform::releaseCurrent();
+        });
+        other.join();
     }
-    TamrelPlatform::releaseCurrent();
     {
         // The data context may be needed on another thread next: it is not
         // left bound to this one.

@@ -1,7 +1,8 @@
 // Render contexts over the life of host threads: a thread's context goes
 // when the thread ends and frees its per-context values in itself first;
 // set-down leaves no context behind, not even on a thread that keeps living;
-// and frames on threads that come after reclaimed ones render the same.
+// a frame-size change takes idle threads' contexts; and frames on threads
+// that come after reclaimed ones render the same.
 #include <gtest/gtest.h>
 
 #include <condition_variable>
@@ -101,13 +102,21 @@ thread_local CurrentAtThreadEnd tCurrentAtThreadEnd;
 EGLContext const kNotSeen = reinterpret_cast<EGLContext>(1);
 
 // The thread renders as a frame with no host context does: its render
-// context is current and stays so when the frame ends.
+// context is current during the frame and current nowhere after it.
 void RenderLikeAFrame(PerContext<NotedValue>& holder, GLContextKey& made)
 {
     SaveRestoreGLContextMac saver;
     AEOpenGLContextManager::getCurrentRenderContext()->makeContextCurrent();
     made = MakeValue(holder);
     saver.restore();
+}
+
+// The thread stops in the middle of a frame: its render context stays
+// current on it.
+void StopInAFrame(PerContext<NotedValue>& holder, GLContextKey& made)
+{
+    AEOpenGLContextManager::getCurrentRenderContext()->makeContextCurrent();
+    made = MakeValue(holder);
 }
 
 } // namespace
@@ -166,10 +175,11 @@ TEST_F(ContextLifetime, AThreadEndingWithTheHostsContextCurrentKeepsItAndStillFr
 
 namespace {
 
-// Set-down while another host thread lives on with its render context
-// current; run in a child process, since set-down ends every GL object of
-// the test program. Returns what went wrong.
-std::string SetdownWithAThreadThatLivesOn()
+// Set-down while another host thread lives on, idle after a frame or (with
+// `midFrame`) with its render context still current; run in a child
+// process, since set-down ends every GL object of the test program. Returns
+// what went wrong.
+std::string SetdownWithAThreadThatLivesOn(bool midFrame)
 {
     std::string problems;
     auto expect = [&problems](bool ok, const std::string& what) {
@@ -181,7 +191,7 @@ std::string SetdownWithAThreadThatLivesOn()
     TakeFreed();
     const GLContextKey mine = MakeValue(holder);   // this thread's render context
 
-    // A host thread renders and then waits, its render context still current.
+    // A host thread renders and then waits.
     std::mutex mutex;
     std::condition_variable signal;
     bool rendered = false, goOn = false;
@@ -189,7 +199,10 @@ std::string SetdownWithAThreadThatLivesOn()
     EGLContext leftCurrent = kNotSeen;
     std::thread parked([&] {
         tCurrentAtThreadEnd.seen = &leftCurrent;
-        RenderLikeAFrame(holder, theirs);
+        if (midFrame)
+            StopInAFrame(holder, theirs);
+        else
+            RenderLikeAFrame(holder, theirs);
         std::unique_lock<std::mutex> lock(mutex);
         rendered = true;
         signal.notify_all();
@@ -208,20 +221,24 @@ std::string SetdownWithAThreadThatLivesOn()
     expect(AEOpenGLContextManager::getSharedDataContext() == nullptr, "data context left after set-down");
     expect(TamrelPlatform::currentContext().context == EGL_NO_CONTEXT, "a destroyed context stays current");
 
-    // Each value this thread could reach was freed in its own context; the
-    // parked thread's context could not be made current here, so its value
-    // was freed nowhere else.
+    // Each value this thread could reach was freed in its own context. An
+    // idle thread's context is current nowhere and is reached too; one still
+    // current on the parked thread could not be made current here, so its
+    // value was freed nowhere else.
     const std::vector<Freed> freed = TakeFreed();
-    expect(freed.size() == 2, "not two values freed at set-down: " + std::to_string(freed.size()));
-    bool mineFreed = false, dataFreed = false;
+    const size_t expected = midFrame ? 2 : 3;
+    expect(freed.size() == expected, "not " + std::to_string(expected) + " values freed at set-down: " +
+                                         std::to_string(freed.size()));
+    bool mineFreed = false, dataFreed = false, theirsFreed = false;
     for (const Freed& f : freed) {
         expect(f.freedIn == f.madeIn, "a value freed in another context");
-        expect(!(f.madeIn == theirs), "the live thread's value freed here");
         mineFreed = mineFreed || f.madeIn == mine;
         dataFreed = dataFreed || f.madeIn == data;
+        theirsFreed = theirsFreed || f.madeIn == theirs;
     }
     expect(mineFreed, "this thread's value not freed");
     expect(dataFreed, "the data context's value not freed");
+    expect(theirsFreed != midFrame, midFrame ? "the live thread's value freed here" : "the idle thread's value not freed");
 
     // The parked thread ends: the destroyed context is taken off it.
     {
@@ -248,14 +265,86 @@ std::string SetdownWithAThreadThatLivesOn()
 TEST(ContextLifetimeSetdown, LeavesNoContextAlsoOnAThreadThatLivesOn)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_EXIT(
-        {
-            const std::string problems = SetdownWithAThreadThatLivesOn();
-            std::fprintf(stderr, "%s", problems.c_str());
-            std::fflush(stderr);
-            std::_Exit(problems.empty() ? 0 : 1);
-        },
-        ::testing::ExitedWithCode(0), "");
+    for (const bool midFrame : {false, true}) {
+        SCOPED_TRACE(midFrame ? "thread stopped in a frame" : "thread idle after a frame");
+        EXPECT_EXIT(
+            {
+                const std::string problems = SetdownWithAThreadThatLivesOn(midFrame);
+                std::fprintf(stderr, "%s", problems.c_str());
+                std::fflush(stderr);
+                std::_Exit(problems.empty() ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
+}
+
+TEST_F(ContextLifetime, AFrameSizeChangeTakesAnIdleThreadsContextWhichRendersAgainOnANewOne)
+{
+    FakeHost host;
+    TestWorld input(PF_PixelFormat_ARGB32, 29, 17, 4), larger(PF_PixelFormat_ARGB32, 37, 23, 4);
+    FillPattern(input);
+    FillPattern(larger);
+    PerContext<NotedValue> holder;
+    TakeFreed();
+
+    // A host thread renders a frame, then idles until told to render again.
+    std::mutex mutex;
+    std::condition_variable signal;
+    int step = 0;
+    auto waitFor = [&](int wanted) {
+        std::unique_lock<std::mutex> lock(mutex);
+        signal.wait(lock, [&] { return step >= wanted; });
+    };
+    auto advanceTo = [&](int next) {
+        std::lock_guard<std::mutex> lock(mutex);
+        step = next;
+        signal.notify_all();
+    };
+    GLContextKey theirs, theirsAgain;
+    TestWorld first(PF_PixelFormat_ARGB32, 29, 17, 0), again(PF_PixelFormat_ARGB32, 37, 23, 0);
+    PF_Err firstErr = -1, againErr = -1;
+    std::thread idle([&] {
+        firstErr = RenderIdentity(host, input, first);
+        RenderLikeAFrame(holder, theirs);
+        advanceTo(1);
+        waitFor(2);
+        againErr = RenderIdentity(host, larger, again);
+        RenderLikeAFrame(holder, theirsAgain);
+        advanceTo(3);
+        waitFor(4);
+    });
+    waitFor(1);
+    const int live = AEOpenGLContextManager::renderContextCount();
+
+    // A frame of the same size leaves the idle thread's context alone.
+    TestWorld same(PF_PixelFormat_ARGB32, 29, 17, 0);
+    ASSERT_EQ(RenderIdentity(host, input, same), PF_Err_NONE);
+    EXPECT_EQ(AEOpenGLContextManager::renderContextCount(), live);
+    EXPECT_TRUE(TakeFreed().empty());
+
+    // Another size takes it, freeing its values with it current.
+    TestWorld other(PF_PixelFormat_ARGB32, 37, 23, 0);
+    ASSERT_EQ(RenderIdentity(host, larger, other), PF_Err_NONE);
+    EXPECT_EQ(AEOpenGLContextManager::renderContextCount(), live - 1);
+    const std::vector<Freed> freed = TakeFreed();
+    ASSERT_EQ(freed.size(), 1u);
+    EXPECT_TRUE(freed[0].madeIn == theirs);
+    EXPECT_TRUE(freed[0].freedIn == theirs);
+
+    // The thread renders again on a new context.
+    advanceTo(2);
+    waitFor(3);
+    EXPECT_EQ(AEOpenGLContextManager::renderContextCount(), live);
+    EXPECT_FALSE(theirsAgain == theirs);
+    advanceTo(4);
+    idle.join();
+
+    ASSERT_EQ(firstErr, PF_Err_NONE);
+    ASSERT_EQ(againErr, PF_Err_NONE);
+    EXPECT_LE(CompareWithIdentity(input, first).maxSteps, 1.0);
+    EXPECT_LE(CompareWithIdentity(larger, again).maxSteps, 1.0);
+    EXPECT_LE(CompareWithIdentity(larger, other).maxSteps, 1.0);
+    TakeFreed();
 }
 
 TEST_F(ContextLifetime, FramesOnNewThreadsAfterReclaimedOnesRenderTheSame)

@@ -145,15 +145,6 @@ void AEOpenGLContextManager::releaseEndedThread(int index, CGLContextObj handle)
         TamrelPlatform::releaseCurrent();
 }
 
-bool AEOpenGLContextManager::isCurrentThreadRenderContext(CGLContextObj context)
-{
-    std::lock_guard<std::recursive_mutex> lock(mMutex);
-    if (mThread < 0)
-        return false;
-    auto found = mRenderContexts.find(mThread);
-    return found != mRenderContexts.end() && found->second->cglContext() == context;
-}
-
 int AEOpenGLContextManager::currentThreadIndex()
 {
     return mThread;

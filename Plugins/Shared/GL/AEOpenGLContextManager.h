@@ -12,13 +12,14 @@ TAMREL_BEGIN_NAMESPACE
 // The plug-in's contexts: one shared data context made at global set-up and
 // one render context per host thread, made on that thread's first render.
 //
-// A render context lives as long as its thread: when the thread ends, the
-// context is destroyed on that thread (which is the only one that can take
-// it off the thread). Before any context is destroyed it is made current and
-// its values in every PerContext holder are freed, so that framebuffers and
-// vertex arrays go with their own context current. Set-down destroys every
-// context; one still current on another live thread is freed by the driver
-// once that thread switches away from it or ends.
+// A render context is current on its thread during a frame only. It lives
+// as long as its thread (destroyed on that thread as it ends), or until a
+// frame-size change on another thread finds it idle; the thread then gets a
+// new one at its next frame. Before any context is destroyed it is made
+// current and its values in every PerContext holder are freed, so that
+// framebuffers and vertex arrays go with their own context current.
+// Set-down destroys every context; one still current on another live thread
+// is freed by the driver once that thread switches away from it or ends.
 class AEOpenGLContextManager {
 public:
     AEOpenGLContextManager() = delete;
@@ -34,15 +35,12 @@ public:
     static void releaseRenderContexts();
 
     // Destroys every other thread's render context that is current on no
-    // thread, freeing what it still holds of the frame buffer's objects
-    // (the driver keeps objects another context deleted alive as long as a
-    // context that used them lives on unchanged). Those threads get a new
-    // context at their next frame. Render contexts are current nowhere
-    // between frames, and the host runs one frame of the plug-in at a time.
+    // thread, and with it what it still holds of objects another context
+    // deleted (the driver keeps them alive in a context that used them until
+    // that context draws again or goes). Those threads get a new context at
+    // their next frame. Render contexts are current nowhere between frames,
+    // and the host runs one frame of the plug-in at a time.
     static void releaseIdleRenderContexts();
-
-    // Whether `context` is the calling thread's own render context.
-    static bool isCurrentThreadRenderContext(CGLContextObj context);
 
     // The calling thread's index (-1 before its first render); for tests.
     static int currentThreadIndex();

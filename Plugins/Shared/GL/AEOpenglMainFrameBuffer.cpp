@@ -497,6 +497,7 @@ GLuint AEOpenglMainFrameBuffer::createFloatRenderTexture(const Vec2& size, bool 
 
 void AEOpenglMainFrameBuffer::unprepare()
 {
+    const bool held = mWidth > 0;
     // This context's framebuffers go now; other contexts rebuild theirs in
     // their own context at their next frame (the generation changes).
     mFramebuffers.releaseCurrent();
@@ -506,7 +507,11 @@ void AEOpenglMainFrameBuffer::unprepare()
     mResolveTexture.reset();
     mWidth = 0;
     mHeight = 0;
-    AEOpenGLContextManager::releaseIdleRenderContexts();
+    // The driver frees the old size only once no live context still holds
+    // it; an idle thread's render context would until its thread renders
+    // again or ends.
+    if (held)
+        AEOpenGLContextManager::releaseIdleRenderContexts();
 }
 
 void AEOpenglMainFrameBuffer::clearStack()

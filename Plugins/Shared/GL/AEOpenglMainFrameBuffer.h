@@ -48,7 +48,9 @@ constexpr FrameBufferForm kPluginFrameBufferForm = FrameBufferForm::Newer;
 // reads.
 //
 // Everything of the frame size is kept between frames and made again only
-// when the size, the depth or the multisample choice changes: the render
+// when the size, the depth or the multisample choice changes (other
+// threads' idle render contexts are then destroyed, so that none keeps the
+// old size alive; see AEOpenGLContextManager): the render
 // targets (one per stack level, with their depth and stencil buffers once
 // asked for), the resolve texture, the output renderbuffer, the input
 // texture and the float read-back buffer. A single-sampled render target is

@@ -3,7 +3,6 @@
 #include <glbinding/Binding.h>
 
 #include "GL/AEOpenGLContext.h"
-#include "GL/AEOpenGLContextManager.h"
 
 TAMREL_BEGIN_NAMESPACE
 
@@ -27,10 +26,10 @@ void SaveRestoreGLContextMac::restore()
         }
         return;
     }
-    // The host had no context. This thread's render context may stay with
-    // it, but an EGL context can be current on one thread only, so the data
-    // context (or one just deleted at set-down) must not stay bound to this
-    // host thread: set-down may come on another.
+    // The host had no context: nothing of the plug-in stays bound to this
+    // host thread. An EGL context can be current on one thread only, and
+    // other threads reach this thread's render context between its frames
+    // (a frame-size change frees what it holds, set-down destroys it).
     if (now.context != EGL_NO_CONTEXT) {
         FlushOutgoingContext();
         TamrelPlatform::releaseCurrent();

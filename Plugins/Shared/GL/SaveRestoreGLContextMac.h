@@ -7,7 +7,8 @@ TAMREL_BEGIN_NAMESPACE
 
 // Records the host's current OpenGL context when made and puts it back once,
 // at `restore` or at the latest when destroyed, so that every exit of a
-// command hands the host its own context.
+// command hands the host its own context. A host with no context gets none
+// back: the plug-in's render context is current nowhere between commands.
 class SaveRestoreGLContextMac {
 public:
     SaveRestoreGLContextMac() { init(); }
