@@ -70,6 +70,14 @@ AEOpenGLContext* AEOpenGLContextManager::getCurrentRenderContext()
     return context.release();
 }
 
+AEOpenGLContext* AEOpenGLContextManager::makeRenderContextCurrent()
+{
+    std::lock_guard<std::recursive_mutex> lock(mMutex);
+    AEOpenGLContext* context = getCurrentRenderContext();
+    context->makeContextCurrent();
+    return context;
+}
+
 bool AEOpenGLContextManager::destroyContext(AEOpenGLContext* context, bool onlyIdle)
 {
     const TamrelPlatform::CurrentContext before = TamrelPlatform::currentContext();

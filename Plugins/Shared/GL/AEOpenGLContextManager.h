@@ -27,6 +27,10 @@ public:
     static void setupContextManager();
     static AEOpenGLContext* getSharedDataContext();
     static AEOpenGLContext* getCurrentRenderContext();
+    // The calling thread's render context, made current on it before the
+    // lock is let go: a frame-size change on another thread, which takes
+    // the render contexts current nowhere, cannot take it in between.
+    static AEOpenGLContext* makeRenderContextCurrent();
     // Destroys every render context, then the data context. Called at
     // global set-down with the data context current.
     static void releaseContextManager();

@@ -108,7 +108,7 @@ PF_Err RunRoad(const RenderOptions& options, RenderFrame& frame, const RenderSte
     frame.size.set(static_cast<double>(width), static_cast<double>(height));
 
     SaveRestoreGLContextMac saver;
-    AEOpenGLContextManager::getCurrentRenderContext()->makeContextCurrent();
+    AEOpenGLContextManager::makeRenderContextCurrent();
     // Textures handed to the frame go while the render context is still
     // current, also when a step throws: after the saver, a name would be
     // deleted in the host's context.
