@@ -57,7 +57,7 @@ PF_Err MosaicRender::preaprea(PF_InData* in_data, PF_OutData*, int, PF_LayerDef*
     // Sizes stay in the layer's full-resolution pixels: a reduced frame
     // works its cells out there (see draw).
     mLayerScaleX = float(DownsampleDivisor(in_data));
-    mLayerScaleY = in_data && in_data->downsample_y.den != 0 ? float(in_data->downsample_y.den) : 1.0f;
+    mLayerScaleY = float(DownsampleDivisorY(in_data));
     mLayerWidth = in_data ? in_data->width : 0;
     mLayerHeight = in_data ? in_data->height : 0;
 

@@ -54,7 +54,7 @@ void GlitchRender::draw(PF_InData* in_data, PF_LayerDef* input, GLuint inputText
     shader->setUniform1f("iTime", GlitchClock::AnimationTime(in_data->current_time, in_data->time_scale, mSpeed));
     shader->setUniform2f("texSize", static_cast<float>(input->width), static_cast<float>(input->height));
     shader->setUniform2f("layerScale", static_cast<float>(DownsampleDivisor(in_data)),
-                         in_data->downsample_y.den != 0 ? static_cast<float>(in_data->downsample_y.den) : 1.0f);
+                         static_cast<float>(DownsampleDivisorY(in_data)));
 
     glDrawArrays(GL_TRIANGLES, 0, 6);
 
