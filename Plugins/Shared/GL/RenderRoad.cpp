@@ -147,10 +147,9 @@ PF_Err RunRoad(const RenderOptions& options, RenderFrame& frame, const RenderSte
     AEOpenGLUtilities::ReadBack(static_cast<unsigned>(width), static_cast<unsigned>(height), frame.input,
                                 frame.output, in_data, frame.format, frame.bytesPerPixel, frame.pixelType,
                                 frameBuffer->readBackScratch());
-    // The driver frees what this context still held of objects another
-    // context deleted (an earlier frame size's targets) only when this
-    // context flushes; the read-back alone does not.
-    gl::glFlush();
+    // Restoring flushes this context as it leaves the thread: the driver
+    // frees what it still held of objects another context deleted (an
+    // earlier frame size's targets) only then.
     saver.restore();
     return frame.checkouts.error();
 }
