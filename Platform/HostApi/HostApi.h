@@ -4,6 +4,6 @@
 #include "PF_Params.h"
 #include "PF_Effect.h"
 #include "PF_Suites.h"
-#include "AEGP_Suites.h"
+#include "GP_Suites.h"
 #include "Drawbot.h"
 #include "PF_CustomUI.h"

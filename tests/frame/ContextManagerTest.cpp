@@ -11,7 +11,7 @@
 #include <string>
 #include <thread>
 
-#include "GL/AEOpenGLContextManager.h"
+#include "GL/GLContextManager.h"
 #include "GL/SaveRestoreGLContextMac.h"
 #include "GLPlatform/EglPlatform.h"
 #include "StartupOutput.h"

@@ -6,8 +6,8 @@
 #include <cstring>
 #include <vector>
 
-#include "GL/AEOpenGLUtilities.h"
-#include "GL/AEOpenglMainFrameBuffer.h"
+#include "GL/GLUtilities.h"
+#include "GL/GLMainFrameBuffer.h"
 #include "GL/InputTexture.h"
 #include "Helper/ParamHelper.h"
 #include "RoadTestSupport.h"

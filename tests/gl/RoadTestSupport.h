@@ -8,7 +8,7 @@
 #include <functional>
 
 #include "Common/IdentityRender.h"
-#include "GL/AEOpenglMainFrameBuffer.h"
+#include "GL/GLMainFrameBuffer.h"
 #include "GL/RenderRoad.h"
 #include "IdentityReference.h"
 #include "support/FakeHost.h"

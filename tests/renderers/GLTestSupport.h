@@ -7,8 +7,8 @@
 
 #include <vector>
 
-#include "GL/AEOpenGLContext.h"
-#include "GL/AEOpenglMainFrameBuffer.h"
+#include "GL/GLContext.h"
+#include "GL/GLMainFrameBuffer.h"
 
 namespace RendererTests {
 

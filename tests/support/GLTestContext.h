@@ -9,7 +9,7 @@
 
 #include <cstdlib>
 
-#include "GL/AEOpenGLContextManager.h"
+#include "GL/GLContextManager.h"
 #include "GLPlatform/EglPlatform.h"
 #include "support/GLErrorHook.h"
 

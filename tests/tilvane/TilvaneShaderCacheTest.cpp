@@ -7,7 +7,7 @@
 
 #include <set>
 
-#include "GL/AEOpenGLContextManager.h"
+#include "GL/GLContextManager.h"
 #include "GL/OpenglShader.h"
 #include "MosaicShaderManager.h"
 #include "support/FakeHost.h"

@@ -5,7 +5,7 @@
 
 #include "BevelMath.h"
 #include "BevelShaders.h"
-#include "GL/AEOpenGLUtilities.h"
+#include "GL/GLUtilities.h"
 #include "GL/OpenglShader.h"
 #include "Helper/Downsample.h"
 #include "Helper/ParamHelper.h"

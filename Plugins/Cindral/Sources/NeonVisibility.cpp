@@ -1,6 +1,6 @@
 #include "NeonVisibility.h"
 
-#include "Helper/AEGPEffectScope.h"
+#include "Helper/GPEffectScope.h"
 #include "Helper/ParamHelper.h"
 #include "NeonParams.h"
 

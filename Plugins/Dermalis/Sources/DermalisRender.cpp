@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "DermalisShaderText.h"
-#include "GL/AEOpenglMainFrameBuffer.h"
+#include "GL/GLMainFrameBuffer.h"
 #include "GL/OpenglShader.h"
 #include "Helper/Downsample.h"
 #include "Helper/ParamCheckouts.h"

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "GL/AEOpenglMainFrameBuffer.h"
+#include "GL/GLMainFrameBuffer.h"
 #include "GL/GLObjects.h"
 #include "Helper/Downsample.h"
 #include "Helper/ParamHelper.h"

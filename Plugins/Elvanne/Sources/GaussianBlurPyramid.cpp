@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "GL/AEOpenglMainFrameBuffer.h"
+#include "GL/GLMainFrameBuffer.h"
 
 TAMREL_BEGIN_NAMESPACE
 

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "GL/AEOpenglMainFrameBuffer.h"
+#include "GL/GLMainFrameBuffer.h"
 #include "Renderers/GaussianKernel.h"
 
 using namespace gl33core;

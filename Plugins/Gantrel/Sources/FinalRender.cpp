@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "GL/AEOpenglMainFrameBuffer.h"
+#include "GL/GLMainFrameBuffer.h"
 #include "Helper/ParamHelper.h"
 #include "Renderers/StripCorners.h"
 #include "SlicerShaders.h"

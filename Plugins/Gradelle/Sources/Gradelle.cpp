@@ -3,7 +3,7 @@
 // input upload) and the renderer singleton.
 #include <exception>
 
-#include "GL/AEOpenglMainFrameBuffer.h"
+#include "GL/GLMainFrameBuffer.h"
 #include "GL/PluginFrame.h"
 #include "GL/RenderRoad.h"
 #include "GradelleRender.h"

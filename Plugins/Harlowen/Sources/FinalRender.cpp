@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "GL/AEOpenglMainFrameBuffer.h"
+#include "GL/GLMainFrameBuffer.h"
 #include "Helper/Downsample.h"
 #include "Helper/ParamHelper.h"
 #include "PassimoShaders.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "GL/AEOpenglMainFrameBuffer.h"
+#include "GL/GLMainFrameBuffer.h"
 #include "GL/GLObjects.h"
 #include "GL/OpenglShader.h"
 #include "Helper/ParamHelper.h"

@@ -1,6 +1,6 @@
 #include "ResizeRender.h"
 
-#include "GL/AEOpenglMainFrameBuffer.h"
+#include "GL/GLMainFrameBuffer.h"
 #include "GL/OpenglShader.h"
 
 #include <string>

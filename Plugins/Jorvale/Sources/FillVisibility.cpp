@@ -1,7 +1,7 @@
 #include "FillVisibility.h"
 
 #include "FillParams.h"
-#include "Helper/AEGPEffectScope.h"
+#include "Helper/GPEffectScope.h"
 #include "Helper/ParamHelper.h"
 
 TAMREL_BEGIN_NAMESPACE

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "DisplacementShaders.h"
-#include "GL/AEOpenglMainFrameBuffer.h"
+#include "GL/GLMainFrameBuffer.h"
 #include "Helper/ParamHelper.h"
 
 using namespace gl33core;

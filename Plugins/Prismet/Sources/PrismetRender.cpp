@@ -1,6 +1,6 @@
 #include "PrismetRender.h"
 
-#include "GL/AEOpenglMainFrameBuffer.h"
+#include "GL/GLMainFrameBuffer.h"
 #include "PrismetShaders.h"
 
 using namespace gl33core;

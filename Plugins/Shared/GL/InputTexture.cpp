@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "GL/AEOpenGLUtilities.h"
+#include "GL/GLUtilities.h"
 #include "GL/FullFramePass.h"
 #include "GL/GLAllocation.h"
 #include "GL/UnpackRows.h"

@@ -2,7 +2,7 @@
 // GL base.
 #include <cstring>
 
-#include "GL/AEOpenglMainFrameBuffer.h"
+#include "GL/GLMainFrameBuffer.h"
 #include "Helper/ParamHelper.h"
 
 TAMREL_BEGIN_NAMESPACE

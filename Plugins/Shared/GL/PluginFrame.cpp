@@ -4,8 +4,8 @@
 #include <cstring>
 #include <memory>
 
-#include "GL/AEOpenGLContextManager.h"
-#include "GL/AEOpenglMainFrameBuffer.h"
+#include "GL/GLContextManager.h"
+#include "GL/GLMainFrameBuffer.h"
 #include "GL/SaveRestoreGLContextMac.h"
 #include "Helper/SuiteScoper.h"
 

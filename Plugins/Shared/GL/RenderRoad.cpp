@@ -5,9 +5,9 @@
 #include <cstring>
 #include <memory>
 
-#include "GL/AEOpenGLContextManager.h"
-#include "GL/AEOpenGLUtilities.h"
-#include "GL/AEOpenglMainFrameBuffer.h"
+#include "GL/GLContextManager.h"
+#include "GL/GLUtilities.h"
+#include "GL/GLMainFrameBuffer.h"
 #include "GL/GLAllocation.h"
 #include "GL/SaveRestoreGLContextMac.h"
 #include "Helper/ParamHelper.h"

@@ -2,7 +2,7 @@
 
 #include <glbinding/Binding.h>
 
-#include "GL/AEOpenGLContext.h"
+#include "GL/GLContext.h"
 
 TAMREL_BEGIN_NAMESPACE
 

@@ -1,6 +1,6 @@
 #include "Renderers/DistanceField.h"
 
-#include "GL/AEOpenglMainFrameBuffer.h"
+#include "GL/GLMainFrameBuffer.h"
 #include "GL/OpenglShader.h"
 #include "Renderers/GaussianBlurRender.h"
 

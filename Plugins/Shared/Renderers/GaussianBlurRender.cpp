@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "GL/AEOpenglMainFrameBuffer.h"
+#include "GL/GLMainFrameBuffer.h"
 #include "GL/OpenglShader.h"
 #include "Renderers/GaussianKernel.h"
 

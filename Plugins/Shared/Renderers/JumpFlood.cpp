@@ -4,7 +4,7 @@
 #include <cmath>
 #include <string>
 
-#include "GL/AEOpenglMainFrameBuffer.h"
+#include "GL/GLMainFrameBuffer.h"
 #include "GL/OpenglShader.h"
 
 using namespace gl33core;

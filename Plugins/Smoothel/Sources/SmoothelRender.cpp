@@ -2,7 +2,7 @@
 
 #include <algorithm>
 
-#include "GL/AEOpenglMainFrameBuffer.h"
+#include "GL/GLMainFrameBuffer.h"
 #include "GL/OpenglShader.h"
 #include "Helper/Downsample.h"
 #include "SmoothelShaderText.h"

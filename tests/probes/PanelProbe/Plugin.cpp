@@ -1,7 +1,7 @@
 // The logo panel in the shared frame with an empty renderer: the panel's
 // parameter, its custom-UI registration and its events, as the effects that
 // show it declare them.
-#include "GL/AEOpenGLContextManager.h"
+#include "GL/GLContextManager.h"
 #include "GL/PluginFrame.h"
 #include "GL/SaveRestoreGLContextMac.h"
 #include "Helper/ParamDeclarer.h"

@@ -1,10 +1,10 @@
-#include "GL/AEOpenglMainFrameBuffer.h"
+#include "GL/GLMainFrameBuffer.h"
 
 #include <algorithm>
 #include <cstdio>
 
-#include "GL/AEOpenGLContextManager.h"
-#include "GL/AEOpenGLUtilities.h"
+#include "GL/GLContextManager.h"
+#include "GL/GLUtilities.h"
 #include "GL/GLAllocation.h"
 #include "HostApi.h"
 

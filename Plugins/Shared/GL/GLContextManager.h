@@ -4,7 +4,7 @@
 #include <map>
 #include <mutex>
 
-#include "GL/AEOpenGLContext.h"
+#include "GL/GLContext.h"
 #include "TamrelNamespace.h"
 
 TAMREL_BEGIN_NAMESPACE

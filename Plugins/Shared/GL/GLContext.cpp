@@ -1,4 +1,4 @@
-#include "GL/AEOpenGLContext.h"
+#include "GL/GLContext.h"
 
 #include <glbinding/Binding.h>
 #include <glbinding/ContextInfo.h>

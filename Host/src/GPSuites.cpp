@@ -5,7 +5,7 @@
 #include <mutex>
 #include <set>
 
-#include "AegpObjects.h"
+#include "GpObjects.h"
 #include "HostInternals.h"
 #include "TamrelHost/EffectInstance.h"
 

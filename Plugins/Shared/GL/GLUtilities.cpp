@@ -1,4 +1,4 @@
-#include "GL/AEOpenGLUtilities.h"
+#include "GL/GLUtilities.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,4 +1,4 @@
-#include "GL/AEOpenGLContextManager.h"
+#include "GL/GLContextManager.h"
 
 #include <glbinding/Binding.h>
 

@@ -1,4 +1,4 @@
-#include "AegpObjects.h"
+#include "GpObjects.h"
 
 #include <map>
 #include <memory>
