@@ -94,7 +94,7 @@ EffectInstance::~EffectInstance()
             TamrelPlatform::releaseCurrent();
         TamrelPlatform::destroyContext(mHostContext);
     }
-    detail::forgetAegpObjects(this);
+    detail::forgetGpObjects(this);
     detail::unregisterInstance(this);
 }
 

@@ -172,9 +172,9 @@ void EffectInstance::setHidden(int index, bool hidden)
 {
     ParamRecord& record = param(index);
     if (hidden)
-        record.streamFlags |= AEGP_DynStreamFlag_HIDDEN;
+        record.streamFlags |= GP_DynStreamFlag_HIDDEN;
     else
-        record.streamFlags &= ~AEGP_DynStreamFlag_HIDDEN;
+        record.streamFlags &= ~GP_DynStreamFlag_HIDDEN;
 }
 
 } // namespace TamrelHost

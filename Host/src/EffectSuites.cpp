@@ -63,11 +63,11 @@ SPErr EffectInstance::releaseSuite(const char* name, A_long version)
     return PF_Err_NONE;
 }
 
-A_long EffectInstance::registerWithAEGP(const char* name)
+A_long EffectInstance::registerWithGP(const char* name)
 {
     mRegisteredNames.push_back(name ? name : "");
     const A_long id = mNextPluginId++;
-    log(std::string("AEGP_RegisterWithAEGP \"") + (name ? name : "") + "\" -> " + std::to_string(id));
+    log(std::string("GP_RegisterWithGP \"") + (name ? name : "") + "\" -> " + std::to_string(id));
     return id;
 }
 

@@ -1,4 +1,4 @@
-// The project-level (AEGP) suites: PF Interface, Dynamic Stream, Stream,
+// The project-level (GP) suites: PF Interface, Dynamic Stream, Stream,
 // Effect, Utility (11 and 13), Memory, Layer, Item (10 and 13), Comp.
 #include <cstdlib>
 #include <cstring>
@@ -18,23 +18,23 @@ constexpr A_Err kBadHandle = PF_Err_BAD_CALLBACK_PARAM;
 
 // ---- PF Interface ---------------------------------------------------------
 
-A_Err getEffectLayer(PF_ProgPtr ref, AEGP_LayerH* layer)
+A_Err getEffectLayer(PF_ProgPtr ref, GP_LayerH* layer)
 {
     EffectInstance* instance = EffectInstance::fromEffectRef(ref);
     if (!instance || !layer)
         return kBadHandle;
-    *layer = reinterpret_cast<AEGP_LayerH>(instanceAegpObject(AegpObject::Layer, instance));
+    *layer = reinterpret_cast<GP_LayerH>(instanceGpObject(GpObject::Layer, instance));
     return A_Err(0);
 }
 
-A_Err getNewEffectForEffect(AEGP_PluginID, PF_ProgPtr ref, AEGP_EffectRefH* effect)
+A_Err getNewEffectForEffect(GP_PluginID, PF_ProgPtr ref, GP_EffectRefH* effect)
 {
     EffectInstance* instance = EffectInstance::fromEffectRef(ref);
     if (!instance || !effect)
         return kBadHandle;
-    *effect = reinterpret_cast<AEGP_EffectRefH>(makeAegpObject(AegpObject::Effect, instance));
+    *effect = reinterpret_cast<GP_EffectRefH>(makeGpObject(GpObject::Effect, instance));
     instance->counters().effects.taken++;
-    instance->log("AEGP_GetNewEffectForEffect");
+    instance->log("GP_GetNewEffectForEffect");
     return A_Err(0);
 }
 
@@ -47,13 +47,13 @@ A_Err convertEffectToCompTime(PF_ProgPtr ref, A_long time, A_u_long scale, A_Tim
     return A_Err(0);
 }
 
-A_Err getEffectCamera(PF_ProgPtr ref, const A_Time*, AEGP_LayerH* camera)
+A_Err getEffectCamera(PF_ProgPtr ref, const A_Time*, GP_LayerH* camera)
 {
     EffectInstance* instance = EffectInstance::fromEffectRef(ref);
     if (!instance || !camera)
         return kBadHandle;
     *camera = instance->effectiveCamera().hasCameraLayer
-                  ? reinterpret_cast<AEGP_LayerH>(instanceAegpObject(AegpObject::Camera, instance))
+                  ? reinterpret_cast<GP_LayerH>(instanceGpObject(GpObject::Camera, instance))
                   : nullptr;
     return A_Err(0);
 }
@@ -65,7 +65,7 @@ A_Err getEffectCameraMatrix(PF_ProgPtr ref, const A_Time*, A_Matrix4* matrix, A_
     if (!instance)
         return kBadHandle;
     const HostCamera camera = instance->effectiveCamera();
-    instance->log("AEGP_GetEffectCameraMatrix");
+    instance->log("GP_GetEffectCameraMatrix");
     if (matrix)
         *matrix = camera.matrix;
     if (distance)
@@ -79,45 +79,45 @@ A_Err getEffectCameraMatrix(PF_ProgPtr ref, const A_Time*, A_Matrix4* matrix, A_
 
 // ---- streams and effects ---------------------------------------------------
 
-A_Err getNewEffectStreamByIndex(AEGP_PluginID, AEGP_EffectRefH effect, PF_ParamIndex index, AEGP_StreamRefH* stream)
+A_Err getNewEffectStreamByIndex(GP_PluginID, GP_EffectRefH effect, PF_ParamIndex index, GP_StreamRefH* stream)
 {
-    AegpObject* object = findAegpObject(effect, AegpObject::Effect);
+    GpObject* object = findGpObject(effect, GpObject::Effect);
     if (!object || !stream)
         return kBadHandle;
     EffectInstance* instance = object->instance;
     if (index < 0 || index >= static_cast<int>(instance->params().size()))
         return PF_Err_INVALID_INDEX;
-    *stream = reinterpret_cast<AEGP_StreamRefH>(makeAegpObject(AegpObject::Stream, instance, index));
+    *stream = reinterpret_cast<GP_StreamRefH>(makeGpObject(GpObject::Stream, instance, index));
     instance->counters().streams.taken++;
-    instance->log("AEGP_GetNewEffectStreamByIndex #" + std::to_string(index));
+    instance->log("GP_GetNewEffectStreamByIndex #" + std::to_string(index));
     return A_Err(0);
 }
 
-A_Err disposeStream(AEGP_StreamRefH stream)
+A_Err disposeStream(GP_StreamRefH stream)
 {
-    AegpObject* object = findAegpObject(stream, AegpObject::Stream);
+    GpObject* object = findGpObject(stream, GpObject::Stream);
     if (!object)
         return kBadHandle;
     EffectInstance* instance = object->instance;
     const int index = object->index;
-    disposeAegpObject(stream, AegpObject::Stream);
+    disposeGpObject(stream, GpObject::Stream);
     instance->counters().streams.returned++;
-    instance->log("AEGP_DisposeStream #" + std::to_string(index));
+    instance->log("GP_DisposeStream #" + std::to_string(index));
     return A_Err(0);
 }
 
-A_Err getDynamicStreamFlags(AEGP_StreamRefH stream, AEGP_DynStreamFlags* flags)
+A_Err getDynamicStreamFlags(GP_StreamRefH stream, GP_DynStreamFlags* flags)
 {
-    AegpObject* object = findAegpObject(stream, AegpObject::Stream);
+    GpObject* object = findGpObject(stream, GpObject::Stream);
     if (!object || !flags || object->index >= static_cast<int>(object->instance->params().size()))
         return kBadHandle;
     *flags = object->instance->param(object->index).streamFlags;
     return A_Err(0);
 }
 
-A_Err setDynamicStreamFlag(AEGP_StreamRefH stream, AEGP_DynStreamFlags flag, A_Boolean, A_Boolean set)
+A_Err setDynamicStreamFlag(GP_StreamRefH stream, GP_DynStreamFlags flag, A_Boolean, A_Boolean set)
 {
-    AegpObject* object = findAegpObject(stream, AegpObject::Stream);
+    GpObject* object = findGpObject(stream, GpObject::Stream);
     if (!object || object->index >= static_cast<int>(object->instance->params().size()))
         return kBadHandle;
     ParamRecord& param = object->instance->param(object->index);
@@ -125,20 +125,20 @@ A_Err setDynamicStreamFlag(AEGP_StreamRefH stream, AEGP_DynStreamFlags flag, A_B
         param.streamFlags |= flag;
     else
         param.streamFlags &= ~flag;
-    object->instance->log("AEGP_SetDynamicStreamFlag #" + std::to_string(object->index) + " flag "
+    object->instance->log("GP_SetDynamicStreamFlag #" + std::to_string(object->index) + " flag "
                           + std::to_string(flag) + (set ? " set" : " clear"));
     return A_Err(0);
 }
 
-A_Err disposeEffect(AEGP_EffectRefH effect)
+A_Err disposeEffect(GP_EffectRefH effect)
 {
-    AegpObject* object = findAegpObject(effect, AegpObject::Effect);
+    GpObject* object = findGpObject(effect, GpObject::Effect);
     if (!object)
         return kBadHandle;
     EffectInstance* instance = object->instance;
-    disposeAegpObject(effect, AegpObject::Effect);
+    disposeGpObject(effect, GpObject::Effect);
     instance->counters().effects.returned++;
-    instance->log("AEGP_DisposeEffect");
+    instance->log("GP_DisposeEffect");
     return A_Err(0);
 }
 
@@ -161,14 +161,14 @@ std::set<MemBlock*>& liveMem()
     return blocks;
 }
 
-MemBlock* memBlockOf(AEGP_MemHandle handle)
+MemBlock* memBlockOf(GP_MemHandle handle)
 {
     auto* block = reinterpret_cast<MemBlock*>(handle);
     std::lock_guard<std::mutex> lock(memMutex());
     return liveMem().count(block) ? block : nullptr;
 }
 
-A_Err newMemHandle(AEGP_PluginID, const A_char* what, A_u_long size, A_long, AEGP_MemHandle* handle)
+A_Err newMemHandle(GP_PluginID, const A_char* what, A_u_long size, A_long, GP_MemHandle* handle)
 {
     if (!handle)
         return kBadHandle;
@@ -184,15 +184,15 @@ A_Err newMemHandle(AEGP_PluginID, const A_char* what, A_u_long size, A_long, AEG
         std::lock_guard<std::mutex> lock(memMutex());
         liveMem().insert(block);
     }
-    *handle = reinterpret_cast<AEGP_MemHandle>(block);
+    *handle = reinterpret_cast<GP_MemHandle>(block);
     if (EffectInstance* instance = currentInstance()) {
         instance->counters().memHandles.taken++;
-        instance->log(std::string("AEGP_NewMemHandle ") + (what ? what : ""));
+        instance->log(std::string("GP_NewMemHandle ") + (what ? what : ""));
     }
     return A_Err(0);
 }
 
-A_Err freeMemHandle(AEGP_MemHandle handle)
+A_Err freeMemHandle(GP_MemHandle handle)
 {
     MemBlock* block = memBlockOf(handle);
     if (!block)
@@ -208,7 +208,7 @@ A_Err freeMemHandle(AEGP_MemHandle handle)
     return A_Err(0);
 }
 
-A_Err lockMemHandle(AEGP_MemHandle handle, void** pointer)
+A_Err lockMemHandle(GP_MemHandle handle, void** pointer)
 {
     MemBlock* block = memBlockOf(handle);
     if (!block || !pointer)
@@ -217,12 +217,12 @@ A_Err lockMemHandle(AEGP_MemHandle handle, void** pointer)
     return A_Err(0);
 }
 
-A_Err unlockMemHandle(AEGP_MemHandle handle)
+A_Err unlockMemHandle(GP_MemHandle handle)
 {
     return memBlockOf(handle) ? A_Err(0) : kBadHandle;
 }
 
-A_Err getMemHandleSize(AEGP_MemHandle handle, A_u_long* size)
+A_Err getMemHandleSize(GP_MemHandle handle, A_u_long* size)
 {
     MemBlock* block = memBlockOf(handle);
     if (!block || !size)
@@ -231,9 +231,9 @@ A_Err getMemHandleSize(AEGP_MemHandle handle, A_u_long* size)
     return A_Err(0);
 }
 
-AEGP_MemHandle textHandle(const std::string& text)
+GP_MemHandle textHandle(const std::string& text)
 {
-    AEGP_MemHandle handle = nullptr;
+    GP_MemHandle handle = nullptr;
     if (newMemHandle(0, "script text", static_cast<A_u_long>(text.size() + 1), 0, &handle) == 0)
         std::memcpy(memBlockOf(handle)->data, text.c_str(), text.size() + 1);
     return handle;
@@ -241,20 +241,20 @@ AEGP_MemHandle textHandle(const std::string& text)
 
 // ---- utility ---------------------------------------------------------------
 
-A_Err registerWithAEGP(AEGP_GlobalRefcon, const A_char* name, AEGP_PluginID* id)
+A_Err registerWithGP(GP_GlobalRefcon, const A_char* name, GP_PluginID* id)
 {
     EffectInstance* instance = currentInstance();
     if (!id)
         return kBadHandle;
-    *id = instance ? instance->registerWithAEGP(name ? name : "") : 0;
+    *id = instance ? instance->registerWithGP(name ? name : "") : 0;
     return A_Err(0);
 }
 
-A_Err executeScript(AEGP_PluginID, const A_char* script, A_Boolean, AEGP_MemHandle* result, AEGP_MemHandle* error)
+A_Err executeScript(GP_PluginID, const A_char* script, A_Boolean, GP_MemHandle* result, GP_MemHandle* error)
 {
     EffectInstance* instance = currentInstance();
     if (instance)
-        instance->log(std::string("AEGP_ExecuteScript ") + (script ? script : ""));
+        instance->log(std::string("GP_ExecuteScript ") + (script ? script : ""));
     if (result)
         *result = textHandle(instance ? instance->scriptResult() : std::string());
     if (error)
@@ -264,27 +264,27 @@ A_Err executeScript(AEGP_PluginID, const A_char* script, A_Boolean, AEGP_MemHand
 
 // ---- layer, comp, item -----------------------------------------------------
 
-A_Err getLayerParentComp(AEGP_LayerH layer, AEGP_CompH* comp)
+A_Err getLayerParentComp(GP_LayerH layer, GP_CompH* comp)
 {
-    AegpObject* object = findAegpObject(layer, AegpObject::Layer);
+    GpObject* object = findGpObject(layer, GpObject::Layer);
     if (!object || !comp)
         return kBadHandle;
-    *comp = reinterpret_cast<AEGP_CompH>(instanceAegpObject(AegpObject::Comp, object->instance));
+    *comp = reinterpret_cast<GP_CompH>(instanceGpObject(GpObject::Comp, object->instance));
     return A_Err(0);
 }
 
-A_Err getItemFromComp(AEGP_CompH comp, AEGP_ItemH* item)
+A_Err getItemFromComp(GP_CompH comp, GP_ItemH* item)
 {
-    AegpObject* object = findAegpObject(comp, AegpObject::Comp);
+    GpObject* object = findGpObject(comp, GpObject::Comp);
     if (!object || !item)
         return kBadHandle;
-    *item = reinterpret_cast<AEGP_ItemH>(instanceAegpObject(AegpObject::Item, object->instance));
+    *item = reinterpret_cast<GP_ItemH>(instanceGpObject(GpObject::Item, object->instance));
     return A_Err(0);
 }
 
-A_Err getItemDimensions(AEGP_ItemH item, A_long* width, A_long* height)
+A_Err getItemDimensions(GP_ItemH item, A_long* width, A_long* height)
 {
-    AegpObject* object = findAegpObject(item, AegpObject::Item);
+    GpObject* object = findGpObject(item, GpObject::Item);
     if (!object)
         return kBadHandle;
     if (width)
@@ -294,38 +294,38 @@ A_Err getItemDimensions(AEGP_ItemH item, A_long* width, A_long* height)
     return A_Err(0);
 }
 
-const AEGP_PFInterfaceSuite1 kPFInterfaceSuite = {getEffectLayer, getNewEffectForEffect, convertEffectToCompTime,
+const GP_PFInterfaceSuite1 kPFInterfaceSuite = {getEffectLayer, getNewEffectForEffect, convertEffectToCompTime,
                                                   getEffectCamera, getEffectCameraMatrix};
-const AEGP_DynamicStreamSuite2 kDynamicStreamSuite = {getDynamicStreamFlags, setDynamicStreamFlag};
-const AEGP_StreamSuite2 kStreamSuite = {getNewEffectStreamByIndex, disposeStream};
-const AEGP_EffectSuite2 kEffectSuite = {disposeEffect};
-const AEGP_UtilitySuite5 kUtilitySuite = {registerWithAEGP, executeScript};
-const AEGP_MemorySuite1 kMemorySuite = {newMemHandle, freeMemHandle, lockMemHandle, unlockMemHandle, getMemHandleSize};
-const AEGP_LayerSuite5 kLayerSuite = {getLayerParentComp};
-const AEGP_ItemSuite6 kItemSuite = {getItemDimensions};
-const AEGP_CompSuite11 kCompSuite = {getItemFromComp};
+const GP_DynamicStreamSuite2 kDynamicStreamSuite = {getDynamicStreamFlags, setDynamicStreamFlag};
+const GP_StreamSuite2 kStreamSuite = {getNewEffectStreamByIndex, disposeStream};
+const GP_EffectSuite2 kEffectSuite = {disposeEffect};
+const GP_UtilitySuite5 kUtilitySuite = {registerWithGP, executeScript};
+const GP_MemorySuite1 kMemorySuite = {newMemHandle, freeMemHandle, lockMemHandle, unlockMemHandle, getMemHandleSize};
+const GP_LayerSuite5 kLayerSuite = {getLayerParentComp};
+const GP_ItemSuite6 kItemSuite = {getItemDimensions};
+const GP_CompSuite11 kCompSuite = {getItemFromComp};
 
 } // namespace
 
-const void* findAEGPSuite(const std::string& name, int version)
+const void* findGPSuite(const std::string& name, int version)
 {
-    if (name == kAEGPPFInterfaceSuite && version == kAEGPPFInterfaceSuiteVersion1)
+    if (name == kGPPFInterfaceSuite && version == kGPPFInterfaceSuiteVersion1)
         return &kPFInterfaceSuite;
-    if (name == kAEGPDynamicStreamSuite && version == kAEGPDynamicStreamSuiteVersion2)
+    if (name == kGPDynamicStreamSuite && version == kGPDynamicStreamSuiteVersion2)
         return &kDynamicStreamSuite;
-    if (name == kAEGPStreamSuite && version == kAEGPStreamSuiteVersion2)
+    if (name == kGPStreamSuite && version == kGPStreamSuiteVersion2)
         return &kStreamSuite;
-    if (name == kAEGPEffectSuite && version == kAEGPEffectSuiteVersion2)
+    if (name == kGPEffectSuite && version == kGPEffectSuiteVersion2)
         return &kEffectSuite;
-    if (name == kAEGPUtilitySuite && (version == kAEGPUtilitySuiteVersion5 || version == kAEGPUtilitySuiteVersion6))
+    if (name == kGPUtilitySuite && (version == kGPUtilitySuiteVersion5 || version == kGPUtilitySuiteVersion6))
         return &kUtilitySuite;
-    if (name == kAEGPMemorySuite && version == kAEGPMemorySuiteVersion1)
+    if (name == kGPMemorySuite && version == kGPMemorySuiteVersion1)
         return &kMemorySuite;
-    if (name == kAEGPLayerSuite && version == kAEGPLayerSuiteVersion5)
+    if (name == kGPLayerSuite && version == kGPLayerSuiteVersion5)
         return &kLayerSuite;
-    if (name == kAEGPItemSuite && (version == kAEGPItemSuiteVersion6 || version == kAEGPItemSuiteVersion9))
+    if (name == kGPItemSuite && (version == kGPItemSuiteVersion6 || version == kGPItemSuiteVersion9))
         return &kItemSuite;
-    if (name == kAEGPCompSuite && version == kAEGPCompSuiteVersion11)
+    if (name == kGPCompSuite && version == kGPCompSuiteVersion11)
         return &kCompSuite;
     return nullptr;
 }

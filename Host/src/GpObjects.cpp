@@ -17,24 +17,24 @@ std::mutex& objectMutex()
     return mutex;
 }
 
-std::map<const void*, std::unique_ptr<AegpObject>>& objects()
+std::map<const void*, std::unique_ptr<GpObject>>& objects()
 {
-    static std::map<const void*, std::unique_ptr<AegpObject>> live;
+    static std::map<const void*, std::unique_ptr<GpObject>> live;
     return live;
 }
 
 } // namespace
 
-AegpObject* makeAegpObject(AegpObject::Kind kind, EffectInstance* instance, int index)
+GpObject* makeGpObject(GpObject::Kind kind, EffectInstance* instance, int index)
 {
-    std::unique_ptr<AegpObject> object(new AegpObject{kind, instance, index});
-    AegpObject* pointer = object.get();
+    std::unique_ptr<GpObject> object(new GpObject{kind, instance, index});
+    GpObject* pointer = object.get();
     std::lock_guard<std::mutex> lock(objectMutex());
     objects()[pointer] = std::move(object);
     return pointer;
 }
 
-AegpObject* instanceAegpObject(AegpObject::Kind kind, EffectInstance* instance)
+GpObject* instanceGpObject(GpObject::Kind kind, EffectInstance* instance)
 {
     {
         std::lock_guard<std::mutex> lock(objectMutex());
@@ -42,10 +42,10 @@ AegpObject* instanceAegpObject(AegpObject::Kind kind, EffectInstance* instance)
             if (entry.second->kind == kind && entry.second->instance == instance)
                 return entry.second.get();
     }
-    return makeAegpObject(kind, instance);
+    return makeGpObject(kind, instance);
 }
 
-AegpObject* findAegpObject(const void* handle, AegpObject::Kind kind)
+GpObject* findGpObject(const void* handle, GpObject::Kind kind)
 {
     std::lock_guard<std::mutex> lock(objectMutex());
     auto found = objects().find(handle);
@@ -54,7 +54,7 @@ AegpObject* findAegpObject(const void* handle, AegpObject::Kind kind)
     return found->second.get();
 }
 
-bool disposeAegpObject(const void* handle, AegpObject::Kind kind)
+bool disposeGpObject(const void* handle, GpObject::Kind kind)
 {
     std::lock_guard<std::mutex> lock(objectMutex());
     auto found = objects().find(handle);
@@ -64,7 +64,7 @@ bool disposeAegpObject(const void* handle, AegpObject::Kind kind)
     return true;
 }
 
-void forgetAegpObjects(EffectInstance* instance)
+void forgetGpObjects(EffectInstance* instance)
 {
     std::lock_guard<std::mutex> lock(objectMutex());
     for (auto it = objects().begin(); it != objects().end();) {

@@ -43,7 +43,7 @@ PF_ANSICallbacks ansiCallbacks();
 // not have.
 const void* findSuite(const std::string& name, int version);
 const void* findPFSuite(const std::string& name, int version);
-const void* findAEGPSuite(const std::string& name, int version);
+const void* findGPSuite(const std::string& name, int version);
 
 // Host handles shared by the utility callbacks and the Handle suite.
 PF_Handle newHandle(A_u_long size);
@@ -53,9 +53,9 @@ void disposeHandle(PF_Handle handle);
 A_u_long handleSize(PF_Handle handle);
 PF_Err resizeHandle(A_u_long size, PF_Handle* handle);
 
-// Drops every AEGP object (effects, streams, layer, comp, item) of an
+// Drops every GP object (effects, streams, layer, comp, item) of an
 // instance that goes away.
-void forgetAegpObjects(EffectInstance* instance);
+void forgetGpObjects(EffectInstance* instance);
 
 // Logs to the current instance, if any.
 void logToCurrent(const std::string& line);

@@ -79,7 +79,7 @@ const void* findSuite(const std::string& name, int version)
 {
     if (const void* suite = findPFSuite(name, version))
         return suite;
-    return findAEGPSuite(name, version);
+    return findGPSuite(name, version);
 }
 
 } // namespace detail

@@ -143,7 +143,7 @@ typedef struct {
     A_u_short blue;
 } PF_App_Color;
 
-#define kPFAppSuite "PF AE App Suite"
+#define kPFAppSuite "PF App Suite"
 #define kPFAppSuiteVersion6 6
 typedef struct {
     PF_Err (*PF_AppGetBgColor)(PF_App_Color* bg_colorP);

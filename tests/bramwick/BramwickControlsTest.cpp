@@ -175,7 +175,7 @@ TEST_F(BramwickControls, UpdateUIAppliesAllThreeRulesInOrder)
     EXPECT_EQ(TamrelTest::AskedRedraws(*mEffect), (std::vector<int>{15, 16, 17, 18, 27, 35}));
     for (const TamrelHost::UpdateParamUICall& call : mEffect->updateParamUICalls())
         EXPECT_EQ(call.def.param_type, mEffect->params()[size_t(call.index)].def.param_type) << call.index;
-    EXPECT_EQ(CountLogged(*mEffect, "AEGP_GetNewEffectForEffect"), 1);
+    EXPECT_EQ(CountLogged(*mEffect, "GP_GetNewEffectForEffect"), 1);
     expectBalanced();
 }
 
@@ -204,7 +204,7 @@ TEST_P(BramwickRules, ChangedPopupShowsAndHidesItsParameters)
     EXPECT_EQ(HiddenRuled(*mEffect), c.hidden);
     const std::vector<int> all = TamrelTest::AskedRedraws(*mEffect);
     EXPECT_EQ(std::vector<int>(all.begin() + long(before), all.end()), c.updated);
-    EXPECT_EQ(CountLogged(*mEffect, "AEGP_GetNewEffectForEffect"), 1);
+    EXPECT_EQ(CountLogged(*mEffect, "GP_GetNewEffectForEffect"), 1);
     expectBalanced();
 }
 
@@ -231,7 +231,7 @@ TEST_F(BramwickControls, ParallelLightShowsItsTargetAndPointLightHidesItAgain)
     setPopup(24, 1);
     ASSERT_EQ(mEffect->userChangedParam(24), PF_Err_NONE);
     EXPECT_TRUE(mEffect->isHidden(27));
-    EXPECT_EQ(CountLogged(*mEffect, "AEGP_SetDynamicStreamFlag #27"), 2);
+    EXPECT_EQ(CountLogged(*mEffect, "GP_SetDynamicStreamFlag #27"), 2);
     expectBalanced();
 }
 
@@ -240,8 +240,8 @@ TEST_F(BramwickControls, UnchangedVisibilityTouchesNoFlagButStillUpdatesTheUI)
     startFromDefaults();
     setPopup(14, 1);   // already Color
     ASSERT_EQ(mEffect->userChangedParam(14), PF_Err_NONE);
-    EXPECT_EQ(CountLogged(*mEffect, "AEGP_SetDynamicStreamFlag"), 0);
-    EXPECT_EQ(CountLogged(*mEffect, "AEGP_DisposeStream"), 4);
+    EXPECT_EQ(CountLogged(*mEffect, "GP_SetDynamicStreamFlag"), 0);
+    EXPECT_EQ(CountLogged(*mEffect, "GP_DisposeStream"), 4);
     EXPECT_EQ(TamrelTest::AskedRedraws(*mEffect).size(), 6u + 4u);   // 6 at start-up, 4 now
     expectBalanced();
 }
@@ -272,9 +272,9 @@ TEST_P(BramwickMissingSuite, FailsWith516AndReleasesWhatItTook)
 
 INSTANTIATE_TEST_SUITE_P(
     Suites, BramwickMissingSuite,
-    ::testing::Values(MissingSuiteCase{"EffectSuite", "AEGP Effect Suite", 2, 0},
-                      MissingSuiteCase{"PFInterfaceSuite", "AEGP PF Interface Suite", 1, 0},
-                      MissingSuiteCase{"StreamSuite", "AEGP Stream Suite", 7, 2},
+    ::testing::Values(MissingSuiteCase{"EffectSuite", "GP Effect Suite", 2, 0},
+                      MissingSuiteCase{"PFInterfaceSuite", "GP PF Interface Suite", 1, 0},
+                      MissingSuiteCase{"StreamSuite", "GP Stream Suite", 7, 2},
                       MissingSuiteCase{"ParamUtilsSuite", "PF Param Utils Suite", 3, 2}),
     [](const ::testing::TestParamInfo<MissingSuiteCase>& info) { return std::string(info.param.name); });
 

@@ -45,14 +45,14 @@ A_Err GetEffectCameraMatrix(PF_ProgPtr ref, const A_Time* compTime, A_Matrix4* m
     return A_Err(0);
 }
 
-const AEGP_PFInterfaceSuite1 kSuite = {nullptr, nullptr, ConvertEffectToCompTime, nullptr, GetEffectCameraMatrix};
+const GP_PFInterfaceSuite1 kSuite = {nullptr, nullptr, ConvertEffectToCompTime, nullptr, GetEffectCameraMatrix};
 
 SPErr Acquire(const char* name, A_long version, const void** suite)
 {
     FakeCameraHost* host = FakeCameraHost::current;
     *suite = nullptr;
-    if (host->suiteMissing || std::strcmp(name, kAEGPPFInterfaceSuite) != 0 ||
-        version != kAEGPPFInterfaceSuiteVersion1)
+    if (host->suiteMissing || std::strcmp(name, kGPPFInterfaceSuite) != 0 ||
+        version != kGPPFInterfaceSuiteVersion1)
         return kSPSuiteNotFoundError_Code;
     *suite = &kSuite;
     host->acquired++;

@@ -1,5 +1,5 @@
 #pragma once
-// A minimal host for the camera: a basic suite that hands out "AEGP PF
+// A minimal host for the camera: a basic suite that hands out "GP PF
 // Interface Suite" 1 (or refuses it), answering the camera and time queries
 // from fields the test sets, and recording what it was asked.
 

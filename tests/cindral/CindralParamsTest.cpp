@@ -237,10 +237,10 @@ TEST_F(CindralShowHide, OnlyTheRulesParametersAreRedrawn)
 TEST_F(CindralShowHide, MissingSuiteFailsTheCommandAndLeavesNothingTaken)
 {
     EffectInstance& e = neon.effect();
-    for (const char* suite : {"AEGP Effect Suite", "AEGP Stream Suite"}) {
+    for (const char* suite : {"GP Effect Suite", "GP Stream Suite"}) {
         SCOPED_TRACE(suite);
         e.failures().missingSuites.clear();
-        e.failures().missingSuite(suite, std::string(suite) == "AEGP Effect Suite" ? 2 : 7);
+        e.failures().missingSuite(suite, std::string(suite) == "GP Effect Suite" ? 2 : 7);
         EXPECT_EQ(e.updateParamsUI(), PF_Err_BAD_CALLBACK_PARAM);
         EXPECT_FALSE(e.lastCommandThrew());
         EXPECT_EQ(e.counters().effects.outstanding(), 0);

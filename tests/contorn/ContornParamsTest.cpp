@@ -196,8 +196,8 @@ TEST_P(ContornVisibility, EdgeControlsFollowTheEdgeType)
     EXPECT_EQ(counters.effects.taken, 1);
     EXPECT_EQ(counters.effects.outstanding(), 0);
     EXPECT_EQ(counters.outstandingSuites(), 0);
-    for (const char* suite : {"PF Param Utils Suite", "AEGP Effect Suite", "AEGP PF Interface Suite",
-                              "AEGP Dynamic Stream Suite", "AEGP Stream Suite"}) {
+    for (const char* suite : {"PF Param Utils Suite", "GP Effect Suite", "GP PF Interface Suite",
+                              "GP Dynamic Stream Suite", "GP Stream Suite"}) {
         const bool acquired = std::any_of(counters.suites.begin(), counters.suites.end(),
                                           [&](const auto& entry) { return entry.first.first == suite; });
         EXPECT_TRUE(acquired) << suite;
@@ -207,7 +207,7 @@ TEST_P(ContornVisibility, EdgeControlsFollowTheEdgeType)
     effect->clearCallLog();
     ASSERT_EQ(Send(*effect, c), PF_Err_NONE);
     for (const std::string& line : effect->callLog())
-        EXPECT_EQ(line.find("AEGP_SetDynamicStreamFlag"), std::string::npos) << line;
+        EXPECT_EQ(line.find("GP_SetDynamicStreamFlag"), std::string::npos) << line;
     EXPECT_EQ(effect->updateParamUICalls().size(), 12u);
 }
 
@@ -225,7 +225,7 @@ TEST(ContornVisibilityFailure, MissingSuiteFailsBothCommandsAndLeaksNothing)
 {
     auto library = TamrelHost::PluginLibrary::open(PluginPath());
     auto effect = SetUpEffect(library);
-    effect->failures().missingSuite("AEGP Stream Suite", 7);
+    effect->failures().missingSuite("GP Stream Suite", 7);
     effect->resetCounters();
 
     EXPECT_EQ(effect->updateParamsUI(), PF_Err_BAD_CALLBACK_PARAM);

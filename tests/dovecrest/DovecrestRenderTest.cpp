@@ -488,7 +488,7 @@ TEST(DovecrestFailures, MissingCameraSuiteFailsTheFrame)
     std::unique_ptr<LoadedMeshEffect> box = LoadDovecrest();
     World input = BlockPattern(160, 90);
     box->effect().keepHostContext(true);
-    box->effect().failures().missingSuite(kAEGPPFInterfaceSuite, kAEGPPFInterfaceSuiteVersion1);
+    box->effect().failures().missingSuite(kGPPFInterfaceSuite, kGPPFInterfaceSuiteVersion1);
     box->render(input, PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_TRUE(box->effect().hostContextKept());
     EXPECT_EQ(box->effect().counters().outstandingSuites(), 0);

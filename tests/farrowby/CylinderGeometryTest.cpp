@@ -207,7 +207,7 @@ TEST(CylinderCompSize, ReadsTheCompThroughTheLayerCompAndItemSuites)
     EXPECT_EQ(effect.counters().outstandingSuites(), 0);
 
     // A missing suite throws 13; what was acquired is released.
-    effect.failures().missingSuite(kAEGPCompSuite, kAEGPCompSuiteVersion11);
+    effect.failures().missingSuite(kGPCompSuite, kGPCompSuiteVersion11);
     int thrown = 0;
     try {
         render.GetCompSize(&effect.inData(), &width, &height);

@@ -356,7 +356,7 @@ TEST(FarrowbyFailures, MissingCameraSuiteFailsTheFrameAndTheNextOneRenders)
     tube->setFloat(kBottomRadius, 40);
     World input = BlockPattern(160, 90);
     tube->effect().keepHostContext(true);
-    tube->effect().failures().missingSuite(kAEGPPFInterfaceSuite, kAEGPPFInterfaceSuiteVersion1);
+    tube->effect().failures().missingSuite(kGPPFInterfaceSuite, kGPPFInterfaceSuiteVersion1);
     tube->render(input, PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_TRUE(tube->effect().hostContextKept());
     EXPECT_EQ(tube->effect().counters().outstandingSuites(), 0);

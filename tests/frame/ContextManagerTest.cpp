@@ -19,8 +19,8 @@
 using namespace gl33core;
 using FrameTest::CapturedStdout;
 using FrameTest::ReadStartupBlocks;
-using Tamrel::UnitTest::AEOpenGLContext;
-using Tamrel::UnitTest::AEOpenGLContextManager;
+using Tamrel::UnitTest::GLContext;
+using Tamrel::UnitTest::GLContextManager;
 using Tamrel::UnitTest::SaveRestoreGLContextMac;
 
 namespace {
@@ -55,7 +55,7 @@ std::string IndicesFromAFreshStart()
 {
     Problems p;
     CapturedStdout setUp;
-    AEOpenGLContextManager::setupContextManager();
+    GLContextManager::setupContextManager();
     const std::string head = ExpectedBlockHead();
     const std::string dataText = setUp.take();
     p.expect(ReadStartupBlocks(dataText).count == 1, "the data context printed no single block: " + dataText);
@@ -63,43 +63,43 @@ std::string IndicesFromAFreshStart()
     p.expect(std::regex_match(dataText.substr(std::min(head.size(), dataText.size())),
                               std::regex("[0-9]+ \\(gl\\.xml\\)\n\n")),
              "revision line: " + dataText);
-    p.expect(AEOpenGLContextManager::currentThreadIndex() == -1, "set-up gave the thread an index");
+    p.expect(GLContextManager::currentThreadIndex() == -1, "set-up gave the thread an index");
 
     CapturedStdout first;
-    AEOpenGLContext* mine = AEOpenGLContextManager::getCurrentRenderContext();
+    GLContext* mine = GLContextManager::getCurrentRenderContext();
     p.expect(ReadStartupBlocks(first.take()).count == 1, "first render context: not one block");
-    p.expect(AEOpenGLContextManager::currentThreadIndex() == 0, "the first rendering thread's index is not 0");
+    p.expect(GLContextManager::currentThreadIndex() == 0, "the first rendering thread's index is not 0");
     CapturedStdout same;
-    p.expect(AEOpenGLContextManager::getCurrentRenderContext() == mine, "a second lookup gave another context");
+    p.expect(GLContextManager::getCurrentRenderContext() == mine, "a second lookup gave another context");
     p.expect(same.take().empty(), "a second lookup printed");
 
     std::thread other([&] {
         CapturedStdout second;
-        AEOpenGLContext* theirs = AEOpenGLContextManager::getCurrentRenderContext();
+        GLContext* theirs = GLContextManager::getCurrentRenderContext();
         const std::string text = second.take();
         p.expect(ReadStartupBlocks(text).count == 1 && ReadStartupBlocks(text).onlyBlocks,
                  "second thread: not one block: " + text);
-        p.expect(AEOpenGLContextManager::currentThreadIndex() == 1, "the second thread's index is not 1");
+        p.expect(GLContextManager::currentThreadIndex() == 1, "the second thread's index is not 1");
         p.expect(theirs != mine, "the second thread shares the first one's context");
-        p.expect(AEOpenGLContextManager::getCurrentRenderContext() == theirs, "second thread: lookup changed");
+        p.expect(GLContextManager::getCurrentRenderContext() == theirs, "second thread: lookup changed");
         TamrelPlatform::releaseCurrent();
     });
     other.join();
     CapturedStdout back;
-    p.expect(AEOpenGLContextManager::getCurrentRenderContext() == mine, "first thread: lookup changed");
-    p.expect(AEOpenGLContextManager::currentThreadIndex() == 0, "first thread: index changed");
+    p.expect(GLContextManager::getCurrentRenderContext() == mine, "first thread: lookup changed");
+    p.expect(GLContextManager::currentThreadIndex() == 0, "first thread: index changed");
     p.expect(back.take().empty(), "first thread: printed again");
 
     // Set-down, then set-up again within the load: the thread gets a new
     // context under a new index.
-    AEOpenGLContextManager::getSharedDataContext()->makeContextCurrent();
-    AEOpenGLContextManager::releaseContextManager();
-    p.expect(AEOpenGLContextManager::getSharedDataContext() == nullptr, "data context left after release");
-    AEOpenGLContextManager::setupContextManager();
+    GLContextManager::getSharedDataContext()->makeContextCurrent();
+    GLContextManager::releaseContextManager();
+    p.expect(GLContextManager::getSharedDataContext() == nullptr, "data context left after release");
+    GLContextManager::setupContextManager();
     CapturedStdout renewed;
-    AEOpenGLContext* fresh = AEOpenGLContextManager::getCurrentRenderContext();
+    GLContext* fresh = GLContextManager::getCurrentRenderContext();
     p.expect(fresh != nullptr && ReadStartupBlocks(renewed.take()).count == 1, "no new context after set-up");
-    p.expect(AEOpenGLContextManager::currentThreadIndex() == 2, "indices are reused");
+    p.expect(GLContextManager::currentThreadIndex() == 2, "indices are reused");
     fresh->makeContextCurrent();
     GLuint buffer = 0;
     glGenBuffers(1, &buffer);
@@ -107,7 +107,7 @@ std::string IndicesFromAFreshStart()
     p.expect(glIsBuffer(buffer) == GL_TRUE && glGetError() == GL_NO_ERROR, "the new context does not work");
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glDeleteBuffers(1, &buffer);
-    AEOpenGLContextManager::releaseContextManager();
+    GLContextManager::releaseContextManager();
     TamrelPlatform::releaseCurrent();
     return p.text();
 }
@@ -131,17 +131,17 @@ class Saver : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        if (!AEOpenGLContextManager::getSharedDataContext())
-            AEOpenGLContextManager::setupContextManager();
+        if (!GLContextManager::getSharedDataContext())
+            GLContextManager::setupContextManager();
         TamrelPlatform::releaseCurrent();
     }
     void TearDown() override { TamrelPlatform::releaseCurrent(); }
     // The contexts go when the tests are done, as at global set-down.
     static void TearDownTestSuite()
     {
-        if (AEOpenGLContext* data = AEOpenGLContextManager::getSharedDataContext()) {
+        if (GLContext* data = GLContextManager::getSharedDataContext()) {
             data->makeContextCurrent();
-            AEOpenGLContextManager::releaseContextManager();
+            GLContextManager::releaseContextManager();
         }
         TamrelPlatform::releaseCurrent();
     }
@@ -154,7 +154,7 @@ TEST_F(Saver, PutsTheHostsContextBackOnce)
         GTEST_SKIP() << "no EGL context for the host";
     ASSERT_TRUE(TamrelPlatform::makeCurrent(host));
     SaveRestoreGLContextMac saver;
-    AEOpenGLContext* render = AEOpenGLContextManager::getCurrentRenderContext();
+    GLContext* render = GLContextManager::getCurrentRenderContext();
     render->makeContextCurrent();
     saver.restore();
     EXPECT_EQ(TamrelPlatform::currentContext().context, host);
@@ -173,7 +173,7 @@ TEST_F(Saver, WithNoHostContextNothingOfThePluginStaysCurrent)
         // so another thread can reach it (a frame-size change frees what
         // an idle thread's context holds).
         SaveRestoreGLContextMac saver;
-        AEOpenGLContext* render = AEOpenGLContextManager::getCurrentRenderContext();
+        GLContext* render = GLContextManager::getCurrentRenderContext();
         render->makeContextCurrent();
         saver.restore();
         EXPECT_EQ(TamrelPlatform::currentContext().context, EGL_NO_CONTEXT);
@@ -187,14 +187,14 @@ TEST_F(Saver, WithNoHostContextNothingOfThePluginStaysCurrent)
         // The data context may be needed on another thread next: it is not
         // left bound to this one.
         SaveRestoreGLContextMac saver;
-        AEOpenGLContextManager::getSharedDataContext()->makeContextCurrent();
+        GLContextManager::getSharedDataContext()->makeContextCurrent();
         saver.restore();
         EXPECT_EQ(TamrelPlatform::currentContext().context, EGL_NO_CONTEXT);
     }
     std::thread other([] {
-        AEOpenGLContextManager::getSharedDataContext()->makeContextCurrent();
+        GLContextManager::getSharedDataContext()->makeContextCurrent();
         EXPECT_EQ(TamrelPlatform::currentContext().context,
-                  AEOpenGLContextManager::getSharedDataContext()->cglContext());
+                  GLContextManager::getSharedDataContext()->cglContext());
         TamrelPlatform::releaseCurrent();
     });
     other.join();
@@ -208,7 +208,7 @@ TEST_F(Saver, TheDestructorRestoresWhenACodeUnwinds)
     ASSERT_TRUE(TamrelPlatform::makeCurrent(host));
     try {
         SaveRestoreGLContextMac saver;
-        AEOpenGLContextManager::getCurrentRenderContext()->makeContextCurrent();
+        GLContextManager::getCurrentRenderContext()->makeContextCurrent();
         throw 13;
     } catch (int) {
     }

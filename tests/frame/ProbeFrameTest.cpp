@@ -140,7 +140,7 @@ const Exit kExits[] = {
      PF_Err_BAD_CALLBACK_PARAM, false},
     // The third of three held suites missing: the first two are released
     // while the code unwinds.
-    {"SmartWithoutItemSuite", "ProbeSmart", [](FailureInjection& f) { f.missingSuite(kAEGPItemSuite, 10); },
+    {"SmartWithoutItemSuite", "ProbeSmart", [](FailureInjection& f) { f.missingSuite(kGPItemSuite, 10); },
      PF_Err_BAD_CALLBACK_PARAM, false},
     {"SmartWithoutPixelAccess", "ProbeSmart", [](FailureInjection& f) { f.failPixelData = true; },
      PF_Err_BAD_CALLBACK_PARAM, false},

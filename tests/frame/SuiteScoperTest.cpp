@@ -112,7 +112,7 @@ TEST(SuiteScoper, WithAnOutputRecordAFailureIsShownWithTheCallersTextVerbatim)
         const char* shown;
     };
     const Case cases[] = {
-        {nullptr, "Not able to acquire AEFX Suite."},
+        {nullptr, "Not able to acquire FX Suite."},
         {"no %s%n here", "no %s%n here"},
     };
     for (const Case& c : cases) {
@@ -147,11 +147,11 @@ TEST(AcquireSuite, ReportsEveryFailureWith516AndTheFormattedMessage)
     const Case cases[] = {
         {"given", FakeBasicSuite::Answer::Give, true, nullptr, PF_Err_NONE, nullptr},
         {"refused", FakeBasicSuite::Answer::Refuse, true, nullptr, PF_Err_BAD_CALLBACK_PARAM,
-         "Not able to acquire AEFX Suite-PF Handle Suite-2"},
+         "Not able to acquire FX Suite-PF Handle Suite-2"},
         {"success but null", FakeBasicSuite::Answer::GiveNull, true, nullptr, PF_Err_BAD_CALLBACK_PARAM,
-         "Not able to acquire AEFX Suite-PF Handle Suite-2"},
+         "Not able to acquire FX Suite-PF Handle Suite-2"},
         {"no basic suite", FakeBasicSuite::Answer::Give, false, nullptr, PF_Err_BAD_CALLBACK_PARAM,
-         "Not able to acquire AEFX Suite-PF Handle Suite-2"},
+         "Not able to acquire FX Suite-PF Handle Suite-2"},
         {"caller's message", FakeBasicSuite::Answer::Refuse, true, "Handles: %d%n", PF_Err_BAD_CALLBACK_PARAM,
          "Handles: %d%n"},
     };
@@ -184,7 +184,7 @@ TEST(AcquireSuite, ANameWithFormatCharactersComesOutLiterally)
     void* suite = nullptr;
     EXPECT_EQ(AcquireSuite(host.inData(), host.outData(), "Odd %s%n%x Suite", 9, nullptr, &suite),
               PF_Err_BAD_CALLBACK_PARAM);
-    EXPECT_EQ(ReturnMessage(host), "Not able to acquire AEFX Suite-Odd %s%n%x Suite-9");
+    EXPECT_EQ(ReturnMessage(host), "Not able to acquire FX Suite-Odd %s%n%x Suite-9");
     ExpectMessagesPassedAsArguments(host);
 }
 
@@ -198,7 +198,7 @@ TEST(AcquireSuite, AnOverlongNameIsCutToWhatReturnMsgHolds)
     void* suite = nullptr;
     EXPECT_EQ(AcquireSuite(host.inData(), host.outData(), name.c_str(), 1, nullptr, &suite),
               PF_Err_BAD_CALLBACK_PARAM);
-    const std::string full = "Not able to acquire AEFX Suite-" + name + "-1";
+    const std::string full = "Not able to acquire FX Suite-" + name + "-1";
     const std::string shown = ReturnMessage(host);
     EXPECT_EQ(shown.size(), sizeof(PF_OutData::return_msg) - 1);
     EXPECT_EQ(full.compare(0, shown.size(), shown), 0);
@@ -232,7 +232,7 @@ TEST(ReleaseSuite, ReleasesThroughTheBasicSuiteOrReports516)
         const char* shown;
     };
     const Case cases[] = {
-        {nullptr, "Not able to release AEFX Suite."},
+        {nullptr, "Not able to release FX Suite."},
         {"gone: %s%n", "gone: %s%n"},
     };
     for (const Case& c : cases) {

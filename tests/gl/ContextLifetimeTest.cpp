@@ -20,7 +20,7 @@
 #include "RoadTestSupport.h"
 
 using namespace TamrelTest;
-using Tamrel::UnitTest::AEOpenGLContextManager;
+using Tamrel::UnitTest::GLContextManager;
 using Tamrel::UnitTest::CurrentGLContextKey;
 using Tamrel::UnitTest::GLContextKey;
 using Tamrel::UnitTest::PerContext;
@@ -106,7 +106,7 @@ EGLContext const kNotSeen = reinterpret_cast<EGLContext>(1);
 void RenderLikeAFrame(PerContext<NotedValue>& holder, GLContextKey& made)
 {
     SaveRestoreGLContextMac saver;
-    AEOpenGLContextManager::getCurrentRenderContext()->makeContextCurrent();
+    GLContextManager::getCurrentRenderContext()->makeContextCurrent();
     made = MakeValue(holder);
     saver.restore();
 }
@@ -115,7 +115,7 @@ void RenderLikeAFrame(PerContext<NotedValue>& holder, GLContextKey& made)
 // current on it.
 void StopInAFrame(PerContext<NotedValue>& holder, GLContextKey& made)
 {
-    AEOpenGLContextManager::getCurrentRenderContext()->makeContextCurrent();
+    GLContextManager::getCurrentRenderContext()->makeContextCurrent();
     made = MakeValue(holder);
 }
 
@@ -127,7 +127,7 @@ TEST_F(ContextLifetime, AThreadsContextEndsWithTheThreadFreeingItsValuesInIt)
 {
     PerContext<NotedValue> holder;
     TakeFreed();
-    const int live = AEOpenGLContextManager::renderContextCount();
+    const int live = GLContextManager::renderContextCount();
     for (int round = 0; round < 3; ++round) {
         SCOPED_TRACE("thread " + std::to_string(round));
         GLContextKey made;
@@ -135,10 +135,10 @@ TEST_F(ContextLifetime, AThreadsContextEndsWithTheThreadFreeingItsValuesInIt)
         std::thread([&] {
             tCurrentAtThreadEnd.seen = &leftCurrent;
             RenderLikeAFrame(holder, made);
-            EXPECT_EQ(AEOpenGLContextManager::renderContextCount(), live + 1);
+            EXPECT_EQ(GLContextManager::renderContextCount(), live + 1);
         }).join();
 
-        EXPECT_EQ(AEOpenGLContextManager::renderContextCount(), live);
+        EXPECT_EQ(GLContextManager::renderContextCount(), live);
         EXPECT_EQ(leftCurrent, EGL_NO_CONTEXT);   // nothing of the plug-in stays bound to a dead thread
         const std::vector<Freed> freed = TakeFreed();
         ASSERT_EQ(freed.size(), 1u);
@@ -152,7 +152,7 @@ TEST_F(ContextLifetime, AThreadEndingWithTheHostsContextCurrentKeepsItAndStillFr
 {
     PerContext<NotedValue> holder;
     TakeFreed();
-    const int live = AEOpenGLContextManager::renderContextCount();
+    const int live = GLContextManager::renderContextCount();
     GLContextKey made;
     EGLContext host = EGL_NO_CONTEXT;
     EGLContext leftCurrent = kNotSeen;
@@ -166,7 +166,7 @@ TEST_F(ContextLifetime, AThreadEndingWithTheHostsContextCurrentKeepsItAndStillFr
     }).join();
     TamrelPlatform::destroyContext(host);
 
-    EXPECT_EQ(AEOpenGLContextManager::renderContextCount(), live);
+    EXPECT_EQ(GLContextManager::renderContextCount(), live);
     EXPECT_EQ(leftCurrent, host);
     const std::vector<Freed> freed = TakeFreed();
     ASSERT_EQ(freed.size(), 1u);
@@ -214,11 +214,11 @@ std::string SetdownWithAThreadThatLivesOn(bool midFrame)
     }
 
     // Set-down, with the data context current.
-    AEOpenGLContextManager::getSharedDataContext()->makeContextCurrent();
+    GLContextManager::getSharedDataContext()->makeContextCurrent();
     const GLContextKey data = MakeValue(holder);
-    AEOpenGLContextManager::releaseContextManager();
-    expect(AEOpenGLContextManager::renderContextCount() == 0, "render contexts left after set-down");
-    expect(AEOpenGLContextManager::getSharedDataContext() == nullptr, "data context left after set-down");
+    GLContextManager::releaseContextManager();
+    expect(GLContextManager::renderContextCount() == 0, "render contexts left after set-down");
+    expect(GLContextManager::getSharedDataContext() == nullptr, "data context left after set-down");
     expect(TamrelPlatform::currentContext().context == EGL_NO_CONTEXT, "a destroyed context stays current");
 
     // Each value this thread could reach was freed in its own context. An
@@ -252,10 +252,10 @@ std::string SetdownWithAThreadThatLivesOn(bool midFrame)
 
     // A new set-up renders again, here and on a new thread.
     UseRenderContext();
-    expect(AEOpenGLContextManager::renderContextCount() == 1, "not one context after a new set-up");
+    expect(GLContextManager::renderContextCount() == 1, "not one context after a new set-up");
     GLContextKey again;
     std::thread([&] { RenderLikeAFrame(holder, again); }).join();
-    expect(AEOpenGLContextManager::renderContextCount() == 1, "the new thread's context stayed");
+    expect(GLContextManager::renderContextCount() == 1, "the new thread's context stayed");
     expect(TakeFreed().size() == 1, "the new thread's value not freed");
     return problems;
 }
@@ -314,18 +314,18 @@ TEST_F(ContextLifetime, AFrameSizeChangeTakesAnIdleThreadsContextWhichRendersAga
         waitFor(4);
     });
     waitFor(1);
-    const int live = AEOpenGLContextManager::renderContextCount();
+    const int live = GLContextManager::renderContextCount();
 
     // A frame of the same size leaves the idle thread's context alone.
     TestWorld same(PF_PixelFormat_ARGB32, 29, 17, 0);
     ASSERT_EQ(RenderIdentity(host, input, same), PF_Err_NONE);
-    EXPECT_EQ(AEOpenGLContextManager::renderContextCount(), live);
+    EXPECT_EQ(GLContextManager::renderContextCount(), live);
     EXPECT_TRUE(TakeFreed().empty());
 
     // Another size takes it, freeing its values with it current.
     TestWorld other(PF_PixelFormat_ARGB32, 37, 23, 0);
     ASSERT_EQ(RenderIdentity(host, larger, other), PF_Err_NONE);
-    EXPECT_EQ(AEOpenGLContextManager::renderContextCount(), live - 1);
+    EXPECT_EQ(GLContextManager::renderContextCount(), live - 1);
     const std::vector<Freed> freed = TakeFreed();
     ASSERT_EQ(freed.size(), 1u);
     EXPECT_TRUE(freed[0].madeIn == theirs);
@@ -334,7 +334,7 @@ TEST_F(ContextLifetime, AFrameSizeChangeTakesAnIdleThreadsContextWhichRendersAga
     // The thread renders again on a new context.
     advanceTo(2);
     waitFor(3);
-    EXPECT_EQ(AEOpenGLContextManager::renderContextCount(), live);
+    EXPECT_EQ(GLContextManager::renderContextCount(), live);
     EXPECT_FALSE(theirsAgain == theirs);
     advanceTo(4);
     idle.join();
@@ -355,7 +355,7 @@ TEST_F(ContextLifetime, FramesOnNewThreadsAfterReclaimedOnesRenderTheSame)
     TestWorld reference(PF_PixelFormat_ARGB32, 29, 17, 0);
     ASSERT_EQ(RenderIdentity(host, input, reference), PF_Err_NONE);
     ASSERT_LE(CompareWithIdentity(input, reference).maxSteps, 1.0);
-    const int live = AEOpenGLContextManager::renderContextCount();
+    const int live = GLContextManager::renderContextCount();
 
     // Each thread renders twice and ends; the next one may well be given the
     // same context handle as the one before.
@@ -369,7 +369,7 @@ TEST_F(ContextLifetime, FramesOnNewThreadsAfterReclaimedOnesRenderTheSame)
         }).join();
         ASSERT_EQ(firstErr, PF_Err_NONE);
         ASSERT_EQ(secondErr, PF_Err_NONE);
-        EXPECT_EQ(AEOpenGLContextManager::renderContextCount(), live);
+        EXPECT_EQ(GLContextManager::renderContextCount(), live);
         for (TestWorld* output : {&first, &second})
             for (int y = 0; y < input.height(); ++y)
                 for (int x = 0; x < input.width(); ++x)

@@ -43,7 +43,7 @@ TEST_P(FrameBufferForms, DepthOnlyInTheOlderFormAndOnlyWhenAsked)
 {
     const FormCase& c = GetParam();
     FakeHost host;
-    AEOpenglMainFrameBuffer frameBuffer(c.form);
+    GLMainFrameBuffer frameBuffer(c.form);
     RenderOptions options;
     options.frameBuffer = &frameBuffer;
     options.depth = c.depth;
@@ -89,7 +89,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST_F(GLTest, TheOlderFormClearsDepthForEachFrame)
 {
     FakeHost host;
-    AEOpenglMainFrameBuffer frameBuffer(Tamrel::UnitTest::FrameBufferForm::Older);
+    GLMainFrameBuffer frameBuffer(Tamrel::UnitTest::FrameBufferForm::Older);
     RenderOptions options;
     options.frameBuffer = &frameBuffer;
     options.depth = true;
@@ -113,7 +113,7 @@ TEST_F(GLTest, TheOlderFormClearsDepthForEachFrame)
 
 TEST_F(GLTest, ATextureTargetHasItsOwnViewportUntilItsPop)
 {
-    AEOpenglMainFrameBuffer frameBuffer;
+    GLMainFrameBuffer frameBuffer;
     frameBuffer.prepare(64, 48, true);
     frameBuffer.beginDrawing();
     const GLuint texture = frameBuffer.createRenderTexture(Tamrel::UnitTest::Vec2(256, 128), false);
@@ -136,7 +136,7 @@ TEST_F(GLTest, ATextureTargetHasItsOwnViewportUntilItsPop)
 
 TEST_F(GLTest, PoppingAnEmptyStackGivesNoTexture)
 {
-    AEOpenglMainFrameBuffer frameBuffer;
+    GLMainFrameBuffer frameBuffer;
     frameBuffer.prepare(8, 8, true);
     GLCallCounter calls;
     EXPECT_EQ(frameBuffer.popRenderContext(), 0u);
@@ -147,7 +147,7 @@ TEST_F(GLTest, PoppingAnEmptyStackGivesNoTexture)
 
 TEST_F(GLTest, ScratchTexturesAreZeroFilledAtTheAskedSize)
 {
-    AEOpenglMainFrameBuffer frameBuffer;
+    GLMainFrameBuffer frameBuffer;
     frameBuffer.prepare(10, 6, true);
     const GLuint textures[] = {frameBuffer.createRenderTexture(false), frameBuffer.createFloatRenderTexture(true, false),
                                frameBuffer.createFloatRenderTexture(Tamrel::UnitTest::Vec2(3, 5), false, false)};
@@ -188,7 +188,7 @@ TEST_F(GLTest, ASizeTooLargeToMultisampleIsDrawnSingleSampled)
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     if (MaxRenderbufferSize() < 11586 || maxSamples < 4)
         GTEST_SKIP() << "the driver's limits are below the test's size";
-    AEOpenglMainFrameBuffer frameBuffer(Tamrel::UnitTest::FrameBufferForm::Older);
+    GLMainFrameBuffer frameBuffer(Tamrel::UnitTest::FrameBufferForm::Older);
     testing::internal::CaptureStdout();
     for (int frame = 0; frame < 2; ++frame) {
         ExpectGLErrors expected;
@@ -213,7 +213,7 @@ TEST_F(GLTest, ASizeTooLargeToMultisampleIsDrawnSingleSampled)
 TEST_F(GLTest, AFailedAllocationFailsTheFrameWithAMessage)
 {
     FakeHost host;
-    AEOpenglMainFrameBuffer frameBuffer;
+    GLMainFrameBuffer frameBuffer;
     RenderOptions options;
     options.frameBuffer = &frameBuffer;
     TestWorld input(PF_PixelFormat_ARGB32, 12, 8, 0);
@@ -289,7 +289,7 @@ TEST_F(GLTest, EachFrameDrawsInTargetsOfItsDepth)
                         {PF_PixelFormat_ARGB64, GL_RGBA16}, {PF_PixelFormat_ARGB32, GL_RGBA8}};
     for (bool multisample : {true, false}) {
         FakeHost host;
-        AEOpenglMainFrameBuffer frameBuffer;
+        GLMainFrameBuffer frameBuffer;
         RenderOptions options;
         options.frameBuffer = &frameBuffer;
         options.multisample = multisample;
@@ -331,7 +331,7 @@ TEST_F(GLTest, EachFrameDrawsInTargetsOfItsDepth)
 TEST_F(GLTest, DeepFramesComeBackAtTheirOwnPrecision)
 {
     FakeHost host;
-    AEOpenglMainFrameBuffer frameBuffer;
+    GLMainFrameBuffer frameBuffer;
     RenderOptions options;
     options.frameBuffer = &frameBuffer;
     for (bool multisample : {true, false}) {

@@ -183,7 +183,7 @@ TEST(Downsample, TheDivisorIsTheDenominatorOrOne)
 class Visibility : public ::testing::Test {
 protected:
     FakeHost host;
-    AEGP_EffectRefH effect = reinterpret_cast<AEGP_EffectRefH>(&host);
+    GP_EffectRefH effect = reinterpret_cast<GP_EffectRefH>(&host);
     Visibility() { host.setParams({LayerParam(nullptr), SliderParam(1), SliderParam(2), SliderParam(3)}); }
 };
 
@@ -238,7 +238,7 @@ TEST_F(Visibility, WithoutTheFlagsTheVisibilityIsLeftAlone)
 
 TEST_F(Visibility, AMissingSuiteThrows13AndReleasesWhatWasHeld)
 {
-    host.missingSuites.insert(kAEGPStreamSuite);
+    host.missingSuites.insert(kGPStreamSuite);
     try {
         ParamHelper::ChangeParamVisibility(host.inData(), effect, host.params(), 1, false);
         ADD_FAILURE() << "no throw";

@@ -14,8 +14,8 @@
 
 using namespace TamrelTest;
 using namespace gl33core;
-using Tamrel::UnitTest::AEOpenGLUtilities;
-using Tamrel::UnitTest::AEOpenglMainFrameBuffer;
+using Tamrel::UnitTest::GLUtilities;
+using Tamrel::UnitTest::GLMainFrameBuffer;
 using Tamrel::UnitTest::ParamHelper;
 using Tamrel::UnitTest::Vec2;
 
@@ -42,8 +42,8 @@ struct Upload {
 Upload UploadOf(FakeHost& host, TestWorld& world)
 {
     Upload u;
-    u.texture = AEOpenGLUtilities::UploadTexture(world.format(), world.def(), nullptr, host.inData(), u.bytesPerPixel,
-                                                 u.pixelType, u.multiplier, false);
+    u.texture = GLUtilities::UploadTexture(world.format(), world.def(), nullptr, host.inData(), u.bytesPerPixel,
+                                           u.pixelType, u.multiplier, false);
     return u;
 }
 
@@ -164,8 +164,8 @@ TEST_F(GLTest, AnUnhandledFormatThrowsBeforeAnyGLWork)
     float multiplier = 0.0f;
     GLCallCounter calls;
     try {
-        AEOpenGLUtilities::UploadTexture(0, world.def(), nullptr, host.inData(), bytesPerPixel, pixelType,
-                                         multiplier, false);
+        GLUtilities::UploadTexture(0, world.def(), nullptr, host.inData(), bytesPerPixel, pixelType,
+                                   multiplier, false);
         ADD_FAILURE() << "no throw";
     } catch (int err) {
         EXPECT_EQ(err, PF_Err_BAD_CALLBACK_PARAM);
@@ -208,7 +208,7 @@ TEST_F(GLTest, ALayerParameterIsUploadedWithItsSize)
     const std::vector<float> texels = Texels(texture, width, height);
     EXPECT_EQ(width, 5);
     EXPECT_EQ(texels[(2 * 5 + 4) * 4 + 2], 1.0f);   // host green in texture blue
-    AEOpenglMainFrameBuffer::mainFrameBuffer()->destory();   // the texture is the frame buffer's
+    GLMainFrameBuffer::mainFrameBuffer()->destory();   // the texture is the frame buffer's
     EXPECT_EQ(host.checkedIn, std::vector<int>({1}));
 }
 
@@ -230,7 +230,7 @@ TEST_F(GLTest, ALayerParameterWithoutALayerReadsAsTransparent)
     const std::vector<float> texels = Texels(texture, width, height);
     EXPECT_EQ(width, 1);
     EXPECT_EQ(texels, std::vector<float>({0, 0, 0, 0}));
-    AEOpenglMainFrameBuffer::mainFrameBuffer()->destory();   // the texel is the frame buffer's
+    GLMainFrameBuffer::mainFrameBuffer()->destory();   // the texel is the frame buffer's
 }
 
 // The texels a layer of `world`'s bytes must give: byte / 255, host order.
@@ -303,7 +303,7 @@ TEST_P(LayerFrames, ASecondFrameOfTheSameSizeMakesNoTexture)
         EXPECT_EQ(size.x, 0.0);
         EXPECT_EQ(texels, std::vector<float>({0, 0, 0, 0}));
     }
-    AEOpenglMainFrameBuffer::mainFrameBuffer()->destory();
+    GLMainFrameBuffer::mainFrameBuffer()->destory();
     EXPECT_EQ(glIsTexture(again), GL_FALSE) << "set-down left the layer texture";
 }
 
@@ -331,7 +331,7 @@ TEST_F(GLTest, EachLayerParameterKeepsItsOwnTexture)
     int width = 0, height = 0;
     EXPECT_LE(MaxDifference(Texels(first, width, height), ExpectedTexels(one)), 1e-7);
     EXPECT_LE(MaxDifference(Texels(second, width, height), ExpectedTexels(two)), 1e-7);
-    AEOpenglMainFrameBuffer::mainFrameBuffer()->destory();
+    GLMainFrameBuffer::mainFrameBuffer()->destory();
 }
 
 TEST_F(GLTest, ANonLayerParameterOrAFailedCheckoutLeavesTheOutputs)
@@ -357,13 +357,13 @@ TEST_F(GLTest, FramebufferStatusIsNamed)
     GLuint framebuffer = 0;
     glGenFramebuffers(1, &framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
-    EXPECT_EQ(AEOpenGLUtilities::CheckFramebufferStatus(), "Framebuffer incomplete, missing attachment!");
+    EXPECT_EQ(GLUtilities::CheckFramebufferStatus(), "Framebuffer incomplete, missing attachment!");
     GLuint renderbuffer = 0;
     glGenRenderbuffers(1, &renderbuffer);
     glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer);
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, 4, 4);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
-    EXPECT_EQ(AEOpenGLUtilities::CheckFramebufferStatus(), "OK");
+    EXPECT_EQ(GLUtilities::CheckFramebufferStatus(), "OK");
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     glDeleteFramebuffers(1, &framebuffer);
     glDeleteRenderbuffers(1, &renderbuffer);

@@ -39,7 +39,7 @@ class FailingFrame : public GLTest, public ::testing::WithParamInterface<Failure
 TEST_P(FailingFrame, ReturnsItsCodeCleansUpAndTheNextFrameIsRight)
 {
     const FailureCase& c = GetParam();
-    AEOpenglMainFrameBuffer frameBuffer;
+    GLMainFrameBuffer frameBuffer;
     RenderOptions options;
     options.frameBuffer = &frameBuffer;
     std::unique_ptr<TestWorld> input(new TestWorld(c.format, 24, 16, 8));
@@ -113,10 +113,10 @@ const FailureCase kFailures[] = {
     {"MissingWorldSuite", PF_PixelFormat_ARGB32,
      [](FakeHost& host, WorldPtr&, WorldPtr&, RenderOptions&) { host.missingSuites.insert(kPFWorldSuite); },
      nullptr, nullptr, PF_Err_BAD_CALLBACK_PARAM, true},
-    {"MissingHeldAegpSuite", PF_PixelFormat_ARGB32,
+    {"MissingHeldGpSuite", PF_PixelFormat_ARGB32,
      [](FakeHost& host, WorldPtr&, WorldPtr&, RenderOptions& options) {
-         options.holdAegpSuites = true;
-         host.missingSuites.insert(kAEGPItemSuite);
+         options.holdGpSuites = true;
+         host.missingSuites.insert(kGPItemSuite);
      },
      nullptr, nullptr, PF_Err_BAD_CALLBACK_PARAM, true},
     {"FloatCopyFailsOnUpload", PF_PixelFormat_ARGB128,
@@ -149,7 +149,7 @@ INSTANTIATE_TEST_SUITE_P(Failures, FailingFrame, ::testing::ValuesIn(kFailures),
 // where a texture of the same name belongs to the host.
 TEST_F(GLTest, AFailedFrameDeletesItsAdoptedTexturesInThePluginsContext)
 {
-    AEOpenglMainFrameBuffer frameBuffer;
+    GLMainFrameBuffer frameBuffer;
     RenderOptions options;
     options.frameBuffer = &frameBuffer;
     TestWorld input(PF_PixelFormat_ARGB32, 12, 8, 0);

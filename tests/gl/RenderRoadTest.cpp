@@ -163,7 +163,7 @@ TEST_F(GLTest, NothingDrawnGivesTransparentOutput)
 TEST_F(GLTest, SameSizeFramesReuseTheFrameBufferAndANewSizeRebuildsIt)
 {
     FakeHost host;
-    AEOpenglMainFrameBuffer frameBuffer;
+    GLMainFrameBuffer frameBuffer;
     RenderOptions options;
     options.frameBuffer = &frameBuffer;
     TestWorld input(PF_PixelFormat_ARGB32, 40, 30, 4);
@@ -208,7 +208,7 @@ TEST_F(GLTest, MultisamplingUsesAtMostWhatTheDriverAllows)
     glGetIntegerv(GL_MAX_SAMPLES, &maxSamples);
     const GLint wanted = std::min(8, static_cast<int>(maxSamples));
     for (const bool multisample : {true, false, true}) {
-        AEOpenglMainFrameBuffer frameBuffer;
+        GLMainFrameBuffer frameBuffer;
         frameBuffer.prepare(16, 16, multisample);
         frameBuffer.beginDrawing();
         ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GL_FRAMEBUFFER_COMPLETE);
@@ -237,7 +237,7 @@ TEST_P(SteadyRun, FramesAfterTheFirstAllocateNothingOfTheFrameSize)
 {
     const SteadyCase& c = GetParam();
     FakeHost host;
-    AEOpenglMainFrameBuffer frameBuffer;
+    GLMainFrameBuffer frameBuffer;
     RenderOptions options;
     options.frameBuffer = &frameBuffer;
     options.multisample = c.multisample;
@@ -401,7 +401,7 @@ TEST_F(GLTest, ARendererThatDeletesTheInputIsNotFollowedByASecondDelete)
 TEST_F(GLTest, AFrameBufferReleasedAtSetdownBuildsAgainOnTheNextFrame)
 {
     FakeHost host;
-    AEOpenglMainFrameBuffer frameBuffer;
+    GLMainFrameBuffer frameBuffer;
     RenderOptions options;
     options.frameBuffer = &frameBuffer;
     TestWorld input(PF_PixelFormat_ARGB32, 12, 10, 0);

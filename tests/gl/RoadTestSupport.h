@@ -17,7 +17,7 @@
 
 namespace TamrelTest {
 
-using Tamrel::UnitTest::AEOpenglMainFrameBuffer;
+using Tamrel::UnitTest::GLMainFrameBuffer;
 using Tamrel::UnitTest::IdentityRender;
 using Tamrel::UnitTest::RenderFrame;
 using Tamrel::UnitTest::RenderOptions;

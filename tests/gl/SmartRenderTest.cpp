@@ -130,7 +130,7 @@ TEST_F(SmartRender, AFailedParameterCheckoutStillWritesTheFrameAndIsReturned)
     host.smartInput = input.def();
     host.smartOutput = output.def();
     RenderOptions options;
-    options.holdAegpSuites = true;
+    options.holdGpSuites = true;
     options.prepareBeforeUpload = true;
     double first = -1.0, second = -1.0;
 

@@ -450,13 +450,13 @@ TEST_F(GradelleRender, LookUpLayerWhoseUploadFailsIsCheckedIn)
     EXPECT_LE(d.max, 2.5) << d.describe();
 }
 
-TEST_F(GradelleRender, HoldsTheAegpSuitesForTheRender)
+TEST_F(GradelleRender, HoldsTheGpSuitesForTheRender)
 {
     World input = PatternWorld(8, 4, 0);
     mEffect->resetCounters();
     render(input);
     TamrelTest::ExpectRoadSuitesHeldOnce(*mEffect);
-    mEffect->failures().missingSuite("AEGP Layer Suite", 11);
+    mEffect->failures().missingSuite("GP Layer Suite", 11);
     render(input, PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_EQ(mEffect->counters().outstandingSuites(), 0);
 }

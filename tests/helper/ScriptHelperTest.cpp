@@ -37,20 +37,20 @@ struct FakeHost {
 
 FakeHost* gHost = nullptr;
 
-FakeMemHandle* Fake(AEGP_MemHandle handle)
+FakeMemHandle* Fake(GP_MemHandle handle)
 {
     return reinterpret_cast<FakeMemHandle*>(handle);
 }
 
-AEGP_MemHandle NewHandle(std::vector<char> bytes)
+GP_MemHandle NewHandle(std::vector<char> bytes)
 {
     gHost->handles.push_back(std::make_unique<FakeMemHandle>());
     gHost->handles.back()->bytes = std::move(bytes);
-    return reinterpret_cast<AEGP_MemHandle>(gHost->handles.back().get());
+    return reinterpret_cast<GP_MemHandle>(gHost->handles.back().get());
 }
 
-A_Err ExecuteScript(AEGP_PluginID, const A_char* script, A_Boolean, AEGP_MemHandle* resultPH,
-                    AEGP_MemHandle* errorPH)
+A_Err ExecuteScript(GP_PluginID, const A_char* script, A_Boolean, GP_MemHandle* resultPH,
+                    GP_MemHandle* errorPH)
 {
     ++gHost->executeCalls;
     gHost->lastScript = script;
@@ -59,20 +59,20 @@ A_Err ExecuteScript(AEGP_PluginID, const A_char* script, A_Boolean, AEGP_MemHand
     return 0;
 }
 
-A_Err LockMemHandle(AEGP_MemHandle handle, void** data)
+A_Err LockMemHandle(GP_MemHandle handle, void** data)
 {
     ++Fake(handle)->locks;
     *data = Fake(handle)->bytes.data();
     return 0;
 }
 
-A_Err UnlockMemHandle(AEGP_MemHandle handle)
+A_Err UnlockMemHandle(GP_MemHandle handle)
 {
     ++Fake(handle)->unlocks;
     return 0;
 }
 
-A_Err FreeMemHandle(AEGP_MemHandle handle)
+A_Err FreeMemHandle(GP_MemHandle handle)
 {
     FakeMemHandle* fake = Fake(handle);
     fake->lockedWhenFreed = fake->locks > fake->unlocks;
@@ -80,14 +80,14 @@ A_Err FreeMemHandle(AEGP_MemHandle handle)
     return 0;
 }
 
-A_Err GetMemHandleSize(AEGP_MemHandle handle, A_u_long* size)
+A_Err GetMemHandleSize(GP_MemHandle handle, A_u_long* size)
 {
     *size = static_cast<A_u_long>(Fake(handle)->bytes.size());
     return 0;
 }
 
-AEGP_UtilitySuite5 gUtility = {nullptr, ExecuteScript};
-AEGP_MemorySuite1 gMemory = {nullptr, FreeMemHandle, LockMemHandle, UnlockMemHandle, GetMemHandleSize};
+GP_UtilitySuite5 gUtility = {nullptr, ExecuteScript};
+GP_MemorySuite1 gMemory = {nullptr, FreeMemHandle, LockMemHandle, UnlockMemHandle, GetMemHandleSize};
 
 std::string Key(const char* name, A_long version)
 {
@@ -98,9 +98,9 @@ SPErr AcquireSuite(const char* name, A_long version, const void** suite)
 {
     const std::string key = Key(name, version);
     *suite = nullptr;
-    if (gHost->hasUtility && key == "AEGP Utility Suite/11")
+    if (gHost->hasUtility && key == "GP Utility Suite/11")
         *suite = &gUtility;
-    else if (gHost->hasMemory && key == "AEGP Memory Suite/1")
+    else if (gHost->hasMemory && key == "GP Memory Suite/1")
         *suite = &gMemory;
     if (!*suite)
         return 13;
@@ -154,7 +154,7 @@ TEST_F(ScriptHelperRun, ReturnsTheResultTextAndCleansUp)
     EXPECT_EQ(mHost.executeCalls, 1);
     ASSERT_EQ(mHost.handles.size(), 2u);
     expectHandlesFreedUnlocked();
-    const std::vector<std::string> suites = {"AEGP Utility Suite/11", "AEGP Memory Suite/1"};
+    const std::vector<std::string> suites = {"GP Utility Suite/11", "GP Memory Suite/1"};
     EXPECT_EQ(mHost.acquired, suites);
     // Released in the reverse order of acquisition.
     EXPECT_EQ(mHost.released, std::vector<std::string>(suites.rbegin(), suites.rend()));
@@ -193,7 +193,7 @@ TEST_F(ScriptHelperRun, MissingSuiteThrows13AndReleasesWhatWasAcquired)
     };
     const Case cases[] = {
         {false, true, {}},
-        {true, false, {"AEGP Utility Suite/11"}},
+        {true, false, {"GP Utility Suite/11"}},
     };
     for (const Case& c : cases) {
         FakeHost host;

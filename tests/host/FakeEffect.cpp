@@ -156,33 +156,33 @@ PF_Err smartRender(PF_InData* in_data, PF_SmartRenderExtra* extra)
     return paramErr;
 }
 
-// Hides or shows parameter `index` through the AEGP stream suites.
+// Hides or shows parameter `index` through the GP stream suites.
 PF_Err setVisible(PF_InData* in_data, PF_ParamDef* params[], int index, bool visible)
 {
     SPBasicSuite* basic = in_data->pica_basicP;
     const void *utils = nullptr, *pfi = nullptr, *dyn = nullptr, *streams = nullptr, *effects = nullptr;
     basic->AcquireSuite(kPFParamUtilsSuite, kPFParamUtilsSuiteVersion3, &utils);
-    basic->AcquireSuite(kAEGPPFInterfaceSuite, kAEGPPFInterfaceSuiteVersion1, &pfi);
-    basic->AcquireSuite(kAEGPDynamicStreamSuite, kAEGPDynamicStreamSuiteVersion2, &dyn);
-    basic->AcquireSuite(kAEGPStreamSuite, kAEGPStreamSuiteVersion2, &streams);
-    basic->AcquireSuite(kAEGPEffectSuite, kAEGPEffectSuiteVersion2, &effects);
+    basic->AcquireSuite(kGPPFInterfaceSuite, kGPPFInterfaceSuiteVersion1, &pfi);
+    basic->AcquireSuite(kGPDynamicStreamSuite, kGPDynamicStreamSuiteVersion2, &dyn);
+    basic->AcquireSuite(kGPStreamSuite, kGPStreamSuiteVersion2, &streams);
+    basic->AcquireSuite(kGPEffectSuite, kGPEffectSuiteVersion2, &effects);
     PF_Err err = (utils && pfi && dyn && streams && effects) ? PF_Err_NONE : PF_Err_BAD_CALLBACK_PARAM;
     if (!err) {
-        AEGP_EffectRefH effect = nullptr;
-        static_cast<const AEGP_PFInterfaceSuite1*>(pfi)->AEGP_GetNewEffectForEffect(0, in_data->effect_ref, &effect);
-        AEGP_StreamRefH stream = nullptr;
-        static_cast<const AEGP_StreamSuite2*>(streams)->AEGP_GetNewEffectStreamByIndex(0, effect, index, &stream);
-        static_cast<const AEGP_DynamicStreamSuite2*>(dyn)->AEGP_SetDynamicStreamFlag(stream, AEGP_DynStreamFlag_HIDDEN,
-                                                                                       0, visible ? 0 : 1);
-        static_cast<const AEGP_StreamSuite2*>(streams)->AEGP_DisposeStream(stream);
+        GP_EffectRefH effect = nullptr;
+        static_cast<const GP_PFInterfaceSuite1*>(pfi)->GP_GetNewEffectForEffect(0, in_data->effect_ref, &effect);
+        GP_StreamRefH stream = nullptr;
+        static_cast<const GP_StreamSuite2*>(streams)->GP_GetNewEffectStreamByIndex(0, effect, index, &stream);
+        static_cast<const GP_DynamicStreamSuite2*>(dyn)->GP_SetDynamicStreamFlag(stream, GP_DynStreamFlag_HIDDEN,
+                                                                                 0, visible ? 0 : 1);
+        static_cast<const GP_StreamSuite2*>(streams)->GP_DisposeStream(stream);
         static_cast<const PF_ParamUtilsSuite3*>(utils)->PF_UpdateParamUI(in_data->effect_ref, index,
                                                                                   params[index]);
-        static_cast<const AEGP_EffectSuite2*>(effects)->AEGP_DisposeEffect(effect);
+        static_cast<const GP_EffectSuite2*>(effects)->GP_DisposeEffect(effect);
     }
-    if (effects) basic->ReleaseSuite(kAEGPEffectSuite, kAEGPEffectSuiteVersion2);
-    if (streams) basic->ReleaseSuite(kAEGPStreamSuite, kAEGPStreamSuiteVersion2);
-    if (dyn) basic->ReleaseSuite(kAEGPDynamicStreamSuite, kAEGPDynamicStreamSuiteVersion2);
-    if (pfi) basic->ReleaseSuite(kAEGPPFInterfaceSuite, kAEGPPFInterfaceSuiteVersion1);
+    if (effects) basic->ReleaseSuite(kGPEffectSuite, kGPEffectSuiteVersion2);
+    if (streams) basic->ReleaseSuite(kGPStreamSuite, kGPStreamSuiteVersion2);
+    if (dyn) basic->ReleaseSuite(kGPDynamicStreamSuite, kGPDynamicStreamSuiteVersion2);
+    if (pfi) basic->ReleaseSuite(kGPPFInterfaceSuite, kGPPFInterfaceSuiteVersion1);
     if (utils) basic->ReleaseSuite(kPFParamUtilsSuite, kPFParamUtilsSuiteVersion3);
     return err;
 }

@@ -12,10 +12,10 @@ namespace {
 
 const SuiteKey kAllSuites[] = {
     {"PF ANSI Suite", 1}, {"PF Param Utils Suite", 3}, {"PF Handle Suite", 2}, {"PF iterateFloat Suite", 1},
-    {"PF World Suite", 2}, {"AEGP PF Interface Suite", 1}, {"AEGP Dynamic Stream Suite", 2},
-    {"AEGP Stream Suite", 7}, {"AEGP Effect Suite", 2}, {"AEGP Utility Suite", 11}, {"AEGP Utility Suite", 13},
-    {"AEGP Memory Suite", 1}, {"AEGP Layer Suite", 11}, {"AEGP Item Suite", 10}, {"AEGP Item Suite", 13},
-    {"AEGP Comp Suite", 21}, {"PF Effect Custom UI Suite", 1}, {"PF AE App Suite", 6}, {"DRAWBOT Draw Suite", 1},
+    {"PF World Suite", 2}, {"GP PF Interface Suite", 1}, {"GP Dynamic Stream Suite", 2},
+    {"GP Stream Suite", 7}, {"GP Effect Suite", 2}, {"GP Utility Suite", 11}, {"GP Utility Suite", 13},
+    {"GP Memory Suite", 1}, {"GP Layer Suite", 11}, {"GP Item Suite", 10}, {"GP Item Suite", 13},
+    {"GP Comp Suite", 21}, {"PF Effect Custom UI Suite", 1}, {"PF App Suite", 6}, {"DRAWBOT Draw Suite", 1},
     {"DRAWBOT Supplier Suite", 1}, {"DRAWBOT Surface Suite", 2}, {"DRAWBOT Path Suite", 1},
 };
 
@@ -45,7 +45,7 @@ TEST(Suites, EverySuiteThePlugInsNameIsThereAndBalanced)
     for (const SuiteKey& key : kAllSuites)
         EXPECT_EQ(instance.inData().pica_basicP->ReleaseSuite(key.first.c_str(), key.second), 0);
     EXPECT_EQ(instance.counters().outstandingSuites(), 0);
-    EXPECT_EQ(instance.counters().suites[SuiteKey("AEGP Utility Suite", 13)].taken, 1);
+    EXPECT_EQ(instance.counters().suites[SuiteKey("GP Utility Suite", 13)].taken, 1);
 }
 
 TEST(Suites, UnknownNameOrVersionIsRefusedWithNull)
@@ -53,7 +53,7 @@ TEST(Suites, UnknownNameOrVersionIsRefusedWithNull)
     HostTest::FakeEffect fake;
     EffectInstance instance(fake.library);
     const std::pair<const char*, int> unknown[] = {
-        {"PF ANSI Suite", 2}, {"AEGP Stream Suite", 2}, {"No Such Suite", 1}, {"DRAWBOT Draw Suite", 3}, {"", 0},
+        {"PF ANSI Suite", 2}, {"GP Stream Suite", 2}, {"No Such Suite", 1}, {"DRAWBOT Draw Suite", 3}, {"", 0},
     };
     for (const auto& key : unknown) {
         SPErr err = 0;
@@ -61,7 +61,7 @@ TEST(Suites, UnknownNameOrVersionIsRefusedWithNull)
         EXPECT_NE(err, 0) << key.first;
     }
     EXPECT_EQ(instance.counters().outstandingSuites(), 0);
-    EXPECT_EQ(instance.counters().refused[SuiteKey("AEGP Stream Suite", 2)], 1);
+    EXPECT_EQ(instance.counters().refused[SuiteKey("GP Stream Suite", 2)], 1);
     EXPECT_NE(instance.inData().pica_basicP->ReleaseSuite("No Such Suite", 1), 0);
 }
 
@@ -177,15 +177,15 @@ TEST(Suites, HandlesAndMemoryHandlesBalance)
     handles->host_dispose_handle(handle);
     EXPECT_EQ(handles->host_lock_handle(handle), nullptr);
 
-    auto* memory = static_cast<const AEGP_MemorySuite1*>(acquire(instance, "AEGP Memory Suite", 1));
+    auto* memory = static_cast<const GP_MemorySuite1*>(acquire(instance, "GP Memory Suite", 1));
     ASSERT_NE(memory, nullptr);
-    AEGP_MemHandle mem = nullptr;
-    ASSERT_EQ(memory->AEGP_NewMemHandle(0, "test", 10, 0, &mem), 0);
+    GP_MemHandle mem = nullptr;
+    ASSERT_EQ(memory->GP_NewMemHandle(0, "test", 10, 0, &mem), 0);
     void* pointer = nullptr;
-    EXPECT_EQ(memory->AEGP_LockMemHandle(mem, &pointer), 0);
+    EXPECT_EQ(memory->GP_LockMemHandle(mem, &pointer), 0);
     EXPECT_NE(pointer, nullptr);
-    EXPECT_EQ(memory->AEGP_FreeMemHandle(mem), 0);
-    EXPECT_NE(memory->AEGP_FreeMemHandle(mem), 0);
+    EXPECT_EQ(memory->GP_FreeMemHandle(mem), 0);
+    EXPECT_NE(memory->GP_FreeMemHandle(mem), 0);
 }
 
 TEST(Suites, UtilityRegistersAndRunsScripts)
@@ -193,20 +193,20 @@ TEST(Suites, UtilityRegistersAndRunsScripts)
     HostTest::FakeEffect fake;
     EffectInstance instance(fake.library);
     instance.setScriptResult("  done\n");
-    auto* utility = static_cast<const AEGP_UtilitySuite6*>(acquire(instance, "AEGP Utility Suite", 13));
-    auto* memory = static_cast<const AEGP_MemorySuite1*>(acquire(instance, "AEGP Memory Suite", 1));
+    auto* utility = static_cast<const GP_UtilitySuite6*>(acquire(instance, "GP Utility Suite", 13));
+    auto* memory = static_cast<const GP_MemorySuite1*>(acquire(instance, "GP Memory Suite", 1));
     ASSERT_TRUE(utility && memory);
-    AEGP_PluginID first = 0, second = 0;
-    utility->AEGP_RegisterWithAEGP(nullptr, "Quillmere", &first);
-    utility->AEGP_RegisterWithAEGP(nullptr, "Jitterra", &second);
+    GP_PluginID first = 0, second = 0;
+    utility->GP_RegisterWithGP(nullptr, "Quillmere", &first);
+    utility->GP_RegisterWithGP(nullptr, "Jitterra", &second);
     EXPECT_NE(first, second);
     EXPECT_EQ(instance.registeredNames(), (std::vector<std::string>{"Quillmere", "Jitterra"}));
-    AEGP_MemHandle result = nullptr, error = nullptr;
-    EXPECT_EQ(utility->AEGP_ExecuteScript(first, "app.version", 0, &result, &error), 0);
+    GP_MemHandle result = nullptr, error = nullptr;
+    EXPECT_EQ(utility->GP_ExecuteScript(first, "app.version", 0, &result, &error), 0);
     void* text = nullptr;
-    memory->AEGP_LockMemHandle(result, &text);
+    memory->GP_LockMemHandle(result, &text);
     EXPECT_STREQ(static_cast<const char*>(text), "  done\n");
-    memory->AEGP_FreeMemHandle(result);
-    memory->AEGP_FreeMemHandle(error);
+    memory->GP_FreeMemHandle(result);
+    memory->GP_FreeMemHandle(error);
     EXPECT_EQ(instance.counters().memHandles.outstanding(), 0);
 }

@@ -40,7 +40,7 @@ TEST_F(IstrelPasses, MixSwapsTheFirstByFixChannelAndBlendsTheSecondByFactor)
     };
     const Case cases[] = {{0, 0}, {1, 0}, {0, 1}, {1, 0.25f}, {0.5f, 0.6f}};
     for (const Case& c : cases) {
-        AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
+        GLMainFrameBuffer* frameBuffer = GLMainFrameBuffer::mainFrameBuffer();
         frameBuffer->pushNormalRenderContext(target, Vec2(w, h), 0);
         render.mixRender().draw(render.quad(), a, b, c.fixChannel, c.factor);
         frameBuffer->popNormalRenderContext();

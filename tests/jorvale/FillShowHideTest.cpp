@@ -70,7 +70,7 @@ TEST_F(FillShowHide, UpdateAsksForARedrawOfEveryParameterItDecides)
     ASSERT_EQ(effect().updateParamsUI(), PF_Err_NONE);
     EXPECT_EQ(updateCalls() - before, expected.size());
     for (const std::string& line : effect().callLog())
-        EXPECT_EQ(line.find("AEGP_SetDynamicStreamFlag"), std::string::npos) << line;
+        EXPECT_EQ(line.find("GP_SetDynamicStreamFlag"), std::string::npos) << line;
     expectBalanced();
 }
 
@@ -122,11 +122,11 @@ TEST_F(FillShowHide, OtherParametersAndStrayValuesChangeNothing)
 
 TEST_F(FillShowHide, MissingSuiteIsAnsweredWith516)
 {
-    effect().failures().missingSuite("AEGP Effect Suite", 2);
+    effect().failures().missingSuite("GP Effect Suite", 2);
     EXPECT_EQ(effect().updateParamsUI(), PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_TRUE(hidden().empty());
     effect().failures() = TamrelHost::FailureInjection();
-    effect().failures().missingSuite("AEGP Stream Suite", 7);
+    effect().failures().missingSuite("GP Stream Suite", 7);
     EXPECT_EQ(effect().userChangedParam(kFillType), PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_TRUE(hidden().empty());
     expectBalanced();

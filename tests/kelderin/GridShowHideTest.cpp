@@ -74,7 +74,7 @@ TEST_F(GridShowHide, OtherParametersReturnBeforeAnySuite)
 
 TEST_F(GridShowHide, MissingSuiteIsAnsweredWith516)
 {
-    effect().failures().missingSuite("AEGP PF Interface Suite", 1);
+    effect().failures().missingSuite("GP PF Interface Suite", 1);
     EXPECT_EQ(effect().updateParamsUI(), PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_EQ(effect().userChangedParam(kAffectMode), PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_TRUE(hidden().empty());

@@ -270,7 +270,7 @@ TEST(Mat4LookAt, WritesOnlyTheUpperThreeByThree)
 
 TEST(Mat4Host, HostToGlConversion)
 {
-    const Mat4 c = Mat4::getAEToGLConversionMatrix(1920, 1080);
+    const Mat4 c = Mat4::getHostToGLConversionMatrix(1920, 1080);
     struct Case { Vec3 host, gl; };
     const Case cases[] = {
         {{0, 0, 0}, {-960, 540, 0}}, {{960, 540, 0}, {0, 0, 0}}, {{1920, 1080, 10}, {960, -540, -10}},

@@ -33,7 +33,7 @@ TEST(DrawbotSuitesTest, NullRecordIsRefusedWith514)
 {
     FakePanelHost host;
     EXPECT_EQ(AcquireDrawbotSuites(host.in(), host.out(), nullptr), 514);
-    EXPECT_STREQ(host.out()->return_msg, "NULL suite pointer passed to AEFX_AcquireDrawbotSuites");
+    EXPECT_STREQ(host.out()->return_msg, "NULL suite pointer passed to FX_AcquireDrawbotSuites");
     EXPECT_TRUE(host.out()->out_flags & PF_OutFlag_DISPLAY_ERROR_MESSAGE);
     EXPECT_TRUE(host.suiteLog().empty());
 }
@@ -50,7 +50,7 @@ TEST(DrawbotSuitesTest, MissingSurfaceSuiteStopsThereAndKeepsTheEarlierOnes)
     suites.surface_suiteP = static_cast<const DRAWBOT_SurfaceSuite2*>(stale(0x3000));
     suites.path_suiteP = static_cast<const DRAWBOT_PathSuite1*>(stale(0x4000));
     EXPECT_EQ(AcquireDrawbotSuites(host.in(), host.out(), &suites), 516);
-    EXPECT_STREQ(host.out()->return_msg, "Not able to acquire AEFX Suite-DRAWBOT Surface Suite-2");
+    EXPECT_STREQ(host.out()->return_msg, "Not able to acquire FX Suite-DRAWBOT Surface Suite-2");
     EXPECT_EQ(host.drawbot().outstanding(kDRAWBOT_DrawSuite, 1), 1);
     EXPECT_EQ(host.drawbot().outstanding(kDRAWBOT_SupplierSuite, 1), 1);
     EXPECT_EQ(host.drawbot().outstanding(kDRAWBOT_PathSuite, 1), 0);
@@ -66,7 +66,7 @@ TEST(DrawbotSuitesTest, ReleaseWithoutBasicSuiteStillReturnsZeroAndSaysSo)
     host.removeBasicSuite();
     EXPECT_EQ(ReleaseDrawbotSuites(host.in(), host.out()), 0);
     EXPECT_TRUE(host.out()->out_flags & PF_OutFlag_DISPLAY_ERROR_MESSAGE);
-    EXPECT_STREQ(host.out()->return_msg, "Not able to release AEFX Suite.");
+    EXPECT_STREQ(host.out()->return_msg, "Not able to release FX Suite.");
 }
 
 } // namespace

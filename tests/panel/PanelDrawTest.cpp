@@ -177,7 +177,7 @@ TEST_P(PanelMissingDrawbotSuiteTest, FailsWithTheAcquisitionErrorAndReleasesWhat
     EXPECT_EQ(draw(), PF_Err_BAD_CALLBACK_PARAM);
 
     char message[256];
-    std::snprintf(message, sizeof(message), "Not able to acquire AEFX Suite-%s-%d", missing.name, int(missing.version));
+    std::snprintf(message, sizeof(message), "Not able to acquire FX Suite-%s-%d", missing.name, int(missing.version));
     EXPECT_STREQ(host.out()->return_msg, message);
     EXPECT_TRUE(host.out()->out_flags & PF_OutFlag_DISPLAY_ERROR_MESSAGE);
     EXPECT_EQ(host.drawbot().callsOf("FillPath").size(), 0u);

@@ -78,7 +78,7 @@ protected:
         const GLuint baseTexture = makeTexture(base);
         const GLuint blendTexture = makeTexture(blend);
         const GLuint target = makeTarget(kSide, kSide);
-        AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
+        GLMainFrameBuffer* frameBuffer = GLMainFrameBuffer::mainFrameBuffer();
         frameBuffer->pushNormalRenderContext(target, Vec2(kSide, kSide), 0);
         render.draw(baseTexture, blendTexture, mode, 1.0f, 1.0f);
         frameBuffer->popNormalRenderContext();

@@ -13,8 +13,8 @@
 namespace RendererTests {
 
 using namespace gl33core;
-using Tamrel::UnitTest::AEOpenGLContext;
-using Tamrel::UnitTest::AEOpenglMainFrameBuffer;
+using Tamrel::UnitTest::GLContext;
+using Tamrel::UnitTest::GLMainFrameBuffer;
 
 // Four floats per texel, row 0 first.
 struct FloatImage {
@@ -43,13 +43,13 @@ protected:
     {
         // Kept for the whole program: made once, never torn down mid-run.
         if (!sContext)
-            sContext = new AEOpenGLContext(nullptr);
+            sContext = new GLContext(nullptr);
         sContext->makeContextCurrent();
     }
 
     void beginFrame(int width, int height)
     {
-        AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
+        GLMainFrameBuffer* frameBuffer = GLMainFrameBuffer::mainFrameBuffer();
         frameBuffer->prepare(width, height, true);
         frameBuffer->beginDrawing(false, false);
         mFrameOpen = true;
@@ -58,7 +58,7 @@ protected:
     void TearDown() override
     {
         if (mFrameOpen)
-            AEOpenglMainFrameBuffer::mainFrameBuffer()->abandonDrawing();
+            GLMainFrameBuffer::mainFrameBuffer()->abandonDrawing();
         glDisable(GL_BLEND);
         for (GLuint texture : mTextures)
             glDeleteTextures(1, &texture);
@@ -87,8 +87,8 @@ protected:
     GLuint makeTarget(int width, int height)
     {
         GLuint texture =
-            AEOpenglMainFrameBuffer::mainFrameBuffer()->createFloatRenderTexture(Tamrel::UnitTest::Vec2(width, height),
-                                                                                 true, false);
+            GLMainFrameBuffer::mainFrameBuffer()->createFloatRenderTexture(Tamrel::UnitTest::Vec2(width, height),
+                                                                           true, false);
         mTextures.push_back(texture);
         return texture;
     }
@@ -104,7 +104,7 @@ protected:
     }
 
 private:
-    static inline AEOpenGLContext* sContext = nullptr;
+    static inline GLContext* sContext = nullptr;
     std::vector<GLuint> mTextures;
     bool mFrameOpen = false;
 };

@@ -304,13 +304,13 @@ TEST_F(SmoothelRender, FailedOutputCheckoutRendersNothing)
     EXPECT_EQ(mEffect->counters().checkoutParamCalls, 0);
 }
 
-TEST_F(SmoothelRender, HoldsTheAegpSuitesForTheRender)
+TEST_F(SmoothelRender, HoldsTheGpSuitesForTheRender)
 {
     World input = PictureWorlds::Make(NoisyPicture(8, 4), Depth::Eight);
     mEffect->resetCounters();
     render(input);
     TamrelTest::ExpectRoadSuitesHeldOnce(*mEffect);
-    mEffect->failures().missingSuite("AEGP Layer Suite", 11);
+    mEffect->failures().missingSuite("GP Layer Suite", 11);
     render(input, PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_EQ(mEffect->counters().outstandingSuites(), 0);
 }

@@ -135,45 +135,45 @@ struct FakeHostCallbacks {
         return error == h.checkinErrors.end() ? PF_Err_NONE : error->second;
     }
 
-    // AEGP suites.
-    static A_Err Nothing0(PF_ProgPtr, AEGP_LayerH*) { return 0; }
-    static A_Err NewEffect(AEGP_PluginID, PF_ProgPtr, AEGP_EffectRefH* effect)
+    // GP suites.
+    static A_Err Nothing0(PF_ProgPtr, GP_LayerH*) { return 0; }
+    static A_Err NewEffect(GP_PluginID, PF_ProgPtr, GP_EffectRefH* effect)
     {
-        *effect = reinterpret_cast<AEGP_EffectRefH>(&host());
+        *effect = reinterpret_cast<GP_EffectRefH>(&host());
         return 0;
     }
     static A_Err ToCompTime(PF_ProgPtr, A_long, A_u_long, A_Time*) { return 0; }
-    static A_Err Camera(PF_ProgPtr, const A_Time*, AEGP_LayerH*) { return 0; }
+    static A_Err Camera(PF_ProgPtr, const A_Time*, GP_LayerH*) { return 0; }
     static A_Err CameraMatrix(PF_ProgPtr, const A_Time*, A_Matrix4*, A_FpLong*, A_short*, A_short*) { return 0; }
-    static A_Err ParentComp(AEGP_LayerH, AEGP_CompH*) { return 0; }
-    static A_Err ItemDimensions(AEGP_ItemH, A_long*, A_long*) { return 0; }
+    static A_Err ParentComp(GP_LayerH, GP_CompH*) { return 0; }
+    static A_Err ItemDimensions(GP_ItemH, A_long*, A_long*) { return 0; }
 
-    static A_Err NewStream(AEGP_PluginID, AEGP_EffectRefH, PF_ParamIndex index, AEGP_StreamRefH* stream)
+    static A_Err NewStream(GP_PluginID, GP_EffectRefH, PF_ParamIndex index, GP_StreamRefH* stream)
     {
         if (host().failStreams)
             return 1;
-        *stream = reinterpret_cast<AEGP_StreamRefH>(static_cast<intptr_t>(index) + 1);
+        *stream = reinterpret_cast<GP_StreamRefH>(static_cast<intptr_t>(index) + 1);
         return 0;
     }
-    static A_Err DisposeStream(AEGP_StreamRefH stream)
+    static A_Err DisposeStream(GP_StreamRefH stream)
     {
         if (!stream)
             ++host().nullStreamsDisposed;
         ++host().streamsDisposed;
         return 0;
     }
-    static int StreamIndex(AEGP_StreamRefH stream) { return static_cast<int>(reinterpret_cast<intptr_t>(stream)) - 1; }
-    static A_Err GetFlags(AEGP_StreamRefH stream, AEGP_DynStreamFlags* flags)
+    static int StreamIndex(GP_StreamRefH stream) { return static_cast<int>(reinterpret_cast<intptr_t>(stream)) - 1; }
+    static A_Err GetFlags(GP_StreamRefH stream, GP_DynStreamFlags* flags)
     {
         ++host().flagReads;
         if (host().failStreamFlags)
             return 1;   // writes nothing
-        *flags = host().hidden[StreamIndex(stream)] ? AEGP_DynStreamFlag_HIDDEN : 0;
+        *flags = host().hidden[StreamIndex(stream)] ? GP_DynStreamFlag_HIDDEN : 0;
         return 0;
     }
-    static A_Err SetFlag(AEGP_StreamRefH stream, AEGP_DynStreamFlags flag, A_Boolean, A_Boolean set)
+    static A_Err SetFlag(GP_StreamRefH stream, GP_DynStreamFlags flag, A_Boolean, A_Boolean set)
     {
-        if (flag == AEGP_DynStreamFlag_HIDDEN) {
+        if (flag == GP_DynStreamFlag_HIDDEN) {
             host().hidden[StreamIndex(stream)] = set != 0;
             host().flagChanges.emplace_back(StreamIndex(stream), set != 0);
         }
@@ -218,13 +218,13 @@ PF_HandleSuite1 kHandleSuite = {FakeHostCallbacks::NewHandle, FakeHostCallbacks:
 PF_iterateFloatSuite1 kIterateSuite = {FakeHostCallbacks::Iterate};
 PF_WorldSuite2 kWorldSuite = {FakeHostCallbacks::GetPixelFormat};
 PF_ParamUtilsSuite3 kParamUtilsSuite = {FakeHostCallbacks::UpdateParamUI};
-AEGP_PFInterfaceSuite1 kPFInterfaceSuite = {FakeHostCallbacks::Nothing0, FakeHostCallbacks::NewEffect,
+GP_PFInterfaceSuite1 kPFInterfaceSuite = {FakeHostCallbacks::Nothing0, FakeHostCallbacks::NewEffect,
                                             FakeHostCallbacks::ToCompTime, FakeHostCallbacks::Camera,
                                             FakeHostCallbacks::CameraMatrix};
-AEGP_LayerSuite5 kLayerSuite = {FakeHostCallbacks::ParentComp};
-AEGP_ItemSuite6 kItemSuite = {FakeHostCallbacks::ItemDimensions};
-AEGP_StreamSuite2 kStreamSuite = {FakeHostCallbacks::NewStream, FakeHostCallbacks::DisposeStream};
-AEGP_DynamicStreamSuite2 kDynamicStreamSuite = {FakeHostCallbacks::GetFlags, FakeHostCallbacks::SetFlag};
+GP_LayerSuite5 kLayerSuite = {FakeHostCallbacks::ParentComp};
+GP_ItemSuite6 kItemSuite = {FakeHostCallbacks::ItemDimensions};
+GP_StreamSuite2 kStreamSuite = {FakeHostCallbacks::NewStream, FakeHostCallbacks::DisposeStream};
+GP_DynamicStreamSuite2 kDynamicStreamSuite = {FakeHostCallbacks::GetFlags, FakeHostCallbacks::SetFlag};
 PF_ANSICallbacksSuite1 kAnsiSuite = {};
 
 struct SuiteEntry {
@@ -238,11 +238,11 @@ const SuiteEntry kSuites[] = {
     {kPFIterateFloatSuite, kPFIterateFloatSuiteVersion1, &kIterateSuite},
     {kPFWorldSuite, kPFWorldSuiteVersion2, &kWorldSuite},
     {kPFParamUtilsSuite, kPFParamUtilsSuiteVersion3, &kParamUtilsSuite},
-    {kAEGPPFInterfaceSuite, kAEGPPFInterfaceSuiteVersion1, &kPFInterfaceSuite},
-    {kAEGPLayerSuite, kAEGPLayerSuiteVersion5, &kLayerSuite},
-    {kAEGPItemSuite, kAEGPItemSuiteVersion6, &kItemSuite},
-    {kAEGPStreamSuite, kAEGPStreamSuiteVersion2, &kStreamSuite},
-    {kAEGPDynamicStreamSuite, kAEGPDynamicStreamSuiteVersion2, &kDynamicStreamSuite},
+    {kGPPFInterfaceSuite, kGPPFInterfaceSuiteVersion1, &kPFInterfaceSuite},
+    {kGPLayerSuite, kGPLayerSuiteVersion5, &kLayerSuite},
+    {kGPItemSuite, kGPItemSuiteVersion6, &kItemSuite},
+    {kGPStreamSuite, kGPStreamSuiteVersion2, &kStreamSuite},
+    {kGPDynamicStreamSuite, kGPDynamicStreamSuiteVersion2, &kDynamicStreamSuite},
     {kPFANSISuite, kPFANSISuiteVersion1, &kAnsiSuite},
 };
 

@@ -2,7 +2,7 @@
 // Test support: a small in-process host for calling the render road, the
 // parameter readers and the smart-render commands directly, without loading
 // a plug-in. It answers the basic suite (handle, iterateFloat, world, param
-// utils, ANSI and the AEGP suites the effects hold or use for show/hide),
+// utils, ANSI and the GP suites the effects hold or use for show/hide),
 // the utility callbacks (pixel access, handles) and parameter checkout from a
 // table, with counters and failure switches for tests.
 //
@@ -47,8 +47,8 @@ public:
     std::map<int, PF_Err> checkinErrors;          // checkin_param of an index fails
     bool failNewHandle = false;
     PF_Err iterateError = PF_Err_NONE;
-    bool failStreams = false;                     // AEGP_GetNewEffectStreamByIndex fails
-    bool failStreamFlags = false;                 // AEGP_GetDynamicStreamFlags fails
+    bool failStreams = false;                     // GP_GetNewEffectStreamByIndex fails
+    bool failStreamFlags = false;                 // GP_GetDynamicStreamFlags fails
 
     // Smart render.
     PF_Err checkoutLayerError = PF_Err_NONE;

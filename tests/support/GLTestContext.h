@@ -18,10 +18,10 @@ namespace TamrelTest {
 // Deletes the contexts when the test program ends, as global set-down does.
 inline void ReleaseContextsAtExit()
 {
-    using Tamrel::UnitTest::AEOpenGLContextManager;
-    if (Tamrel::UnitTest::AEOpenGLContext* data = AEOpenGLContextManager::getSharedDataContext()) {
+    using Tamrel::UnitTest::GLContextManager;
+    if (Tamrel::UnitTest::GLContext* data = GLContextManager::getSharedDataContext()) {
         data->makeContextCurrent();
-        AEOpenGLContextManager::releaseContextManager();
+        GLContextManager::releaseContextManager();
         TamrelPlatform::releaseCurrent();
     }
 }
@@ -30,12 +30,12 @@ inline void ReleaseContextsAtExit()
 // context current.
 inline void UseRenderContext()
 {
-    using Tamrel::UnitTest::AEOpenGLContextManager;
-    if (!AEOpenGLContextManager::getSharedDataContext()) {
-        AEOpenGLContextManager::setupContextManager();
+    using Tamrel::UnitTest::GLContextManager;
+    if (!GLContextManager::getSharedDataContext()) {
+        GLContextManager::setupContextManager();
         std::atexit(ReleaseContextsAtExit);
     }
-    AEOpenGLContextManager::getCurrentRenderContext()->makeContextCurrent();
+    GLContextManager::getCurrentRenderContext()->makeContextCurrent();
     InstallGLErrorHook();
 }
 

@@ -15,13 +15,13 @@ inline void ExpectBalanced(TamrelHost::EffectInstance& effect)
     EXPECT_EQ(effect.counters().outstandingSuites(), 0);
 }
 
-// Since the counters were reset, the render road took each of the AEGP
+// Since the counters were reset, the render road took each of the GP
 // suites it needs once and gave it back.
 inline void ExpectRoadSuitesHeldOnce(TamrelHost::EffectInstance& effect)
 {
     for (const TamrelHost::SuiteKey& key :
-         {TamrelHost::SuiteKey{"AEGP PF Interface Suite", 1}, TamrelHost::SuiteKey{"AEGP Layer Suite", 11},
-          TamrelHost::SuiteKey{"AEGP Item Suite", 10}}) {
+         {TamrelHost::SuiteKey{"GP PF Interface Suite", 1}, TamrelHost::SuiteKey{"GP Layer Suite", 11},
+          TamrelHost::SuiteKey{"GP Item Suite", 10}}) {
         SCOPED_TRACE(key.first);
         EXPECT_EQ(effect.counters().suites[key].taken, 1);
         EXPECT_EQ(effect.counters().suites[key].outstanding(), 0);

@@ -26,7 +26,7 @@ class MosaicShaderCache : public TamrelTest::GLTest {
 protected:
     void TearDown() override
     {
-        if (Tamrel::UnitTest::AEOpenGLContextManager::getSharedDataContext())
+        if (Tamrel::UnitTest::GLContextManager::getSharedDataContext())
             MosaicShaderManager::PurgeAllShaders();
     }
 };
@@ -86,7 +86,7 @@ TEST_F(MosaicShaderCache, GlobalSetdownPurgesTheCache)
     EXPECT_EQ(EntryPointFunc(PF_Cmd_GLOBAL_SETDOWN, host.inData(), host.outData(), host.params(), nullptr, nullptr),
               PF_Err_NONE);
     EXPECT_EQ(MosaicShaderManager::ShaderCount(), 0u);
-    EXPECT_EQ(Tamrel::UnitTest::AEOpenGLContextManager::getSharedDataContext(), nullptr);
+    EXPECT_EQ(Tamrel::UnitTest::GLContextManager::getSharedDataContext(), nullptr);
     EXPECT_EQ(host.liveHandles, 0);
     EXPECT_EQ(host.outData()->sequence_data, nullptr);
 }

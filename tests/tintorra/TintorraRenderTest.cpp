@@ -249,7 +249,7 @@ TEST_F(TintorraRender, FailedCheckoutDrawsWithTheValuesReadAndReturnsTheError)
     EXPECT_LE(d.max, 2.0) << d;
 }
 
-TEST_F(TintorraRender, HoldsTheAegpSuitesForTheRender)
+TEST_F(TintorraRender, HoldsTheGpSuitesForTheRender)
 {
     World input = PatternWorld(8, 4, 0);
     World output(8, 4, Depth::Eight, 0);
@@ -257,7 +257,7 @@ TEST_F(TintorraRender, HoldsTheAegpSuitesForTheRender)
     ASSERT_EQ(mEffect->renderFrame(input, output), PF_Err_NONE);
     TamrelTest::ExpectRoadSuitesHeldOnce(*mEffect);
 
-    mEffect->failures().missingSuite("AEGP Item Suite", 10);
+    mEffect->failures().missingSuite("GP Item Suite", 10);
     EXPECT_EQ(mEffect->renderFrame(input, output), PF_Err_BAD_CALLBACK_PARAM);
     EXPECT_EQ(mEffect->counters().outstandingSuites(), 0);
 }

@@ -35,13 +35,13 @@ struct UpdateParamUICall {
     PF_ParamDef def{};
 };
 
-// The host's 3D camera as AEGP_GetEffectCameraMatrix reports it.
+// The host's 3D camera as GP_GetEffectCameraMatrix reports it.
 struct HostCamera {
     A_Matrix4 matrix{};          // row-vector matrix, translation in row 3
     double distance = 0;         // camera to image plane, pixels
     int planeWidth = 0;
     int planeHeight = 0;
-    bool hasCameraLayer = false; // AEGP_GetEffectCamera gives a layer
+    bool hasCameraLayer = false; // GP_GetEffectCamera gives a layer
 };
 
 // The default composition camera for a comp of width x height: looking down
@@ -97,12 +97,12 @@ public:
     // The layer size at full resolution (in_data width and height, point
     // defaults); render sets it from the input unless set here.
     void setLayerSize(int width, int height);
-    // Composition size for the AEGP item suite and the default camera;
+    // Composition size for the GP item suite and the default camera;
     // the layer size unless set.
     void setCompSize(int width, int height);
     HostCamera camera() const { return effectiveCamera(); }
     void setCamera(const HostCamera& camera) { mCamera = camera; mCameraSet = true; }
-    // The text AEGP_ExecuteScript hands back.
+    // The text GP_ExecuteScript hands back.
     void setScriptResult(const std::string& text) { mScriptResult = text; }
 
     // ---- parameters ----------------------------------------------------
@@ -158,7 +158,7 @@ public:
     // The basic suite's acquire and release.
     SPErr acquireSuite(const char* name, A_long version, const void** suite);
     SPErr releaseSuite(const char* name, A_long version);
-    A_long registerWithAEGP(const char* name);
+    A_long registerWithGP(const char* name);
     const std::string& scriptResult() const { return mScriptResult; }
     int compWidth() const;
     int compHeight() const;

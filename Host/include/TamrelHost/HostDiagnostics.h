@@ -65,8 +65,8 @@ struct HostCounters {
     int unmatchedCheckins = 0;
     // Every checkout_param call, failed ones included.
     int checkoutParamCalls = 0;
-    // Host handles (callbacks and Handle suite), AEGP memory handles,
-    // AEGP streams and effects.
+    // Host handles (callbacks and Handle suite), GP memory handles,
+    // GP streams and effects.
     Balance handles;
     Balance memHandles;
     Balance streams;

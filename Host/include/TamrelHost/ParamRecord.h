@@ -39,7 +39,7 @@ struct ParamRecord {
     // layer), resolved against the layer size when it is read.
     bool pointFollowsDefault = true;
     LayerChoice layer;
-    // AEGP dynamic stream flags (AEGP_DynStreamFlag_HIDDEN ...).
+    // GP dynamic stream flags (GP_DynStreamFlag_HIDDEN ...).
     A_long streamFlags = 0;
 
     std::string name() const;

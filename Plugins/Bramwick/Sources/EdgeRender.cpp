@@ -154,7 +154,7 @@ GLuint EdgeRender::colorMapTexture()
     if (mapTexture != 0)
         return mapTexture;
     if (!mEmptyMap)
-        mEmptyMap.reset(AEOpenGLUtilities::TransparentTexture());
+        mEmptyMap.reset(GLUtilities::TransparentTexture());
     return mEmptyMap.get();
 }
 

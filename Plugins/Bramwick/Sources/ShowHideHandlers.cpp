@@ -10,7 +10,7 @@ namespace {
 
 // The rule of one supervised popup, its value read from the command's
 // parameter array. A popup the array does not hold changes nothing.
-void ApplyRule(PF_InData* in_data, AEGP_EffectRefH effect, PF_ParamDef** params, int index)
+void ApplyRule(PF_InData* in_data, GP_EffectRefH effect, PF_ParamDef** params, int index)
 {
     if (!params || index < 0 || !params[index] || params[index]->param_type != PF_Param_POPUP)
         return;
@@ -36,7 +36,7 @@ bool IsSupervised(int index)
 PF_Err ShowHideHandlers::UserChangedParam(PF_InData* in_data, PF_OutData*, PF_ParamDef** params, PF_LayerDef*,
                                           void* extra)
 {
-    AEGPEffectScope effect(in_data);
+    GPEffectScope effect(in_data);
     const PF_UserChangedParamExtra* changed = static_cast<const PF_UserChangedParamExtra*>(extra);
     if (changed && IsSupervised(changed->param_index))
         ApplyRule(in_data, effect.effect(), params, changed->param_index);
@@ -46,7 +46,7 @@ PF_Err ShowHideHandlers::UserChangedParam(PF_InData* in_data, PF_OutData*, PF_Pa
 PF_Err ShowHideHandlers::UpdateParamsUI(PF_InData* in_data, PF_OutData*, PF_ParamDef** params, PF_LayerDef*,
                                         void*)
 {
-    AEGPEffectScope effect(in_data);
+    GPEffectScope effect(in_data);
     for (int index : VisibilityRules::SupervisedParams())
         ApplyRule(in_data, effect.effect(), params, index);
     return PF_Err_NONE;

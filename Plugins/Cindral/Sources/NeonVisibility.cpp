@@ -16,7 +16,7 @@ bool HasRuleValues(PF_ParamDef** params)
     return params && params[kColorType] && params[kColorCount];
 }
 
-void ApplyColorRule(PF_InData* in_data, AEGP_EffectRefH effect, PF_ParamDef** params)
+void ApplyColorRule(PF_InData* in_data, GP_EffectRefH effect, PF_ParamDef** params)
 {
     const int count = params[kColorCount]->u.sd.value;
     for (int k = 1; k <= kMaxColors; ++k)
@@ -24,7 +24,7 @@ void ApplyColorRule(PF_InData* in_data, AEGP_EffectRefH effect, PF_ParamDef** pa
                                            NeonVisibility::ColorShown(k, count));
 }
 
-void ApplyRandomSeedRule(PF_InData* in_data, AEGP_EffectRefH effect, PF_ParamDef** params)
+void ApplyRandomSeedRule(PF_InData* in_data, GP_EffectRefH effect, PF_ParamDef** params)
 {
     ParamHelper::ChangeParamVisibility(in_data, effect, params, kRandomSeed,
                                        NeonVisibility::RandomSeedShown(params[kColorType]->u.pd.value));
@@ -43,7 +43,7 @@ PF_Err NeonVisibility::UserChangedParam(PF_InData* in_data, PF_OutData*, PF_Para
     const PF_UserChangedParamExtra* changed = static_cast<const PF_UserChangedParamExtra*>(extra);
     if (!changed || !HasRuleValues(params))
         return PF_Err_BAD_CALLBACK_PARAM;
-    AEGPEffectScope effect(in_data);
+    GPEffectScope effect(in_data);
     if (changed->param_index == kColorType)
         ApplyRandomSeedRule(in_data, effect.effect(), params);
     else if (changed->param_index == kColorCount)
@@ -55,7 +55,7 @@ PF_Err NeonVisibility::UpdateParamsUI(PF_InData* in_data, PF_OutData*, PF_ParamD
 {
     if (!HasRuleValues(params))
         return PF_Err_BAD_CALLBACK_PARAM;
-    AEGPEffectScope effect(in_data);
+    GPEffectScope effect(in_data);
     ApplyColorRule(in_data, effect.effect(), params);
     ApplyRandomSeedRule(in_data, effect.effect(), params);
     return PF_Err_NONE;

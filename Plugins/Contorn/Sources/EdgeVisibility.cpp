@@ -11,22 +11,22 @@ namespace {
 // the visibility differs, then asks the host to redraw it. The suites are
 // the caller's; results of the host calls are not examined.
 void ChangeParamVisibility(PF_InData* in_data, int index, PF_ParamDef** params, bool visible,
-                           AEGP_EffectRefH* effect, SuiteScoper<AEGP_DynamicStreamSuite2>& dynamicStreams,
-                           SuiteScoper<AEGP_StreamSuite2>& streams, SuiteScoper<PF_ParamUtilsSuite3>& paramUtils)
+                           GP_EffectRefH* effect, SuiteScoper<GP_DynamicStreamSuite2>& dynamicStreams,
+                           SuiteScoper<GP_StreamSuite2>& streams, SuiteScoper<PF_ParamUtilsSuite3>& paramUtils)
 {
-    AEGP_StreamRefH stream = nullptr;
-    streams->AEGP_GetNewEffectStreamByIndex(0, *effect, index, &stream);
+    GP_StreamRefH stream = nullptr;
+    streams->GP_GetNewEffectStreamByIndex(0, *effect, index, &stream);
     if (stream) {
-        AEGP_DynStreamFlags flags = 0;
+        GP_DynStreamFlags flags = 0;
         // Without the flags the visibility is left as it is.
-        if (dynamicStreams->AEGP_GetDynamicStreamFlags(stream, &flags) == 0) {
-            const bool hidden = (flags & AEGP_DynStreamFlag_HIDDEN) != 0;
+        if (dynamicStreams->GP_GetDynamicStreamFlags(stream, &flags) == 0) {
+            const bool hidden = (flags & GP_DynStreamFlag_HIDDEN) != 0;
             if (visible && hidden)
-                dynamicStreams->AEGP_SetDynamicStreamFlag(stream, AEGP_DynStreamFlag_HIDDEN, false, false);
+                dynamicStreams->GP_SetDynamicStreamFlag(stream, GP_DynStreamFlag_HIDDEN, false, false);
             else if (!visible && !hidden)
-                dynamicStreams->AEGP_SetDynamicStreamFlag(stream, AEGP_DynStreamFlag_HIDDEN, false, true);
+                dynamicStreams->GP_SetDynamicStreamFlag(stream, GP_DynStreamFlag_HIDDEN, false, true);
         }
-        streams->AEGP_DisposeStream(stream);
+        streams->GP_DisposeStream(stream);
     }
     paramUtils->PF_UpdateParamUI(in_data->effect_ref, index, params[index]);
 }
@@ -38,21 +38,21 @@ PF_Err ApplyEdgeVisibility(PF_InData* in_data, PF_ParamDef** params)
     const bool shadow = params[FinalRender::kEdgeType]->u.pd.value == 1;
 
     SuiteScoper<PF_ParamUtilsSuite3> paramUtils(in_data, kPFParamUtilsSuite, kPFParamUtilsSuiteVersion3);
-    SuiteScoper<AEGP_EffectSuite2> effects(in_data, kAEGPEffectSuite, kAEGPEffectSuiteVersion2);
-    SuiteScoper<AEGP_PFInterfaceSuite1> pfInterface(in_data, kAEGPPFInterfaceSuite, kAEGPPFInterfaceSuiteVersion1);
-    SuiteScoper<AEGP_DynamicStreamSuite2> dynamicStreams(in_data, kAEGPDynamicStreamSuite,
-                                                         kAEGPDynamicStreamSuiteVersion2);
-    SuiteScoper<AEGP_StreamSuite2> streams(in_data, kAEGPStreamSuite, kAEGPStreamSuiteVersion2);
+    SuiteScoper<GP_EffectSuite2> effects(in_data, kGPEffectSuite, kGPEffectSuiteVersion2);
+    SuiteScoper<GP_PFInterfaceSuite1> pfInterface(in_data, kGPPFInterfaceSuite, kGPPFInterfaceSuiteVersion1);
+    SuiteScoper<GP_DynamicStreamSuite2> dynamicStreams(in_data, kGPDynamicStreamSuite,
+                                                       kGPDynamicStreamSuiteVersion2);
+    SuiteScoper<GP_StreamSuite2> streams(in_data, kGPStreamSuite, kGPStreamSuiteVersion2);
 
-    AEGP_EffectRefH effect = nullptr;
-    pfInterface->AEGP_GetNewEffectForEffect(0, in_data->effect_ref, &effect);
+    GP_EffectRefH effect = nullptr;
+    pfInterface->GP_GetNewEffectForEffect(0, in_data->effect_ref, &effect);
     for (int index = FinalRender::kShadowSize; index <= FinalRender::kStrokeOpacity; ++index) {
         const bool shadowControl = index <= FinalRender::kShadowOpacity;
         ChangeParamVisibility(in_data, index, params, shadowControl == shadow, &effect, dynamicStreams, streams,
                               paramUtils);
     }
     if (effect)
-        effects->AEGP_DisposeEffect(effect);
+        effects->GP_DisposeEffect(effect);
     return PF_Err_NONE;
 }
 

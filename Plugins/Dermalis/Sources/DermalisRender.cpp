@@ -66,7 +66,7 @@ void DermalisRender::draw(GLuint texture, float multiplier16bit)
     mShader->useProgram();
     mQuad.bind();
 
-    const AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
+    const GLMainFrameBuffer* frameBuffer = GLMainFrameBuffer::mainFrameBuffer();
     mShader->setUniformTexture("videoTexture", GL_TEXTURE_2D, texture, 0);
     mShader->setUniform1f("multiplier16bit", multiplier16bit);
     mShader->setUniform1f("skinColorRange", mSkinRange);

@@ -68,7 +68,7 @@ GaussianBlurPyramid* FinalRender::getPyramid(int width, int height)
 GLuint FinalRender::mergeTextureFor(const Vec2& size)
 {
     if (!mMerged || mMergedSize.x != size.x || mMergedSize.y != size.y) {
-        mMerged.reset(AEOpenglMainFrameBuffer::mainFrameBuffer()->createRenderTexture(size, false));
+        mMerged.reset(GLMainFrameBuffer::mainFrameBuffer()->createRenderTexture(size, false));
         mMergedSize = size;
     }
     return mMerged.get();
@@ -76,7 +76,7 @@ GLuint FinalRender::mergeTextureFor(const Vec2& size)
 
 void FinalRender::draw(GLuint texture, float /*multiplier16bit: the input is always 8-bit*/, const Vec2& size)
 {
-    AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
+    GLMainFrameBuffer* frameBuffer = GLMainFrameBuffer::mainFrameBuffer();
 
     GaussianBlurPyramid* pyramid = getPyramid(int(std::round(size.x)), int(std::round(size.y)));
     pyramid->createPyramid(texture, mBaseScale, mThreshold, mDownsampleDivisor);

@@ -14,7 +14,7 @@ GaussianBlurPyramid::GaussianBlurPyramid(int width, int height, int maxLevel, in
     mBlurTexs.reserve(sizes.size());
     mLayerSizes.reserve(sizes.size());
 
-    AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
+    GLMainFrameBuffer* frameBuffer = GLMainFrameBuffer::mainFrameBuffer();
     for (size_t i = 0; i < sizes.size(); ++i) {
         std::unique_ptr<GaussianBlurRender> render(new GaussianBlurRender(i == 0));
         mBlurRenders.push_back(std::move(render));

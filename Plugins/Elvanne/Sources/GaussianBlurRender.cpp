@@ -45,7 +45,7 @@ void GaussianBlurRender::calculateSampleRadiusAndSigmaFromPixel(float pixel)
 
 void GaussianBlurRender::draw(const Vec2& size, GLuint source, GLuint target, double threshold)
 {
-    AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
+    GLMainFrameBuffer* frameBuffer = GLMainFrameBuffer::mainFrameBuffer();
 
     if (!mIntermediateTexture || !size.equal(viewSize, kSizeTolerance)) {
         viewSize = size;
@@ -68,7 +68,7 @@ void GaussianBlurRender::draw(const Vec2& size, GLuint source, GLuint target, do
 
 void GaussianBlurRender::drawPass(GLuint source, GLuint target, const Vec2& texelOffset, float threshold)
 {
-    AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
+    GLMainFrameBuffer* frameBuffer = GLMainFrameBuffer::mainFrameBuffer();
     frameBuffer->pushNormalRenderContext(target, viewSize, 0);
 
     mShader->useProgram();

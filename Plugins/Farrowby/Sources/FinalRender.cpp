@@ -106,26 +106,26 @@ void FinalRender::draw(GLuint, float, Vec2)
 
 A_Err FinalRender::GetCompSize(PF_InData* in_data, int* width, int* height)
 {
-    SuiteScoper<AEGP_PFInterfaceSuite1> pfInterface(in_data, kAEGPPFInterfaceSuite, kAEGPPFInterfaceSuiteVersion1);
-    AEGP_LayerH layer = nullptr;
-    A_Err err = pfInterface->AEGP_GetEffectLayer(in_data->effect_ref, &layer);
+    SuiteScoper<GP_PFInterfaceSuite1> pfInterface(in_data, kGPPFInterfaceSuite, kGPPFInterfaceSuiteVersion1);
+    GP_LayerH layer = nullptr;
+    A_Err err = pfInterface->GP_GetEffectLayer(in_data->effect_ref, &layer);
     if (err != A_Err(0) || !layer)
         return err;
 
-    SuiteScoper<AEGP_LayerSuite5> layers(in_data, kAEGPLayerSuite, kAEGPLayerSuiteVersion5);
-    AEGP_CompH comp = nullptr;
-    err = layers->AEGP_GetLayerParentComp(layer, &comp);
+    SuiteScoper<GP_LayerSuite5> layers(in_data, kGPLayerSuite, kGPLayerSuiteVersion5);
+    GP_CompH comp = nullptr;
+    err = layers->GP_GetLayerParentComp(layer, &comp);
     if (err != A_Err(0))
         return err;
 
-    SuiteScoper<AEGP_ItemSuite9> items(in_data, kAEGPItemSuite, kAEGPItemSuiteVersion9);
-    SuiteScoper<AEGP_CompSuite11> comps(in_data, kAEGPCompSuite, kAEGPCompSuiteVersion11);
-    AEGP_ItemH item = nullptr;
-    comps->AEGP_GetItemFromComp(comp, &item);
+    SuiteScoper<GP_ItemSuite9> items(in_data, kGPItemSuite, kGPItemSuiteVersion9);
+    SuiteScoper<GP_CompSuite11> comps(in_data, kGPCompSuite, kGPCompSuiteVersion11);
+    GP_ItemH item = nullptr;
+    comps->GP_GetItemFromComp(comp, &item);
     if (item) {
         A_long itemWidth = 0;
         A_long itemHeight = 0;
-        items->AEGP_GetItemDimensions(item, &itemWidth, &itemHeight);
+        items->GP_GetItemDimensions(item, &itemWidth, &itemHeight);
         if (width)
             *width = static_cast<int>(itemWidth);
         if (height)

@@ -50,7 +50,7 @@ void FinalRender::readCustomLayer(PF_InData* in_data, PF_OutData* out_data, bool
     allRead = read && allRead;
     // A layer that cannot be read is transparent, as a missing one is, and
     // never texture 0.
-    mCustomLayer = texture != 0 ? texture : AEOpenglMainFrameBuffer::mainFrameBuffer()->transparentTexture();
+    mCustomLayer = texture != 0 ? texture : GLMainFrameBuffer::mainFrameBuffer()->transparentTexture();
     mHasCustomLayer = read && size.x > 0 && size.y > 0;
 }
 

@@ -79,7 +79,7 @@ PF_Err Render(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef** params, PF
 {
     FrameValues values;
     RenderOptions options;
-    options.holdAegpSuites = true;
+    options.holdGpSuites = true;
     options.prepareBeforeUpload = true;
     options.multisample = false;   // full-frame quads only
     return RenderRoad::Render(

@@ -48,7 +48,7 @@ void FinalRender::readTargetLayer(PF_InData* in_data, PF_OutData* out_data, bool
     allRead = ParamHelper::ReadLayer(in_data, out_data, kTargetLayer, texture, size, multiplier) && allRead;
     // A layer that cannot be read is transparent, as a missing one is, and
     // never texture 0.
-    mTargetLayer = texture != 0 ? texture : AEOpenglMainFrameBuffer::mainFrameBuffer()->transparentTexture();
+    mTargetLayer = texture != 0 ? texture : GLMainFrameBuffer::mainFrameBuffer()->transparentTexture();
 }
 
 bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data)

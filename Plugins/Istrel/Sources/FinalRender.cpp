@@ -125,7 +125,7 @@ void FinalRender::drawBlur(GLuint texture, float multiplier16bit, const Vec2& si
 
 GLuint FinalRender::createMipmap(GLuint texture, float multiplier16bit, const Vec2& size)
 {
-    GLTexture resampled(AEOpenglMainFrameBuffer::mainFrameBuffer()->createFloatRenderTexture(size, true, false));
+    GLTexture resampled(GLMainFrameBuffer::mainFrameBuffer()->createFloatRenderTexture(size, true, false));
     mResizeRender->draw(mQuad, size, texture, resampled.get(), multiplier16bit);
     return resampled.release();
 }
@@ -134,7 +134,7 @@ void FinalRender::keepSmallTextures(const Vec2& small)
 {
     if (mReduced && mBlurred && mSmallSize.x == small.x && mSmallSize.y == small.y)
         return;
-    AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
+    GLMainFrameBuffer* frameBuffer = GLMainFrameBuffer::mainFrameBuffer();
     mReduced.reset(frameBuffer->createFloatRenderTexture(small, true, false));
     mBlurred.reset(frameBuffer->createFloatRenderTexture(small, true, false));
     mSmallSize = small;

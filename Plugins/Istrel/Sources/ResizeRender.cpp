@@ -88,7 +88,7 @@ ResizeRender::~ResizeRender() = default;
 void ResizeRender::draw(FullFrameQuad& quad, const Vec2& size, GLuint source, GLuint target, float multiplier16bit)
 {
     mViewPort = size;
-    AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
+    GLMainFrameBuffer* frameBuffer = GLMainFrameBuffer::mainFrameBuffer();
     if (target != 0)
         frameBuffer->pushNormalRenderContext(target, size, 0);
 

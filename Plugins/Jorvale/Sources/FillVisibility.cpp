@@ -45,7 +45,7 @@ int StopGroupsShown(PF_ParamDef** params, int fillTypeValue)
     return fillTypeValue == 1 ? 0 : StopCountOfValue(PopupValue(params, FillParams::kColorStopAmount));
 }
 
-void Apply(PF_InData* in_data, const AEGPEffectScope& effect, PF_ParamDef** params, const Changes& changes)
+void Apply(PF_InData* in_data, const GPEffectScope& effect, PF_ParamDef** params, const Changes& changes)
 {
     ParamHelper::ChangeParamVisibility(in_data, effect.effect(), params, changes.indices, changes.visible);
 }
@@ -81,7 +81,7 @@ PF_Err UserChangedParam(PF_InData* in_data, PF_OutData*, PF_ParamDef** params, P
     const auto* changed = static_cast<const PF_UserChangedParamExtra*>(extra);
     if (!changed)
         return PF_Err_NONE;
-    AEGPEffectScope effect(in_data);
+    GPEffectScope effect(in_data);
     const int fillType = PopupValue(params, FillParams::kFillType);
     if (changed->param_index == FillParams::kColorStopAmount) {
         Apply(in_data, effect, params, StopGroupChanges(StopCountOfValue(PopupValue(params, changed->param_index))));
@@ -100,7 +100,7 @@ PF_Err UserChangedParam(PF_InData* in_data, PF_OutData*, PF_ParamDef** params, P
 
 PF_Err UpdateParamsUI(PF_InData* in_data, PF_OutData*, PF_ParamDef** params, PF_LayerDef*, void*)
 {
-    AEGPEffectScope effect(in_data);
+    GPEffectScope effect(in_data);
     const int fillType = PopupValue(params, FillParams::kFillType);
     Apply(in_data, effect, params, GeometryChanges(fillType));
     Apply(in_data, effect, params, StopGroupChanges(StopGroupsShown(params, fillType)));

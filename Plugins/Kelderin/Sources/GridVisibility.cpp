@@ -19,19 +19,19 @@ int PopupValue(PF_ParamDef** params, int index)
     return params[index]->u.pd.value;
 }
 
-void ApplyContentRule(PF_InData* in_data, const AEGPEffectScope& effect, PF_ParamDef** params)
+void ApplyContentRule(PF_InData* in_data, const GPEffectScope& effect, PF_ParamDef** params)
 {
     const Changes changes = ContentChanges(PopupValue(params, GridParams::kContentType));
     ParamHelper::ChangeParamVisibility(in_data, effect.effect(), params, changes.indices, changes.visible);
 }
 
-void ApplyAffectRule(PF_InData* in_data, const AEGPEffectScope& effect, PF_ParamDef** params)
+void ApplyAffectRule(PF_InData* in_data, const GPEffectScope& effect, PF_ParamDef** params)
 {
     const Changes changes = AffectChanges(PopupValue(params, GridParams::kAffectMode));
     ParamHelper::ChangeParamVisibility(in_data, effect.effect(), params, changes.indices, changes.visible);
 }
 
-void ApplyClipRule(PF_InData* in_data, const AEGPEffectScope& effect, PF_ParamDef** params)
+void ApplyClipRule(PF_InData* in_data, const GPEffectScope& effect, PF_ParamDef** params)
 {
     ParamHelper::ChangeParamVisibility(in_data, effect.effect(), params, GridParams::kClipContent,
                                        ClipShown(PopupValue(params, GridParams::kContentMode)));
@@ -71,7 +71,7 @@ PF_Err UserChangedParam(PF_InData* in_data, PF_OutData*, PF_ParamDef** params, P
     const int index = changed->param_index;
     if (index != GridParams::kContentType && index != GridParams::kContentMode && index != GridParams::kAffectMode)
         return PF_Err_NONE;
-    AEGPEffectScope effect(in_data);
+    GPEffectScope effect(in_data);
     if (index == GridParams::kContentType)
         ApplyContentRule(in_data, effect, params);
     else if (index == GridParams::kContentMode)
@@ -83,7 +83,7 @@ PF_Err UserChangedParam(PF_InData* in_data, PF_OutData*, PF_ParamDef** params, P
 
 PF_Err UpdateParamsUI(PF_InData* in_data, PF_OutData*, PF_ParamDef** params, PF_LayerDef*, void*)
 {
-    AEGPEffectScope effect(in_data);
+    GPEffectScope effect(in_data);
     ApplyContentRule(in_data, effect, params);
     ApplyAffectRule(in_data, effect, params);
     ApplyClipRule(in_data, effect, params);

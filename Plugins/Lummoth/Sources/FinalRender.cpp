@@ -67,7 +67,7 @@ bool FinalRender::readMapLayer(PF_InData* in_data, PF_OutData* out_data)
     bool allRead = ParamHelper::ReadLayer(in_data, out_data, kMapLayer, texture, size, multiplier);
     // A layer that could not be read is transparent, as a missing one is,
     // never texture 0.
-    mMapTexture = texture != 0 ? texture : AEOpenglMainFrameBuffer::mainFrameBuffer()->transparentTexture();
+    mMapTexture = texture != 0 ? texture : GLMainFrameBuffer::mainFrameBuffer()->transparentTexture();
     allRead = ParamHelper::ReadPopUp(in_data, out_data, kMapChannel, mMapChannel) && allRead;
     if (mMapChannel < 0 || mMapChannel >= kMapChannels)
         mMapChannel = 0;

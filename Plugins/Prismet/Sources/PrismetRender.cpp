@@ -51,7 +51,7 @@ void PrismetRender::OffsetFactors(ChannelOrder order, int factors[3])
 
 void PrismetRender::composeTransform()
 {
-    AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
+    GLMainFrameBuffer* frameBuffer = GLMainFrameBuffer::mainFrameBuffer();
     composeTransform(frameBuffer->width(), frameBuffer->height());
 }
 
@@ -75,7 +75,7 @@ void PrismetRender::composeTransform(double width, double height)
 void PrismetRender::draw(GLuint texture, float multiplier16bit)
 {
     composeTransform();
-    AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
+    GLMainFrameBuffer* frameBuffer = GLMainFrameBuffer::mainFrameBuffer();
 
     mShader->useProgram();
     mQuad.bind();

@@ -104,22 +104,22 @@ void Camera::update(PF_InData* in_data, PF_OutData* out_data, int width, int hei
     A_Time compTime;
     compTime.value = 0;
     compTime.scale = 1;
-    SuiteScoper<AEGP_PFInterfaceSuite1> suite(in_data, kAEGPPFInterfaceSuite, kAEGPPFInterfaceSuiteVersion1);
+    SuiteScoper<GP_PFInterfaceSuite1> suite(in_data, kGPPFInterfaceSuite, kGPPFInterfaceSuiteVersion1);
     // A failed conversion leaves the comp time at 0.
-    suite->AEGP_ConvertEffectToCompTime(in_data->effect_ref, in_data->current_time, in_data->time_scale, &compTime);
+    suite->GP_ConvertEffectToCompTime(in_data->effect_ref, in_data->current_time, in_data->time_scale, &compTime);
     update(in_data, out_data, width, height, compTime);
 }
 
 void Camera::update(PF_InData* in_data, PF_OutData*, int width, int height, A_Time compTime)
 {
-    SuiteScoper<AEGP_PFInterfaceSuite1> suite(in_data, kAEGPPFInterfaceSuite, kAEGPPFInterfaceSuiteVersion1);
+    SuiteScoper<GP_PFInterfaceSuite1> suite(in_data, kGPPFInterfaceSuite, kGPPFInterfaceSuiteVersion1);
     A_Matrix4 matrix;
     std::memset(&matrix, 0, sizeof(matrix));
     A_FpLong distance = 0.0;
     A_short planeWidth = 0;
     A_short planeHeight = 0;
-    const A_Err err = suite->AEGP_GetEffectCameraMatrix(in_data->effect_ref, &compTime, &matrix, &distance,
-                                                        &planeWidth, &planeHeight);
+    const A_Err err = suite->GP_GetEffectCameraMatrix(in_data->effect_ref, &compTime, &matrix, &distance,
+                                                      &planeWidth, &planeHeight);
     // Without a usable camera (or frame) the previous frame's camera stays:
     // a zero distance or frame height would make the projection degenerate.
     if (err != A_Err(0) || !std::isfinite(distance) || !(distance > 0.0) || width <= 0 || height <= 0)
@@ -150,7 +150,7 @@ void Camera::setTransform(PF_InData*, const A_Matrix4& A, int w, int h)
                      A.mat[0][3], A.mat[1][3], A.mat[2][3], A.mat[3][3]);
 
     // From host pixel space into GL space and back around the camera.
-    const Mat4 conversion = Mat4::getAEToGLConversionMatrix(w, h);
+    const Mat4 conversion = Mat4::getHostToGLConversionMatrix(w, h);
     Mat4 inverseConversion;
     conversion.getInverse(inverseConversion);
     Mat4::mult(conversion, cameraMatrix, transformMatrix);

@@ -41,7 +41,7 @@ public:
     const Mat4& getInverseRelativeTransformMatrix() const { return inverseRelativeTransformMatrix; }
     Vec3 getCameraPosition() const;
 
-    // Reads the host camera at the effect's current time ("AEGP PF Interface
+    // Reads the host camera at the effect's current time ("GP PF Interface
     // Suite" 1; a missing suite throws 13 and leaves the camera as it was).
     // width and height are the full-resolution frame size.
     void update(PF_InData* in_data, PF_OutData* out_data, int width, int height);

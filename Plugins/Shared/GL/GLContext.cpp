@@ -17,7 +17,7 @@ using namespace gl33core;
 
 TAMREL_BEGIN_NAMESPACE
 
-AEOpenGLContext::AEOpenGLContext(const AEOpenGLContext* share)
+GLContext::GLContext(const GLContext* share)
 {
     mNSContext = createNSContext(share ? share->mNSContext : EGL_NO_CONTEXT, mCGLContext);
     if (mNSContext == EGL_NO_CONTEXT)
@@ -31,13 +31,13 @@ AEOpenGLContext::AEOpenGLContext(const AEOpenGLContext* share)
     InitializeOpenGLBindings();
 }
 
-AEOpenGLContext::~AEOpenGLContext()
+GLContext::~GLContext()
 {
     UnregisterGLContext(mNSContext);
     TamrelPlatform::destroyContext(mNSContext);
 }
 
-EGLContext AEOpenGLContext::createNSContext(EGLContext share, CGLContextObj& cglContext)
+EGLContext GLContext::createNSContext(EGLContext share, CGLContextObj& cglContext)
 {
     ScopedAutoreleasePool pool;
     EGLContext context = TamrelPlatform::createCoreContext(share);
@@ -45,7 +45,7 @@ EGLContext AEOpenGLContext::createNSContext(EGLContext share, CGLContextObj& cgl
     return context;
 }
 
-void AEOpenGLContext::InitializeOpenGLBindings()
+void GLContext::InitializeOpenGLBindings()
 {
     glbinding::Binding::initialize(false);
     glbinding::Binding::useCurrentContext();
@@ -68,7 +68,7 @@ void FlushOutgoingContext()
         glFlush();
 }
 
-void AEOpenGLContext::makeCurrentFlush(CGLContextObj context)
+void GLContext::makeCurrentFlush(CGLContextObj context)
 {
     if (TamrelPlatform::currentContext().context == context)
         return;
@@ -77,7 +77,7 @@ void AEOpenGLContext::makeCurrentFlush(CGLContextObj context)
         throw static_cast<int>(PF_Err_BAD_CALLBACK_PARAM);
 }
 
-void AEOpenGLContext::makeContextCurrent()
+void GLContext::makeContextCurrent()
 {
     ScopedAutoreleasePool pool;
     makeCurrentFlush(mCGLContext);

@@ -10,16 +10,16 @@ typedef EGLContext CGLContextObj;
 
 // One off-screen OpenGL core-profile context of the plug-in, sharing its
 // objects (textures, buffers, programs) with the data context.
-class AEOpenGLContext {
+class GLContext {
 public:
     // Creates the context (sharing with `share`, or none), makes it current
     // and initialises the GL binding for it. Throws 516 when no context can
     // be made: no GL work ever runs without one.
-    explicit AEOpenGLContext(const AEOpenGLContext* share);
-    virtual ~AEOpenGLContext();
+    explicit GLContext(const GLContext* share);
+    virtual ~GLContext();
 
-    AEOpenGLContext(const AEOpenGLContext&) = delete;
-    AEOpenGLContext& operator=(const AEOpenGLContext&) = delete;
+    GLContext(const GLContext&) = delete;
+    GLContext& operator=(const GLContext&) = delete;
 
     static EGLContext createNSContext(EGLContext share, CGLContextObj& cglContext);
     static void InitializeOpenGLBindings();

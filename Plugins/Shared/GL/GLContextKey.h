@@ -39,7 +39,7 @@ bool IsPluginContextCurrent();
 // did not make are taken to exist).
 bool IsLiveGLContext(const GLContextKey& key);
 
-// Called by AEOpenGLContext when it creates and destroys a context.
+// Called by GLContext when it creates and destroys a context.
 void RegisterGLContext(EGLContext context);
 void UnregisterGLContext(EGLContext context);
 

@@ -24,33 +24,33 @@ struct ThreadEndWatch {
     ~ThreadEndWatch()
     {
         if (armed && mThread >= 0)
-            AEOpenGLContextManager::releaseEndedThread(mThread, mThreadContext);
+            GLContextManager::releaseEndedThread(mThread, mThreadContext);
     }
 };
 thread_local ThreadEndWatch mThreadEnd;
 
 } // namespace
 
-AEOpenGLContext* AEOpenGLContextManager::mSharedDataContext = nullptr;
-std::map<int, AEOpenGLContext*> AEOpenGLContextManager::mRenderContexts;
-std::recursive_mutex AEOpenGLContextManager::mMutex;
-std::atomic<int> AEOpenGLContextManager::mContextCount{0};
+GLContext* GLContextManager::mSharedDataContext = nullptr;
+std::map<int, GLContext*> GLContextManager::mRenderContexts;
+std::recursive_mutex GLContextManager::mMutex;
+std::atomic<int> GLContextManager::mContextCount{0};
 
-void AEOpenGLContextManager::setupContextManager()
+void GLContextManager::setupContextManager()
 {
     // A second set-up in one load keeps the existing data context.
     if (!mSharedDataContext)
-        mSharedDataContext = new AEOpenGLContext(nullptr);
+        mSharedDataContext = new GLContext(nullptr);
     else
         mSharedDataContext->makeContextCurrent();
 }
 
-AEOpenGLContext* AEOpenGLContextManager::getSharedDataContext()
+GLContext* GLContextManager::getSharedDataContext()
 {
     return mSharedDataContext;
 }
 
-AEOpenGLContext* AEOpenGLContextManager::getCurrentRenderContext()
+GLContext* GLContextManager::getCurrentRenderContext()
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     if (!mSharedDataContext)
@@ -62,7 +62,7 @@ AEOpenGLContext* AEOpenGLContextManager::getCurrentRenderContext()
         // The thread's context went with a set-down; it gets a new one below.
     }
     const int index = mContextCount.fetch_add(1);
-    std::unique_ptr<AEOpenGLContext> context(new AEOpenGLContext(mSharedDataContext));
+    std::unique_ptr<GLContext> context(new GLContext(mSharedDataContext));
     mRenderContexts[index] = context.get();
     mThread = index;
     mThreadContext = context->cglContext();
@@ -70,15 +70,15 @@ AEOpenGLContext* AEOpenGLContextManager::getCurrentRenderContext()
     return context.release();
 }
 
-AEOpenGLContext* AEOpenGLContextManager::makeRenderContextCurrent()
+GLContext* GLContextManager::makeRenderContextCurrent()
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
-    AEOpenGLContext* context = getCurrentRenderContext();
+    GLContext* context = getCurrentRenderContext();
     context->makeContextCurrent();
     return context;
 }
 
-bool AEOpenGLContextManager::destroyContext(AEOpenGLContext* context, bool onlyIdle)
+bool GLContextManager::destroyContext(GLContext* context, bool onlyIdle)
 {
     const TamrelPlatform::CurrentContext before = TamrelPlatform::currentContext();
     const bool wasCurrent = before.context == context->cglContext();
@@ -105,17 +105,17 @@ bool AEOpenGLContextManager::destroyContext(AEOpenGLContext* context, bool onlyI
     return true;
 }
 
-void AEOpenGLContextManager::releaseRenderContexts()
+void GLContextManager::releaseRenderContexts()
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     while (!mRenderContexts.empty()) {
-        AEOpenGLContext* context = mRenderContexts.begin()->second;
+        GLContext* context = mRenderContexts.begin()->second;
         mRenderContexts.erase(mRenderContexts.begin());
         destroyContext(context);
     }
 }
 
-void AEOpenGLContextManager::releaseIdleRenderContexts()
+void GLContextManager::releaseIdleRenderContexts()
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     for (auto it = mRenderContexts.begin(); it != mRenderContexts.end();) {
@@ -126,23 +126,23 @@ void AEOpenGLContextManager::releaseIdleRenderContexts()
     }
 }
 
-void AEOpenGLContextManager::releaseContextManager()
+void GLContextManager::releaseContextManager()
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     releaseRenderContexts();
     if (mSharedDataContext) {
-        AEOpenGLContext* data = mSharedDataContext;
+        GLContext* data = mSharedDataContext;
         mSharedDataContext = nullptr;
         destroyContext(data);
     }
 }
 
-void AEOpenGLContextManager::releaseEndedThread(int index, CGLContextObj handle)
+void GLContextManager::releaseEndedThread(int index, CGLContextObj handle)
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     auto found = mRenderContexts.find(index);
     if (found != mRenderContexts.end()) {
-        AEOpenGLContext* context = found->second;
+        GLContext* context = found->second;
         mRenderContexts.erase(found);
         destroyContext(context);
         return;
@@ -153,12 +153,12 @@ void AEOpenGLContextManager::releaseEndedThread(int index, CGLContextObj handle)
         TamrelPlatform::releaseCurrent();
 }
 
-int AEOpenGLContextManager::currentThreadIndex()
+int GLContextManager::currentThreadIndex()
 {
     return mThread;
 }
 
-int AEOpenGLContextManager::renderContextCount()
+int GLContextManager::renderContextCount()
 {
     std::lock_guard<std::recursive_mutex> lock(mMutex);
     return static_cast<int>(mRenderContexts.size());

@@ -20,17 +20,17 @@ TAMREL_BEGIN_NAMESPACE
 // framebuffers and vertex arrays go with their own context current.
 // Set-down destroys every context; one still current on another live thread
 // is freed by the driver once that thread switches away from it or ends.
-class AEOpenGLContextManager {
+class GLContextManager {
 public:
-    AEOpenGLContextManager() = delete;
+    GLContextManager() = delete;
 
     static void setupContextManager();
-    static AEOpenGLContext* getSharedDataContext();
-    static AEOpenGLContext* getCurrentRenderContext();
+    static GLContext* getSharedDataContext();
+    static GLContext* getCurrentRenderContext();
     // The calling thread's render context, made current on it before the
     // lock is let go: a frame-size change on another thread, which takes
     // the render contexts current nowhere, cannot take it in between.
-    static AEOpenGLContext* makeRenderContextCurrent();
+    static GLContext* makeRenderContextCurrent();
     // Destroys every render context, then the data context. Called at
     // global set-down with the data context current.
     static void releaseContextManager();
@@ -59,10 +59,10 @@ private:
     // Destroys `context` after freeing its values with it current; with
     // `onlyIdle`, leaves it and returns false when another thread has it
     // current.
-    static bool destroyContext(AEOpenGLContext* context, bool onlyIdle = false);
+    static bool destroyContext(GLContext* context, bool onlyIdle = false);
 
-    static AEOpenGLContext* mSharedDataContext;
-    static std::map<int, AEOpenGLContext*> mRenderContexts;
+    static GLContext* mSharedDataContext;
+    static std::map<int, GLContext*> mRenderContexts;
     static std::recursive_mutex mMutex;
     static std::atomic<int> mContextCount;
 };

@@ -18,12 +18,12 @@ const int kWantedSamples = 8;
 
 } // namespace
 
-AEOpenglMainFrameBuffer::AEOpenglMainFrameBuffer(FrameBufferForm form)
+GLMainFrameBuffer::GLMainFrameBuffer(FrameBufferForm form)
     : mForm(form), mScreenRender(new ScreenRender())
 {
 }
 
-AEOpenglMainFrameBuffer::~AEOpenglMainFrameBuffer()
+GLMainFrameBuffer::~GLMainFrameBuffer()
 {
     if (IsPluginContextCurrent()) {
         destory();
@@ -46,7 +46,7 @@ AEOpenglMainFrameBuffer::~AEOpenglMainFrameBuffer()
     mTransparent.abandon();
 }
 
-InputTexture& AEOpenglMainFrameBuffer::layerTexture(int index)
+InputTexture& GLMainFrameBuffer::layerTexture(int index)
 {
     std::unique_ptr<InputTexture>& layer = mLayers[index];
     if (!layer)
@@ -54,22 +54,22 @@ InputTexture& AEOpenglMainFrameBuffer::layerTexture(int index)
     return *layer;
 }
 
-GLuint AEOpenglMainFrameBuffer::transparentTexture()
+GLuint GLMainFrameBuffer::transparentTexture()
 {
     if (!mTransparent)
-        mTransparent.reset(AEOpenGLUtilities::TransparentTexture());
+        mTransparent.reset(GLUtilities::TransparentTexture());
     return mTransparent.get();
 }
 
-AEOpenglMainFrameBuffer* AEOpenglMainFrameBuffer::mainFrameBuffer()
+GLMainFrameBuffer* GLMainFrameBuffer::mainFrameBuffer()
 {
     // Made on first use and kept for the life of the plug-in; destroyed only
     // when the plug-in is unloaded (after set-down has freed its GL objects).
-    static AEOpenglMainFrameBuffer kSharedMainFrameBuffer(kPluginFrameBufferForm);
+    static GLMainFrameBuffer kSharedMainFrameBuffer(kPluginFrameBufferForm);
     return &kSharedMainFrameBuffer;
 }
 
-void AEOpenglMainFrameBuffer::prepare(long width, long height, bool multisample, GLenum colourFormat)
+void GLMainFrameBuffer::prepare(long width, long height, bool multisample, GLenum colourFormat)
 {
     // A size whose multisampled target the driver refused is drawn
     // single-sampled rather than not at all.
@@ -98,7 +98,7 @@ void AEOpenglMainFrameBuffer::prepare(long width, long height, bool multisample,
     // allocates nothing else of its size.
 }
 
-void AEOpenglMainFrameBuffer::makeOutputRenderbuffer()
+void GLMainFrameBuffer::makeOutputRenderbuffer()
 {
     mOutputRenderbuffer = MakeGLRenderbuffer();
     glBindRenderbuffer(GL_RENDERBUFFER, mOutputRenderbuffer.get());
@@ -114,7 +114,7 @@ void AEOpenglMainFrameBuffer::makeOutputRenderbuffer()
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
 }
 
-AEOpenglMainFrameBuffer::ContextFramebuffers& AEOpenglMainFrameBuffer::framebuffers()
+GLMainFrameBuffer::ContextFramebuffers& GLMainFrameBuffer::framebuffers()
 {
     ContextFramebuffers* fbs = mFramebuffers.current();
     if (!fbs)
@@ -131,13 +131,13 @@ AEOpenglMainFrameBuffer::ContextFramebuffers& AEOpenglMainFrameBuffer::framebuff
     return *fbs;
 }
 
-GLuint AEOpenglMainFrameBuffer::targetFramebuffer()
+GLuint GLMainFrameBuffer::targetFramebuffer()
 {
     ContextFramebuffers& fbs = framebuffers();
     return mMultisample ? fbs.multisample.get() : fbs.single.get();
 }
 
-void AEOpenglMainFrameBuffer::allocateRenderbuffer(GLRenderbuffer& renderbuffer, GLenum format, const char* what)
+void GLMainFrameBuffer::allocateRenderbuffer(GLRenderbuffer& renderbuffer, GLenum format, const char* what)
 {
     renderbuffer = MakeGLRenderbuffer();
     glBindRenderbuffer(GL_RENDERBUFFER, renderbuffer.get());
@@ -158,12 +158,12 @@ void AEOpenglMainFrameBuffer::allocateRenderbuffer(GLRenderbuffer& renderbuffer,
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
 }
 
-ClearBufferMask AEOpenglMainFrameBuffer::clearMask() const
+ClearBufferMask GLMainFrameBuffer::clearMask() const
 {
     return isOlderForm() ? (GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT) : GL_COLOR_BUFFER_BIT;
 }
 
-void AEOpenglMainFrameBuffer::beginDrawing(bool depth, bool stencil)
+void GLMainFrameBuffer::beginDrawing(bool depth, bool stencil)
 {
     glDisable(GL_BLEND);
     if (mMultisample)
@@ -175,12 +175,12 @@ void AEOpenglMainFrameBuffer::beginDrawing(bool depth, bool stencil)
     glViewport(0, 0, static_cast<GLsizei>(mWidth), static_cast<GLsizei>(mHeight));
 }
 
-void AEOpenglMainFrameBuffer::beginDrawing()
+void GLMainFrameBuffer::beginDrawing()
 {
     beginDrawing(false, false);
 }
 
-void AEOpenglMainFrameBuffer::attachTarget(size_t level)
+void GLMainFrameBuffer::attachTarget(size_t level)
 {
     const RenderTarget& target = mTargets[level];
     const StackEntry& entry = mStack[level];
@@ -196,14 +196,14 @@ void AEOpenglMainFrameBuffer::attachTarget(size_t level)
                               entry.stencil ? target.stencil.get() : 0);
 }
 
-void AEOpenglMainFrameBuffer::detachTargets()
+void GLMainFrameBuffer::detachTargets()
 {
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, 0);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_STENCIL_ATTACHMENT, GL_RENDERBUFFER, 0);
 }
 
-void AEOpenglMainFrameBuffer::pushRenderContext(bool depth, bool stencil)
+void GLMainFrameBuffer::pushRenderContext(bool depth, bool stencil)
 {
     if (mWidth <= 0 || mHeight <= 0)
         return;   // nothing prepared to draw into
@@ -259,7 +259,7 @@ void AEOpenglMainFrameBuffer::pushRenderContext(bool depth, bool stencil)
     glClear(clearMask());
 }
 
-void AEOpenglMainFrameBuffer::popTop()
+void GLMainFrameBuffer::popTop()
 {
     mStack.pop_back();
     glBindFramebuffer(GL_FRAMEBUFFER, targetFramebuffer());
@@ -269,7 +269,7 @@ void AEOpenglMainFrameBuffer::popTop()
         detachTargets();
 }
 
-GLuint AEOpenglMainFrameBuffer::popRenderContext()
+GLuint GLMainFrameBuffer::popRenderContext()
 {
     if (mStack.empty())
         return 0;
@@ -279,7 +279,7 @@ GLuint AEOpenglMainFrameBuffer::popRenderContext()
     return texture.release();
 }
 
-void AEOpenglMainFrameBuffer::blitInto(GLuint readFramebuffer, GLuint texture)
+void GLMainFrameBuffer::blitInto(GLuint readFramebuffer, GLuint texture)
 {
     const GLsizei width = static_cast<GLsizei>(mWidth);
     const GLsizei height = static_cast<GLsizei>(mHeight);
@@ -292,7 +292,7 @@ void AEOpenglMainFrameBuffer::blitInto(GLuint readFramebuffer, GLuint texture)
     glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, 0, 0);
 }
 
-GLuint AEOpenglMainFrameBuffer::resolveTop()
+GLuint GLMainFrameBuffer::resolveTop()
 {
     const size_t level = mStack.size() - 1;
     GLuint texture = mTargets[level].colourTexture.get();
@@ -307,18 +307,18 @@ GLuint AEOpenglMainFrameBuffer::resolveTop()
     return texture;
 }
 
-void AEOpenglMainFrameBuffer::pushNormalRenderContext(GLuint texture, const Vec2& size, int level)
+void GLMainFrameBuffer::pushNormalRenderContext(GLuint texture, const Vec2& size, int level)
 {
     openTextureTarget(texture, level);
     glViewport(0, 0, static_cast<GLsizei>(size.x), static_cast<GLsizei>(size.y));
 }
 
-void AEOpenglMainFrameBuffer::pushNormalRenderContext(GLuint texture)
+void GLMainFrameBuffer::pushNormalRenderContext(GLuint texture)
 {
     openTextureTarget(texture, 0);
 }
 
-void AEOpenglMainFrameBuffer::openTextureTarget(GLuint texture, int level)
+void GLMainFrameBuffer::openTextureTarget(GLuint texture, int level)
 {
     mNormalFramebuffer = MakeGLFramebuffer();
     glBindRenderbuffer(GL_RENDERBUFFER, 0);
@@ -329,7 +329,7 @@ void AEOpenglMainFrameBuffer::openTextureTarget(GLuint texture, int level)
     glClear(clearMask());
 }
 
-void AEOpenglMainFrameBuffer::popNormalRenderContext()
+void GLMainFrameBuffer::popNormalRenderContext()
 {
     if (mNormalFramebuffer) {
         glBindFramebuffer(GL_FRAMEBUFFER, mNormalFramebuffer.get());
@@ -347,14 +347,14 @@ void AEOpenglMainFrameBuffer::popNormalRenderContext()
     glViewport(0, 0, static_cast<GLsizei>(mWidth), static_cast<GLsizei>(mHeight));
 }
 
-ScreenRender* AEOpenglMainFrameBuffer::screenRender()
+ScreenRender* GLMainFrameBuffer::screenRender()
 {
     if (!mScreenRender)
         mScreenRender.reset(new ScreenRender());
     return mScreenRender.get();
 }
 
-void AEOpenglMainFrameBuffer::endDrawing(float multiplier16bit)
+void GLMainFrameBuffer::endDrawing(float multiplier16bit)
 {
     // A texture target left open by a renderer ends here.
     mNormalFramebuffer.reset();
@@ -438,8 +438,8 @@ void ClearTexture(GLuint texture)
 
 } // namespace
 
-GLuint AEOpenglMainFrameBuffer::createTexture(int width, int height, GLenum internalFormat, GLenum filter,
-                                              bool mipmap, const char* what)
+GLuint GLMainFrameBuffer::createTexture(int width, int height, GLenum internalFormat, GLenum filter,
+                                        bool mipmap, const char* what)
 {
     width = std::max(0, width);
     height = std::max(0, height);
@@ -471,31 +471,31 @@ GLuint AEOpenglMainFrameBuffer::createTexture(int width, int height, GLenum inte
     return texture.release();
 }
 
-GLuint AEOpenglMainFrameBuffer::createRenderTexture(bool mipmap)
+GLuint GLMainFrameBuffer::createRenderTexture(bool mipmap)
 {
     return createTexture(static_cast<int>(mWidth), static_cast<int>(mHeight), mColourFormat, GL_LINEAR, mipmap,
                          "a scratch texture");
 }
 
-GLuint AEOpenglMainFrameBuffer::createRenderTexture(const Vec2& size, bool mipmap)
+GLuint GLMainFrameBuffer::createRenderTexture(const Vec2& size, bool mipmap)
 {
     return createTexture(static_cast<int>(size.x), static_cast<int>(size.y), mColourFormat, GL_LINEAR, mipmap,
                          "a scratch texture");
 }
 
-GLuint AEOpenglMainFrameBuffer::createFloatRenderTexture(bool linear, bool mipmap)
+GLuint GLMainFrameBuffer::createFloatRenderTexture(bool linear, bool mipmap)
 {
     return createTexture(static_cast<int>(mWidth), static_cast<int>(mHeight), GL_RGBA32F,
                          linear ? GL_LINEAR : GL_NEAREST, mipmap, "a float scratch texture");
 }
 
-GLuint AEOpenglMainFrameBuffer::createFloatRenderTexture(const Vec2& size, bool linear, bool mipmap)
+GLuint GLMainFrameBuffer::createFloatRenderTexture(const Vec2& size, bool linear, bool mipmap)
 {
     return createTexture(static_cast<int>(size.x), static_cast<int>(size.y), GL_RGBA32F,
                          linear ? GL_LINEAR : GL_NEAREST, mipmap, "a float scratch texture");
 }
 
-void AEOpenglMainFrameBuffer::unprepare()
+void GLMainFrameBuffer::unprepare()
 {
     const bool held = mWidth > 0;
     // This context's framebuffers go now; other contexts rebuild theirs in
@@ -511,16 +511,16 @@ void AEOpenglMainFrameBuffer::unprepare()
     // it; an idle thread's render context would until its thread renders
     // again or ends.
     if (held)
-        AEOpenGLContextManager::releaseIdleRenderContexts();
+        GLContextManager::releaseIdleRenderContexts();
 }
 
-void AEOpenglMainFrameBuffer::clearStack()
+void GLMainFrameBuffer::clearStack()
 {
     mNormalFramebuffer.reset();
     mStack.clear();
 }
 
-void AEOpenglMainFrameBuffer::abandonDrawing()
+void GLMainFrameBuffer::abandonDrawing()
 {
     if (mNormalFramebuffer) {
         glBindFramebuffer(GL_FRAMEBUFFER, 0);
@@ -529,7 +529,7 @@ void AEOpenglMainFrameBuffer::abandonDrawing()
     clearStack();
 }
 
-void AEOpenglMainFrameBuffer::destory()
+void GLMainFrameBuffer::destory()
 {
     unprepare();
     mInput.release();

@@ -50,7 +50,7 @@ constexpr FrameBufferForm kPluginFrameBufferForm = FrameBufferForm::Newer;
 // Everything of the frame size is kept between frames and made again only
 // when the size, the depth or the multisample choice changes (other
 // threads' idle render contexts are then destroyed, so that none keeps the
-// old size alive; see AEOpenGLContextManager): the render
+// old size alive; see GLContextManager): the render
 // targets (one per stack level, with their depth and stencil buffers once
 // asked for), the resolve texture, the output renderbuffer, the input
 // texture and the float read-back buffer. A single-sampled render target is
@@ -61,18 +61,18 @@ constexpr FrameBufferForm kPluginFrameBufferForm = FrameBufferForm::Newer;
 // Renderbuffers and textures are shared by the plug-in's contexts; the
 // framebuffer objects are kept per context, so frames may come on any host
 // thread's render context. Multisampling uses min(8, GL_MAX_SAMPLES) samples.
-class AEOpenglMainFrameBuffer {
+class GLMainFrameBuffer {
 public:
-    explicit AEOpenglMainFrameBuffer(FrameBufferForm form = kPluginFrameBufferForm);
+    explicit GLMainFrameBuffer(FrameBufferForm form = kPluginFrameBufferForm);
     // Frees the GL objects when a context is current (tests make their own
     // frame buffers; the plug-in's singleton is never deleted).
-    ~AEOpenglMainFrameBuffer();
+    ~GLMainFrameBuffer();
 
-    AEOpenglMainFrameBuffer(const AEOpenglMainFrameBuffer&) = delete;
-    AEOpenglMainFrameBuffer& operator=(const AEOpenglMainFrameBuffer&) = delete;
+    GLMainFrameBuffer(const GLMainFrameBuffer&) = delete;
+    GLMainFrameBuffer& operator=(const GLMainFrameBuffer&) = delete;
 
     // The process-wide frame buffer, in the plug-in's form.
-    static AEOpenglMainFrameBuffer* mainFrameBuffer();
+    static GLMainFrameBuffer* mainFrameBuffer();
 
     // Sizes the frame; the same size, choice and format again changes
     // nothing. A size whose multisampled render target the driver could not

@@ -114,7 +114,7 @@ void CopyRowsOut(const unsigned char* readBack, long readWidth, long readHeight,
 
 } // namespace
 
-unsigned char* AEOpenGLUtilities::FirstPixel(PF_InData* in_data, PF_LayerDef* world, int format)
+unsigned char* GLUtilities::FirstPixel(PF_InData* in_data, PF_LayerDef* world, int format)
 {
     if (!in_data || !in_data->utils)
         throw static_cast<int>(PF_Err_BAD_CALLBACK_PARAM);
@@ -138,7 +138,7 @@ unsigned char* AEOpenGLUtilities::FirstPixel(PF_InData* in_data, PF_LayerDef* wo
     return static_cast<unsigned char*>(pixels);
 }
 
-bool AEOpenGLUtilities::DescribeFormat(int format, PixelFormatInfo& info)
+bool GLUtilities::DescribeFormat(int format, PixelFormatInfo& info)
 {
     switch (format) {
     case PF_PixelFormat_ARGB32:
@@ -155,7 +155,7 @@ bool AEOpenGLUtilities::DescribeFormat(int format, PixelFormatInfo& info)
     }
 }
 
-bool AEOpenGLUtilities::IsUsableWorld(const PF_LayerDef* world, unsigned long bytesPerPixel)
+bool GLUtilities::IsUsableWorld(const PF_LayerDef* world, unsigned long bytesPerPixel)
 {
     if (!world || world->width < 0 || world->height < 0)
         return false;
@@ -167,7 +167,7 @@ bool AEOpenGLUtilities::IsUsableWorld(const PF_LayerDef* world, unsigned long by
            static_cast<int64_t>(world->width) * static_cast<int64_t>(bytesPerPixel);
 }
 
-bool AEOpenGLUtilities::FitsGLLimits(long width, long height)
+bool GLUtilities::FitsGLLimits(long width, long height)
 {
     GLint maxTexture = 0, maxRenderbuffer = 0;
     GLint maxViewport[2] = {0, 0};
@@ -179,7 +179,7 @@ bool AEOpenGLUtilities::FitsGLLimits(long width, long height)
     return width >= 0 && height >= 0 && width <= maxWidth && height <= maxHeight;
 }
 
-void AEOpenGLUtilities::ClearWorld(PF_LayerDef* world, unsigned long bytesPerPixel)
+void GLUtilities::ClearWorld(PF_LayerDef* world, unsigned long bytesPerPixel)
 {
     if (!IsUsableWorld(world, bytesPerPixel) || world->width == 0 || world->height == 0)
         return;
@@ -188,15 +188,15 @@ void AEOpenGLUtilities::ClearWorld(PF_LayerDef* world, unsigned long bytesPerPix
         std::memset(RowOf(world, first, r), 0, static_cast<size_t>(world->width) * bytesPerPixel);
 }
 
-GLuint AEOpenGLUtilities::TransparentTexture()
+GLuint GLUtilities::TransparentTexture()
 {
     const float transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     return MakeTexture(1, 1, transparent, 0, GL_FLOAT, false);
 }
 
-GLuint AEOpenGLUtilities::UploadTexture(int format, PF_LayerDef* world, PF_LayerDef* output, PF_InData* in_data,
-                                        unsigned long& bytesPerPixel, GLenum& pixelType, float& multiplier16bit,
-                                        bool mipmap)
+GLuint GLUtilities::UploadTexture(int format, PF_LayerDef* world, PF_LayerDef* output, PF_InData* in_data,
+                                  unsigned long& bytesPerPixel, GLenum& pixelType, float& multiplier16bit,
+                                  bool mipmap)
 {
     (void)output;
     PixelFormatInfo info;
@@ -249,9 +249,9 @@ GLuint AEOpenGLUtilities::UploadTexture(int format, PF_LayerDef* world, PF_Layer
     return MakeTexture(width, height, packed.data(), static_cast<GLint>(width), info.pixelType, mipmap);
 }
 
-void AEOpenGLUtilities::DownloadTexture(unsigned width, unsigned height, PF_LayerDef* input, PF_LayerDef* output,
-                                        PF_InData* in_data, int format, unsigned long bytesPerPixel,
-                                        GLenum pixelType)
+void GLUtilities::DownloadTexture(unsigned width, unsigned height, PF_LayerDef* input, PF_LayerDef* output,
+                                  PF_InData* in_data, int format, unsigned long bytesPerPixel,
+                                  GLenum pixelType)
 {
     PixelFormatInfo info;
     if (!DescribeFormat(format, info) || info.bytesPerPixel != bytesPerPixel)
@@ -309,9 +309,9 @@ void AEOpenGLUtilities::DownloadTexture(unsigned width, unsigned height, PF_Laye
                 format == PF_PixelFormat_ARGB64);
 }
 
-void AEOpenGLUtilities::ReadBack(unsigned width, unsigned height, PF_LayerDef* input, PF_LayerDef* output,
-                                 PF_InData* in_data, int format, unsigned long bytesPerPixel, GLenum pixelType,
-                                 std::vector<float>& floatScratch)
+void GLUtilities::ReadBack(unsigned width, unsigned height, PF_LayerDef* input, PF_LayerDef* output,
+                           PF_InData* in_data, int format, unsigned long bytesPerPixel, GLenum pixelType,
+                           std::vector<float>& floatScratch)
 {
     PixelFormatInfo info;
     if (!DescribeFormat(format, info) || info.bytesPerPixel != bytesPerPixel)
@@ -390,7 +390,7 @@ void AEOpenGLUtilities::ReadBack(unsigned width, unsigned height, PF_LayerDef* i
     }
 }
 
-PF_Err AEOpenGLUtilities::CopyPixelFloatIn(void* refcon, A_long x, A_long y, PF_PixelFloat* in, PF_PixelFloat* out)
+PF_Err GLUtilities::CopyPixelFloatIn(void* refcon, A_long x, A_long y, PF_PixelFloat* in, PF_PixelFloat* out)
 {
     (void)out;
     const FloatCopyContext* context = static_cast<const FloatCopyContext*>(refcon);
@@ -404,7 +404,7 @@ PF_Err AEOpenGLUtilities::CopyPixelFloatIn(void* refcon, A_long x, A_long y, PF_
     return PF_Err_NONE;
 }
 
-PF_Err AEOpenGLUtilities::CopyPixelFloatOut(void* refcon, A_long x, A_long y, PF_PixelFloat* in, PF_PixelFloat* out)
+PF_Err GLUtilities::CopyPixelFloatOut(void* refcon, A_long x, A_long y, PF_PixelFloat* in, PF_PixelFloat* out)
 {
     (void)in;
     const FloatCopyContext* context = static_cast<const FloatCopyContext*>(refcon);
@@ -422,7 +422,7 @@ PF_Err AEOpenGLUtilities::CopyPixelFloatOut(void* refcon, A_long x, A_long y, PF
     return PF_Err_NONE;
 }
 
-std::string AEOpenGLUtilities::CheckFramebufferStatus()
+std::string GLUtilities::CheckFramebufferStatus()
 {
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     if (status == GL_FRAMEBUFFER_COMPLETE)

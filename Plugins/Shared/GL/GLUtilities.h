@@ -22,9 +22,9 @@ struct PixelFormatInfo {
 // Moves pixels between host worlds and OpenGL. Host pixels go up unswizzled
 // (texture red = host alpha) and rows are never flipped: host row 0 is
 // texture row 0 and is read back into output row 0.
-class AEOpenGLUtilities {
+class GLUtilities {
 public:
-    AEOpenGLUtilities() = delete;
+    GLUtilities() = delete;
 
     // A new RGBA32F texture (linear, clamped to edge) holding `world`; the
     // caller owns it. The three references are outputs. `output` is not used.

@@ -190,18 +190,18 @@ void InputTexture::prepareTextures(long width, long height, int format)
 GLuint InputTexture::upload(int format, PF_LayerDef* world, PF_InData* in_data)
 {
     PixelFormatInfo info;
-    if (!AEOpenGLUtilities::DescribeFormat(format, info))
+    if (!GLUtilities::DescribeFormat(format, info))
         throw static_cast<int>(PF_Err_BAD_CALLBACK_PARAM);
-    if (!AEOpenGLUtilities::IsUsableWorld(world, info.bytesPerPixel) || world->width == 0 || world->height == 0)
+    if (!GLUtilities::IsUsableWorld(world, info.bytesPerPixel) || world->width == 0 || world->height == 0)
         throw static_cast<int>(PF_Err_BAD_CALLBACK_PARAM);
-    if (!AEOpenGLUtilities::FitsGLLimits(world->width, world->height))
+    if (!GLUtilities::FitsGLLimits(world->width, world->height))
         throw static_cast<int>(PF_Err_BAD_CALLBACK_PARAM);
 
     prepareTextures(world->width, world->height, format);
     if (format == PF_PixelFormat_ARGB128)
         return uploadFloat(world, in_data);
 
-    unsigned char* first = AEOpenGLUtilities::FirstPixel(in_data, world, format);
+    unsigned char* first = GLUtilities::FirstPixel(in_data, world, format);
     const GLenum type = format == PF_PixelFormat_ARGB64 ? GL_UNSIGNED_SHORT : GL_UNSIGNED_BYTE;
     glBindTexture(GL_TEXTURE_2D, mStaging.get());
     SetLinearClamped();
@@ -235,7 +235,7 @@ GLuint InputTexture::uploadFloat(PF_LayerDef* world, PF_InData* in_data)
     {
         SuiteScoper<PF_iterateFloatSuite1> iterate(in_data, kPFIterateFloatSuite, kPFIterateFloatSuiteVersion1);
         const PF_Err err = iterate->iterate(in_data, 0, static_cast<A_long>(mHeight), world, nullptr, &context,
-                                            AEOpenGLUtilities::CopyPixelFloatIn, world);
+                                            GLUtilities::CopyPixelFloatIn, world);
         if (err != PF_Err_NONE)
             throw static_cast<int>(err);
     }

@@ -39,7 +39,7 @@ public:
 
     // Fills the kept texture with `world` and returns its name; the texture
     // stays this object's (the caller does not delete it). Throws as
-    // AEOpenGLUtilities::UploadTexture does, and GLAllocationFailure when a
+    // GLUtilities::UploadTexture does, and GLAllocationFailure when a
     // texture cannot be allocated at all.
     gl::GLuint upload(int format, PF_LayerDef* world, PF_InData* in_data);
 

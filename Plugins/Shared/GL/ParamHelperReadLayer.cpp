@@ -36,7 +36,7 @@ bool ParamHelper::ReadLayer(PF_InData* in_data, PF_OutData*, int index, unsigned
         return false;
     PF_LayerDef* layer = &def.u.ld;
     const bool hasPixels = layer->data && layer->width > 0 && layer->height > 0;
-    AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
+    GLMainFrameBuffer* frameBuffer = GLMainFrameBuffer::mainFrameBuffer();
     if (hasPixels) {
         // Kept per parameter: the same size again reuses the texture.
         texture = frameBuffer->layerTexture(index).upload(PF_PixelFormat_ARGB32, layer, in_data);

@@ -13,7 +13,7 @@ TAMREL_BEGIN_NAMESPACE
 
 namespace {
 
-AEGP_PluginID mPluginID = 0;
+GP_PluginID mPluginID = 0;
 
 PF_Err About(const PluginDescription& d, PF_InData* in_data, PF_OutData* out_data)
 {
@@ -33,10 +33,10 @@ PF_Err GlobalSetup(const PluginDescription& d, const PluginHandlers& h, PF_InDat
 
     // The utility suite of the registration stays held to the end of the
     // command.
-    std::unique_ptr<SuiteScoper<AEGP_UtilitySuite6>> utility;
+    std::unique_ptr<SuiteScoper<GP_UtilitySuite6>> utility;
     if (d.registrationName) {
-        utility.reset(new SuiteScoper<AEGP_UtilitySuite6>(in_data, kAEGPUtilitySuite, kAEGPUtilitySuiteVersion6));
-        (*utility)->AEGP_RegisterWithAEGP(nullptr, d.registrationName, &mPluginID);
+        utility.reset(new SuiteScoper<GP_UtilitySuite6>(in_data, kGPUtilitySuite, kGPUtilitySuiteVersion6));
+        (*utility)->GP_RegisterWithGP(nullptr, d.registrationName, &mPluginID);
     }
 
     // A set-down followed by a new set-up in one load gets a fresh renderer.
@@ -44,7 +44,7 @@ PF_Err GlobalSetup(const PluginDescription& d, const PluginHandlers& h, PF_InDat
         h.createRenderer();
 
     SaveRestoreGLContextMac saver;
-    AEOpenGLContextManager::setupContextManager();
+    GLContextManager::setupContextManager();
     saver.restore();
     return PF_Err_NONE;
 }
@@ -55,10 +55,10 @@ PF_Err GlobalSetdown(const PluginHandlers& h, PF_InData* in_data, PF_OutData* ou
         SaveRestoreGLContextMac saver;
         // Render contexts first, each freeing its own framebuffers and
         // vertex arrays while it is current.
-        AEOpenGLContextManager::releaseRenderContexts();
-        if (AEOpenGLContext* data = AEOpenGLContextManager::getSharedDataContext()) {
+        GLContextManager::releaseRenderContexts();
+        if (GLContext* data = GLContextManager::getSharedDataContext()) {
             data->makeContextCurrent();
-            AEOpenglMainFrameBuffer::mainFrameBuffer()->destory();
+            GLMainFrameBuffer::mainFrameBuffer()->destory();
             if (h.deleteRenderer)
                 h.deleteRenderer();
             if (h.afterRendererDeleted)
@@ -67,7 +67,7 @@ PF_Err GlobalSetdown(const PluginHandlers& h, PF_InData* in_data, PF_OutData* ou
             // Never set up: there are no GL objects to free, only the object.
             h.deleteRenderer();
         }
-        AEOpenGLContextManager::releaseContextManager();
+        GLContextManager::releaseContextManager();
         saver.restore();
     }
     if (h.disposeHandlesAtSetdown && in_data->utils && in_data->utils->host_dispose_handle) {

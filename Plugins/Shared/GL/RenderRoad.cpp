@@ -19,23 +19,23 @@ TAMREL_BEGIN_NAMESPACE
 namespace {
 
 // The suites a plug-in holds for the whole command without calling them.
-struct HeldAegpSuites {
-    explicit HeldAegpSuites(PF_InData* in_data)
-        : pfInterface(in_data, kAEGPPFInterfaceSuite, kAEGPPFInterfaceSuiteVersion1),
-          layers(in_data, kAEGPLayerSuite, kAEGPLayerSuiteVersion5),
-          items(in_data, kAEGPItemSuite, kAEGPItemSuiteVersion6)
+struct HeldGpSuites {
+    explicit HeldGpSuites(PF_InData* in_data)
+        : pfInterface(in_data, kGPPFInterfaceSuite, kGPPFInterfaceSuiteVersion1),
+          layers(in_data, kGPLayerSuite, kGPLayerSuiteVersion5),
+          items(in_data, kGPItemSuite, kGPItemSuiteVersion6)
     {
     }
-    SuiteScoper<AEGP_PFInterfaceSuite1> pfInterface;
-    SuiteScoper<AEGP_LayerSuite5> layers;
-    SuiteScoper<AEGP_ItemSuite6> items;
+    SuiteScoper<GP_PFInterfaceSuite1> pfInterface;
+    SuiteScoper<GP_LayerSuite5> layers;
+    SuiteScoper<GP_ItemSuite6> items;
 };
 
 // One open frame of the frame buffer; a frame left without endDrawing (an
 // error) is dropped, so the next frame starts with an empty stack.
 class DrawingSession {
 public:
-    DrawingSession(AEOpenglMainFrameBuffer* frameBuffer, bool depth) : mFrameBuffer(frameBuffer)
+    DrawingSession(GLMainFrameBuffer* frameBuffer, bool depth) : mFrameBuffer(frameBuffer)
     {
         if (mFrameBuffer->isOlderForm())
             mFrameBuffer->beginDrawing(depth, false);
@@ -57,7 +57,7 @@ public:
     }
 
 private:
-    AEOpenglMainFrameBuffer* mFrameBuffer;
+    GLMainFrameBuffer* mFrameBuffer;
     bool mEnded = false;
 };
 
@@ -85,39 +85,39 @@ PF_Err RunRoad(const RenderOptions& options, RenderFrame& frame, const RenderSte
         (*worldSuite)->PF_GetPixelFormat(frame.input, &format);
         frame.format = format;
     }
-    std::unique_ptr<HeldAegpSuites> aegpSuites;
-    if (options.holdAegpSuites)
-        aegpSuites.reset(new HeldAegpSuites(in_data));
+    std::unique_ptr<HeldGpSuites> gpSuites;
+    if (options.holdGpSuites)
+        gpSuites.reset(new HeldGpSuites(in_data));
 
     // Everything that can be checked without GL is checked before any GL work.
     PixelFormatInfo info;
-    if (!AEOpenGLUtilities::DescribeFormat(frame.format, info))
+    if (!GLUtilities::DescribeFormat(frame.format, info))
         return PF_Err_BAD_CALLBACK_PARAM;
     frame.bytesPerPixel = info.bytesPerPixel;
     frame.pixelType = info.pixelType;
     frame.multiplier16bit = info.multiplier16bit;
-    if (!AEOpenGLUtilities::IsUsableWorld(frame.input, info.bytesPerPixel) ||
-        !AEOpenGLUtilities::IsUsableWorld(frame.output, info.bytesPerPixel))
+    if (!GLUtilities::IsUsableWorld(frame.input, info.bytesPerPixel) ||
+        !GLUtilities::IsUsableWorld(frame.output, info.bytesPerPixel))
         return PF_Err_BAD_CALLBACK_PARAM;
     const long width = frame.input->width;
     const long height = frame.input->height;
     if (width == 0 || height == 0) {
-        AEOpenGLUtilities::ClearWorld(frame.output, info.bytesPerPixel);
+        GLUtilities::ClearWorld(frame.output, info.bytesPerPixel);
         return PF_Err_NONE;
     }
     frame.size.set(static_cast<double>(width), static_cast<double>(height));
 
     SaveRestoreGLContextMac saver;
-    AEOpenGLContextManager::makeRenderContextCurrent();
+    GLContextManager::makeRenderContextCurrent();
     // Textures handed to the frame go while the render context is still
     // current, also when a step throws: after the saver, a name would be
     // deleted in the host's context.
     AdoptedTexturesRelease adoptedRelease(frame);
-    if (!AEOpenGLUtilities::FitsGLLimits(width, height))
+    if (!GLUtilities::FitsGLLimits(width, height))
         return PF_Err_BAD_CALLBACK_PARAM;
 
-    AEOpenglMainFrameBuffer* frameBuffer =
-        options.frameBuffer ? options.frameBuffer : AEOpenglMainFrameBuffer::mainFrameBuffer();
+    GLMainFrameBuffer* frameBuffer =
+        options.frameBuffer ? options.frameBuffer : GLMainFrameBuffer::mainFrameBuffer();
     frame.frameBuffer = frameBuffer;
     frameBuffer->prepare(width, height, options.multisample, info.targetFormat);
     {
@@ -128,9 +128,9 @@ PF_Err RunRoad(const RenderOptions& options, RenderFrame& frame, const RenderSte
         // renderer takes the texture for itself.
         GLTexture ownedInput;
         if (options.rendererDeletesInput) {
-            ownedInput.reset(AEOpenGLUtilities::UploadTexture(frame.format, frame.input, frame.output, in_data,
-                                                              frame.bytesPerPixel, frame.pixelType,
-                                                              frame.multiplier16bit, false));
+            ownedInput.reset(GLUtilities::UploadTexture(frame.format, frame.input, frame.output, in_data,
+                                                        frame.bytesPerPixel, frame.pixelType,
+                                                        frame.multiplier16bit, false));
             frame.texture = ownedInput.get();
         } else {
             frame.texture = frameBuffer->inputTexture().upload(frame.format, frame.input, in_data);
@@ -144,9 +144,9 @@ PF_Err RunRoad(const RenderOptions& options, RenderFrame& frame, const RenderSte
         frame.deleteAdoptedTextures();
         session.end(frame.multiplier16bit);
     }
-    AEOpenGLUtilities::ReadBack(static_cast<unsigned>(width), static_cast<unsigned>(height), frame.input,
-                                frame.output, in_data, frame.format, frame.bytesPerPixel, frame.pixelType,
-                                frameBuffer->readBackScratch());
+    GLUtilities::ReadBack(static_cast<unsigned>(width), static_cast<unsigned>(height), frame.input,
+                          frame.output, in_data, frame.format, frame.bytesPerPixel, frame.pixelType,
+                          frameBuffer->readBackScratch());
     // Restoring flushes this context as it leaves the thread: the driver
     // frees what it still held of objects another context deleted (an
     // earlier frame size's targets) only then.

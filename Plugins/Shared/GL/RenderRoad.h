@@ -57,7 +57,7 @@
 
 TAMREL_BEGIN_NAMESPACE
 
-class AEOpenglMainFrameBuffer;
+class GLMainFrameBuffer;
 
 // How a plug-in varies the road.
 struct RenderOptions {
@@ -68,9 +68,9 @@ struct RenderOptions {
     // pixel format, so 16-bit and float worlds go up as such (deep colour
     // plug-ins). Otherwise the input is taken as 8-bit.
     bool askPixelFormat = false;
-    // Hold "AEGP PF Interface Suite" 1, "AEGP Layer Suite" 11 and "AEGP Item
+    // Hold "GP PF Interface Suite" 1, "GP Layer Suite" 11 and "GP Item
     // Suite" 10 for the command; a missing one fails the render.
-    bool holdAegpSuites = false;
+    bool holdGpSuites = false;
     // Run `prepare` before the input upload (it then sees texture 0) rather
     // than after it.
     bool prepareBeforeUpload = false;
@@ -83,7 +83,7 @@ struct RenderOptions {
     // edges inside the frame (meshes, shapes drawn as triangles) keep it.
     bool multisample = true;
     // The frame buffer to draw in; null for the plug-in's mainFrameBuffer().
-    AEOpenglMainFrameBuffer* frameBuffer = nullptr;
+    GLMainFrameBuffer* frameBuffer = nullptr;
 };
 
 // What the steps of one frame see.
@@ -112,7 +112,7 @@ public:
     float multiplier16bit = 1.0f;   // known before the upload
     gl::GLuint texture = 0;         // the input texture, 0 before the upload
     Vec2 size;                      // the input's width and height
-    AEOpenglMainFrameBuffer* frameBuffer = nullptr;   // the frame buffer drawn in (set before the steps run)
+    GLMainFrameBuffer* frameBuffer = nullptr;   // the frame buffer drawn in (set before the steps run)
 
     // Direct parameter checkouts; their first error is the road's result.
     ParamCheckouts checkouts;

@@ -23,7 +23,7 @@ PF_Err AcquireInto(PF_InData* in_data, PF_OutData* out_data, const char* name, i
 PF_Err AcquireDrawbotSuites(PF_InData* in_data, PF_OutData* out_data, DRAWBOT_Suites* suites)
 {
     if (!suites) {
-        WriteReturnMessage(in_data, out_data, "NULL suite pointer passed to AEFX_AcquireDrawbotSuites");
+        WriteReturnMessage(in_data, out_data, "NULL suite pointer passed to FX_AcquireDrawbotSuites");
         return PF_Err_UNRECOGNIZED_PARAM_TYPE;
     }
     PF_Err err = AcquireInto(in_data, out_data, kDRAWBOT_DrawSuite, kDRAWBOT_DrawSuite_Version1,

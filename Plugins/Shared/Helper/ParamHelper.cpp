@@ -185,47 +185,47 @@ namespace {
 struct VisibilitySuites {
     explicit VisibilitySuites(PF_InData* in_data)
         : paramUtils(in_data, kPFParamUtilsSuite, kPFParamUtilsSuiteVersion3),
-          pfInterface(in_data, kAEGPPFInterfaceSuite, kAEGPPFInterfaceSuiteVersion1),
-          dynamicStreams(in_data, kAEGPDynamicStreamSuite, kAEGPDynamicStreamSuiteVersion2),
-          streams(in_data, kAEGPStreamSuite, kAEGPStreamSuiteVersion2)
+          pfInterface(in_data, kGPPFInterfaceSuite, kGPPFInterfaceSuiteVersion1),
+          dynamicStreams(in_data, kGPDynamicStreamSuite, kGPDynamicStreamSuiteVersion2),
+          streams(in_data, kGPStreamSuite, kGPStreamSuiteVersion2)
     {
     }
     SuiteScoper<PF_ParamUtilsSuite3> paramUtils;
-    SuiteScoper<AEGP_PFInterfaceSuite1> pfInterface;
-    SuiteScoper<AEGP_DynamicStreamSuite2> dynamicStreams;
-    SuiteScoper<AEGP_StreamSuite2> streams;
+    SuiteScoper<GP_PFInterfaceSuite1> pfInterface;
+    SuiteScoper<GP_DynamicStreamSuite2> dynamicStreams;
+    SuiteScoper<GP_StreamSuite2> streams;
 };
 
-void ChangeOneVisibility(const VisibilitySuites& suites, PF_InData* in_data, AEGP_EffectRefH effect,
+void ChangeOneVisibility(const VisibilitySuites& suites, PF_InData* in_data, GP_EffectRefH effect,
                          PF_ParamDef** params, int index, bool visible)
 {
-    AEGP_StreamRefH stream = nullptr;
-    const A_Err streamErr = suites.streams->AEGP_GetNewEffectStreamByIndex(0, effect, index, &stream);
+    GP_StreamRefH stream = nullptr;
+    const A_Err streamErr = suites.streams->GP_GetNewEffectStreamByIndex(0, effect, index, &stream);
     if (streamErr == 0 && stream) {
-        AEGP_DynStreamFlags flags = 0;
+        GP_DynStreamFlags flags = 0;
         // Without the flags the visibility is left as it is.
-        if (suites.dynamicStreams->AEGP_GetDynamicStreamFlags(stream, &flags) == 0) {
-            const bool hidden = (flags & AEGP_DynStreamFlag_HIDDEN) != 0;
+        if (suites.dynamicStreams->GP_GetDynamicStreamFlags(stream, &flags) == 0) {
+            const bool hidden = (flags & GP_DynStreamFlag_HIDDEN) != 0;
             if (visible && hidden)
-                suites.dynamicStreams->AEGP_SetDynamicStreamFlag(stream, AEGP_DynStreamFlag_HIDDEN, false, false);
+                suites.dynamicStreams->GP_SetDynamicStreamFlag(stream, GP_DynStreamFlag_HIDDEN, false, false);
             else if (!visible && !hidden)
-                suites.dynamicStreams->AEGP_SetDynamicStreamFlag(stream, AEGP_DynStreamFlag_HIDDEN, false, true);
+                suites.dynamicStreams->GP_SetDynamicStreamFlag(stream, GP_DynStreamFlag_HIDDEN, false, true);
         }
-        suites.streams->AEGP_DisposeStream(stream);
+        suites.streams->GP_DisposeStream(stream);
     }
     suites.paramUtils->PF_UpdateParamUI(in_data->effect_ref, index, params ? params[index] : nullptr);
 }
 
 } // namespace
 
-void ParamHelper::ChangeParamVisibility(PF_InData* in_data, AEGP_EffectRefH effect, PF_ParamDef** params, int index,
+void ParamHelper::ChangeParamVisibility(PF_InData* in_data, GP_EffectRefH effect, PF_ParamDef** params, int index,
                                         bool visible)
 {
     VisibilitySuites suites(in_data);
     ChangeOneVisibility(suites, in_data, effect, params, index, visible);
 }
 
-void ParamHelper::ChangeParamVisibility(PF_InData* in_data, AEGP_EffectRefH effect, PF_ParamDef** params,
+void ParamHelper::ChangeParamVisibility(PF_InData* in_data, GP_EffectRefH effect, PF_ParamDef** params,
                                         std::vector<int> const& indices, std::vector<bool> const& visible)
 {
     VisibilitySuites suites(in_data);

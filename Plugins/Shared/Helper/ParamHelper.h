@@ -79,11 +79,11 @@ public:
     // Shows (visible true) or hides one parameter, changing the host's
     // HIDDEN stream flag only when the visibility differs, then asks the host
     // to redraw that parameter. Throws 13 when a suite is missing.
-    static void ChangeParamVisibility(PF_InData* in_data, AEGP_EffectRefH effect, PF_ParamDef** params, int index,
+    static void ChangeParamVisibility(PF_InData* in_data, GP_EffectRefH effect, PF_ParamDef** params, int index,
                                       bool visible);
     // The same for several parameters; entry i of `visible` for entry i of
     // `indices` (an index without a visibility entry is left alone).
-    static void ChangeParamVisibility(PF_InData* in_data, AEGP_EffectRefH effect, PF_ParamDef** params,
+    static void ChangeParamVisibility(PF_InData* in_data, GP_EffectRefH effect, PF_ParamDef** params,
                                       std::vector<int> const& indices, std::vector<bool> const& visible);
 };
 

@@ -13,15 +13,15 @@ namespace {
 // alone.
 class MemHandleHolder {
 public:
-    MemHandleHolder(const AEGP_MemorySuite1* suite, AEGP_MemHandle handle) : mSuite(suite), mHandle(handle) {}
+    MemHandleHolder(const GP_MemorySuite1* suite, GP_MemHandle handle) : mSuite(suite), mHandle(handle) {}
     ~MemHandleHolder()
     {
         if (!mHandle)
             return;
-        if (mLocked && mSuite->AEGP_UnlockMemHandle)
-            mSuite->AEGP_UnlockMemHandle(mHandle);
-        if (mSuite->AEGP_FreeMemHandle)
-            mSuite->AEGP_FreeMemHandle(mHandle);
+        if (mLocked && mSuite->GP_UnlockMemHandle)
+            mSuite->GP_UnlockMemHandle(mHandle);
+        if (mSuite->GP_FreeMemHandle)
+            mSuite->GP_FreeMemHandle(mHandle);
     }
     MemHandleHolder(const MemHandleHolder&) = delete;
     MemHandleHolder& operator=(const MemHandleHolder&) = delete;
@@ -30,10 +30,10 @@ public:
     // locked.
     const char* lock()
     {
-        if (!mHandle || mLocked || !mSuite->AEGP_LockMemHandle)
+        if (!mHandle || mLocked || !mSuite->GP_LockMemHandle)
             return nullptr;
         void* data = nullptr;
-        if (mSuite->AEGP_LockMemHandle(mHandle, &data) != 0)
+        if (mSuite->GP_LockMemHandle(mHandle, &data) != 0)
             return nullptr;
         mLocked = true;
         return static_cast<const char*>(data);
@@ -46,14 +46,14 @@ public:
         if (!data)
             return std::string();
         A_u_long size = 0;
-        if (mSuite->AEGP_GetMemHandleSize && mSuite->AEGP_GetMemHandleSize(mHandle, &size) == 0)
+        if (mSuite->GP_GetMemHandleSize && mSuite->GP_GetMemHandleSize(mHandle, &size) == 0)
             return std::string(data, strnlen(data, size));
         return std::string(data);
     }
 
 private:
-    const AEGP_MemorySuite1* mSuite;
-    AEGP_MemHandle mHandle;
+    const GP_MemorySuite1* mSuite;
+    GP_MemHandle mHandle;
     bool mLocked = false;
 };
 
@@ -61,14 +61,14 @@ private:
 
 std::string ScriptHelper::RunSriptAndGetStringResult(SPBasicSuite* basic, const char* script)
 {
-    SuiteScoper<AEGP_UtilitySuite5> utility(basic, kAEGPUtilitySuite, kAEGPUtilitySuiteVersion5);
-    SuiteScoper<AEGP_MemorySuite1> memory(basic, kAEGPMemorySuite, kAEGPMemorySuiteVersion1);
-    if (!utility->AEGP_ExecuteScript)
+    SuiteScoper<GP_UtilitySuite5> utility(basic, kGPUtilitySuite, kGPUtilitySuiteVersion5);
+    SuiteScoper<GP_MemorySuite1> memory(basic, kGPMemorySuite, kGPMemorySuiteVersion1);
+    if (!utility->GP_ExecuteScript)
         return std::string();
 
-    AEGP_MemHandle resultH = nullptr;
-    AEGP_MemHandle errorH = nullptr;
-    utility->AEGP_ExecuteScript(0, script, false, &resultH, &errorH);
+    GP_MemHandle resultH = nullptr;
+    GP_MemHandle errorH = nullptr;
+    utility->GP_ExecuteScript(0, script, false, &resultH, &errorH);
 
     // Declared after the suites, so the handles are freed before the suites
     // are released.

@@ -20,7 +20,7 @@ PF_Err AcquireSuite(PF_InData* in_data, PF_OutData* out_data, const char* name, 
     }
     if (err) {
         char text[1024];
-        std::snprintf(text, sizeof(text), "Not able to acquire AEFX Suite-%s-%d", name ? name : "", version);
+        std::snprintf(text, sizeof(text), "Not able to acquire FX Suite-%s-%d", name ? name : "", version);
         WriteReturnMessage(in_data, out_data, message ? message : text);
     }
     return err;
@@ -34,7 +34,7 @@ PF_Err ReleaseSuite(PF_InData* in_data, PF_OutData* out_data, const char* name, 
         basic->ReleaseSuite(name, version);
         return PF_Err_NONE;
     }
-    WriteReturnMessage(in_data, out_data, message ? message : "Not able to release AEFX Suite.");
+    WriteReturnMessage(in_data, out_data, message ? message : "Not able to release FX Suite.");
     return PF_Err_BAD_CALLBACK_PARAM;
 }
 

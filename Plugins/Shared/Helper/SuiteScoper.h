@@ -20,7 +20,7 @@ public:
         if (!acquire()) {
             if (out_data)
                 WriteReturnMessage(const_cast<PF_InData*>(in_data), out_data,
-                                   message ? message : "Not able to acquire AEFX Suite.");
+                                   message ? message : "Not able to acquire FX Suite.");
             throw static_cast<int>(kSPSuiteNotFoundError_Code);
         }
     }

@@ -270,7 +270,7 @@ void Mat4::setWithAffine(const Affine& affine)
     mElements[13] = affine.f();
 }
 
-Mat4 Mat4::getAEToGLConversionMatrix(double width, double height)
+Mat4 Mat4::getHostToGLConversionMatrix(double width, double height)
 {
     Mat4 m;
     m.set(1.0, 0.0, 0.0, -width * 0.5,

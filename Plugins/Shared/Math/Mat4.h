@@ -62,7 +62,7 @@ public:
     void setWithAffine(const Affine& affine);
     // Host pixel space (origin top-left, y down, z away from the viewer) to GL
     // space (origin at the centre, y up, z towards the viewer).
-    static Mat4 getAEToGLConversionMatrix(double width, double height);
+    static Mat4 getHostToGLConversionMatrix(double width, double height);
 
     // this = this x N for an elementary N.
     void translate(double x, double y, double z);

@@ -101,7 +101,7 @@ void DistanceField::ensureExtrudeTexture()
         return;
     deleteExtrudeTexture();
     mExtrudeTexture =
-        AEOpenglMainFrameBuffer::mainFrameBuffer()->createFloatRenderTexture(Vec2(size.x, size.y), true, false);
+        GLMainFrameBuffer::mainFrameBuffer()->createFloatRenderTexture(Vec2(size.x, size.y), true, false);
     mExtrudeSize = size;
 }
 

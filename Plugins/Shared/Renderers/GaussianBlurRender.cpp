@@ -102,7 +102,7 @@ void GaussianBlurRender::draw(FullFrameQuad& quad, const Vec2& size, GLuint sour
     }
 
     if (!mScratch || mScratchSize.x != size.x || mScratchSize.y != size.y) {
-        mScratch.reset(AEOpenglMainFrameBuffer::mainFrameBuffer()->createFloatRenderTexture(size, true, false));
+        mScratch.reset(GLMainFrameBuffer::mainFrameBuffer()->createFloatRenderTexture(size, true, false));
         mScratchSize = size;
     }
     // The intermediate stays raw whatever the ending.
@@ -113,7 +113,7 @@ void GaussianBlurRender::draw(FullFrameQuad& quad, const Vec2& size, GLuint sour
 void GaussianBlurRender::runPass(FullFrameQuad& quad, const Vec2& size, GLuint source, GLuint target, float texelX,
                                  float texelY, float multiplier16bit)
 {
-    AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
+    GLMainFrameBuffer* frameBuffer = GLMainFrameBuffer::mainFrameBuffer();
     frameBuffer->pushNormalRenderContext(target, size, 0);
     mShader->useProgram();
     quad.bind();

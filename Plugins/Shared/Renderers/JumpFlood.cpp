@@ -94,7 +94,7 @@ void JumpFlood::ensureTextures(const Vec2i& size)
     if (size == mMapSize && mTextures[0] != 0)
         return;
     deleteTextures();
-    AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
+    GLMainFrameBuffer* frameBuffer = GLMainFrameBuffer::mainFrameBuffer();
     const Vec2 textureSize(size.x, size.y);
     for (GLuint& texture : mTextures)
         texture = frameBuffer->createFloatRenderTexture(textureSize, true, false);
@@ -118,7 +118,7 @@ void JumpFlood::begin(const Vec2& size, double scale, int levels, double distanc
 
 void JumpFlood::runPass(OpenglShader* shader, GLuint target)
 {
-    AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
+    GLMainFrameBuffer* frameBuffer = GLMainFrameBuffer::mainFrameBuffer();
     frameBuffer->pushNormalRenderContext(target, Vec2(mMapSize.x, mMapSize.y), 0);
     shader->useProgram();
     mQuad.bind();

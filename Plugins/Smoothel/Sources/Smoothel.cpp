@@ -31,7 +31,7 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
 PF_Err SmartRender(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef*, void* extra)
 {
     RenderOptions options;
-    options.holdAegpSuites = true;
+    options.holdGpSuites = true;
     options.prepareBeforeUpload = true;
     options.multisample = false;   // full-frame quads only
     return RenderRoad::SmartRender(

@@ -59,7 +59,7 @@ void SmoothelRender::draw(GLuint texture, float multiplier16bit)
 
     shader.setUniformTexture("videoTexture", GL_TEXTURE_2D, texture, 0);
     shader.setUniform1f("multiplier16bit", multiplier16bit);
-    const AEOpenglMainFrameBuffer* frameBuffer = AEOpenglMainFrameBuffer::mainFrameBuffer();
+    const GLMainFrameBuffer* frameBuffer = GLMainFrameBuffer::mainFrameBuffer();
     shader.setUniform2i("lastTexel", static_cast<int>(frameBuffer->width()) - 1,
                         static_cast<int>(frameBuffer->height()) - 1);
 

@@ -31,7 +31,7 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
 PF_Err Render(PF_InData*, PF_OutData*, PF_ParamDef**, PF_LayerDef*)
 {
     SaveRestoreGLContextMac saver;
-    AEOpenGLContextManager::getCurrentRenderContext()->makeContextCurrent();
+    GLContextManager::getCurrentRenderContext()->makeContextCurrent();
     ++kRender->draws;
     return PF_Err_NONE;
 }

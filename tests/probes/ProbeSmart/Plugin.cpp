@@ -1,6 +1,6 @@
 // The identity renderer on the smart road: pre-render asks for the input
 // region the host requests, render checks its one parameter out directly
-// before the upload and holds the AEGP suites, as the smart plug-ins do.
+// before the upload and holds the GP suites, as the smart plug-ins do.
 #include "Common/IdentityRender.h"
 #include "GL/PluginFrame.h"
 #include "GL/RenderRoad.h"
@@ -24,7 +24,7 @@ PF_Err ParamsSetup(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_L
 PF_Err SmartRender(PF_InData* in_data, PF_OutData* out_data, PF_ParamDef**, PF_LayerDef*, void* extra)
 {
     RenderOptions options;
-    options.holdAegpSuites = true;
+    options.holdGpSuites = true;
     options.prepareBeforeUpload = true;
     return RenderRoad::SmartRender(options, in_data, out_data, static_cast<PF_SmartRenderExtra*>(extra),
                                    [](RenderFrame& f) { mLevel = f.checkouts.number(1); },

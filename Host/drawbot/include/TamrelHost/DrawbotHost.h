@@ -2,7 +2,7 @@
 // The host's side of custom effect panels: the suites a panel draws with
 // ("DRAWBOT Draw Suite" 1, "DRAWBOT Supplier Suite" 1, "DRAWBOT Surface
 // Suite" 2, "DRAWBOT Path Suite" 1), the drawing reference of an event
-// ("PF Effect Custom UI Suite" 1) and the host's panel colour ("PF AE App
+// ("PF Effect Custom UI Suite" 1) and the host's panel colour ("PF App
 // Suite" 6). Drawing goes into the PanelCanvas of the event (see
 // PanelEvent.h). Every call is logged, and faults of the protocol (objects
 // used after release or never released, suites used without being held)
