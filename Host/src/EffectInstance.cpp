@@ -291,9 +291,13 @@ void EffectInstance::setTime(double seconds)
 
 void EffectInstance::setDownsample(int factor)
 {
-    const A_u_long den = factor > 0 ? static_cast<A_u_long>(factor) : 1;
-    mInData.downsample_x = {1, den};
-    mInData.downsample_y = {1, den};
+    setDownsample(factor, factor);
+}
+
+void EffectInstance::setDownsample(int factorX, int factorY)
+{
+    mInData.downsample_x = {1, factorX > 0 ? static_cast<A_u_long>(factorX) : 1};
+    mInData.downsample_y = {1, factorY > 0 ? static_cast<A_u_long>(factorY) : 1};
 }
 
 void EffectInstance::setLayerSize(int width, int height)

@@ -175,7 +175,7 @@ const Surface* SurfaceOf(const Scene& scene, const Hit& hit)
 
 std::vector<Hit> HitsAt(const Scene& scene, double x, double y)
 {
-    const Ray ray = PixelRay(scene.camera, x * scene.pixelScale, y * scene.pixelScale, scene.frameWidth,
+    const Ray ray = PixelRay(scene.camera, x * scene.pixelScaleX, y * scene.pixelScaleY, scene.frameWidth,
                              scene.frameHeight);
     return HitsAlong(ray, scene.triangles);
 }
@@ -216,8 +216,8 @@ VertexKey KeyOf(const Vertex& v) { return {v.p.x, v.p.y, v.p.z, v.u, v.v}; }
 ScreenPoint OutputPoint(const Scene& scene, const V3& p)
 {
     ScreenPoint s = Project(scene.camera, p, scene.frameWidth, scene.frameHeight);
-    s.x /= scene.pixelScale;
-    s.y /= scene.pixelScale;
+    s.x /= scene.pixelScaleX;
+    s.y /= scene.pixelScaleY;
     return s;
 }
 
@@ -341,7 +341,7 @@ bool InteriorPixel(const Scene& scene, const std::vector<bool>& edges, int width
             for (double dx : {-1.5, 0.0, 1.5}) {
                 // The texture under the pixel's footprint, on this triangle's plane.
                 Hit around = hit;
-                const Ray ray = PixelRay(scene.camera, (cx + dx) * scene.pixelScale, (cy + dy) * scene.pixelScale,
+                const Ray ray = PixelRay(scene.camera, (cx + dx) * scene.pixelScaleX, (cy + dy) * scene.pixelScaleY,
                                          scene.frameWidth, scene.frameHeight);
                 if (!CoordinateOnPlane(*hit.triangle, ray, around.u, around.v))
                     return false;
@@ -375,7 +375,7 @@ int PaintersMistakes(const Scene& scene, int width, int height)
         for (int x = 0; x < width; ++x) {
             if (edges[static_cast<size_t>(y) * static_cast<size_t>(width) + static_cast<size_t>(x)])
                 continue;
-            const Ray ray = PixelRay(scene.camera, (x + 0.5) * scene.pixelScale, (y + 0.5) * scene.pixelScale,
+            const Ray ray = PixelRay(scene.camera, (x + 0.5) * scene.pixelScaleX, (y + 0.5) * scene.pixelScaleY,
                                      scene.frameWidth, scene.frameHeight);
             double paintedDepth = -1.0;
             for (const auto& o : order) {

@@ -106,7 +106,8 @@ struct Scene {
     PinholeCamera camera;
     int frameWidth = 0;   // full resolution
     int frameHeight = 0;
-    double pixelScale = 1.0;   // full-resolution pixels per output pixel
+    double pixelScaleX = 1.0;   // full-resolution pixels per output pixel, across
+    double pixelScaleY = 1.0;   // and down
     std::vector<Triangle> triangles;
     std::vector<Surface> surfaces;
 };

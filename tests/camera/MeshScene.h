@@ -3,12 +3,16 @@
 // texture repeat set on the effect, and the same case as the ray caster's
 // scene, placement and surface. A case holds `position`, `rotation` and
 // `scale` (parameter values), `uvScale` and `uvOffset` (percent), `width`,
-// `height` (full resolution) and `downsample`.
+// `height` (full resolution), `downsample` and `downsampleY` (the factor
+// down the frame where it differs from `downsample`; 0 where it does not).
 
 #include "camera/LoadedMeshEffect.h"
 #include "camera/MeshReference.h"
 
 namespace MeshEffectTest {
+
+// The case's factor down the frame.
+template <class Case> int DownsampleY(const Case& c) { return c.downsampleY > 0 ? c.downsampleY : c.downsample; }
 
 // The first of each run of the effect's placement and texture controls
 // (X, then Y, then Z).
@@ -42,7 +46,8 @@ MeshReference::Scene SceneOf(const Case& c, const MeshReference::PinholeCamera& 
     scene.camera = camera;
     scene.frameWidth = c.width;
     scene.frameHeight = c.height;
-    scene.pixelScale = c.downsample;
+    scene.pixelScaleX = c.downsample;
+    scene.pixelScaleY = DownsampleY(c);
     return scene;
 }
 

@@ -43,6 +43,7 @@ struct BoxCase {
     const char* name;
     int width = 320, height = 180;   // full resolution
     int downsample = 1;
+    int downsampleY = 0;   // 0: as downsample
     A_u_char alpha = 255;
     V3 position, rotation, scale{100, 100, 100};   // parameter values
     std::array<double, 6> foldPercent{100, 100, 100, 100, 100, 100};
@@ -76,7 +77,7 @@ World RenderCase(LoadedMeshEffect& box, const BoxCase& c, World& input, Scene& s
     // A loaded box keeps the folds it stored: close them all first (every
     // face shown with a layer), as the reference starts from a closed box,
     // in a frame of the case's size.
-    effect.setDownsample(c.downsample);
+    effect.setDownsample(c.downsample, DownsampleY(c));
     for (int r = 0; r < 6; ++r) {
         box.setCheckbox(VisibleIndex(r), true);
         box.setLayerSelf(LayerIndex(r));
@@ -137,7 +138,7 @@ class DovecrestScenes : public DovecrestShared, public ::testing::WithParamInter
 TEST_P(DovecrestScenes, MatchTheRayCastBox)
 {
     const BoxCase& c = GetParam();
-    World input = BlockPattern(c.width / c.downsample, c.height / c.downsample, c.alpha);
+    World input = BlockPattern(c.width / c.downsample, c.height / DownsampleY(c), c.alpha);
     Scene scene;
     std::vector<std::shared_ptr<World>> keep;
     World output = RenderCase(*sBox, c, input, scene, keep);
@@ -224,6 +225,14 @@ std::vector<BoxCase> Cases()
     {
         BoxCase c = Case("downsampled_by_two");
         c.downsample = 2;
+        c.rotation = {20, -30, 0};
+        c.scale = {150, 150, 150};
+        cases.push_back(c);
+    }
+    {
+        // The frame's height at full resolution comes from the factor down.
+        BoxCase c = Case("downsampled_by_one_across_three_down");
+        c.downsampleY = 3;
         c.rotation = {20, -30, 0};
         c.scale = {150, 150, 150};
         cases.push_back(c);

@@ -38,6 +38,7 @@ struct CylinderCase {
     const char* name;
     int width = 320, height = 180;   // full resolution
     int downsample = 1;
+    int downsampleY = 0;   // 0: as downsample
     A_u_char alpha = 255;
     double topRadius = 70, bottomRadius = 70;
     int radial = 10, rows = 1;
@@ -61,7 +62,7 @@ World RenderCase(LoadedMeshEffect& tube, const CylinderCase& c, World& input, Sc
                  std::shared_ptr<World>& texture)
 {
     TamrelHost::EffectInstance& effect = tube.effect();
-    effect.setDownsample(c.downsample);
+    effect.setDownsample(c.downsample, DownsampleY(c));
     effect.setCamera(CameraOf(c).toHost());
     tube.setFloat(kTopRadius, c.topRadius);
     tube.setFloat(kBottomRadius, c.bottomRadius);
@@ -86,7 +87,7 @@ World RenderCase(LoadedMeshEffect& tube, const CylinderCase& c, World& input, Sc
     shape.topRadius = c.topRadius;
     shape.bottomRadius = c.bottomRadius;
     // As tall as the layer at full resolution.
-    shape.height = static_cast<double>(layer->height()) * c.downsample;
+    shape.height = static_cast<double>(layer->height()) * DownsampleY(c);
     shape.radialSegments = c.radial;
     shape.heightSegments = c.rows;
     shape.startAngle = c.progressStart / 100.0 * CylinderReference::kFullTurn;
@@ -115,7 +116,7 @@ class FarrowbyScenes : public FarrowbyShared, public ::testing::WithParamInterfa
 TEST_P(FarrowbyScenes, MatchTheRayCastCylinder)
 {
     const CylinderCase& c = GetParam();
-    World input = BlockPattern(c.width / c.downsample, c.height / c.downsample, c.alpha);
+    World input = BlockPattern(c.width / c.downsample, c.height / DownsampleY(c), c.alpha);
     Scene scene;
     std::shared_ptr<World> texture;
     World output = RenderCase(*sTube, c, input, scene, texture);
@@ -227,6 +228,14 @@ std::vector<CylinderCase> Cases()
     {
         CylinderCase c = Case("downsampled_by_two");
         c.downsample = 2;
+        c.rotation = {-20, 25, 0};
+        c.scale = {100, 70, 100};
+        cases.push_back(c);
+    }
+    {
+        CylinderCase c = Case("downsampled_by_two_across_one_down");
+        c.downsample = 2;
+        c.downsampleY = 1;
         c.rotation = {-20, 25, 0};
         c.scale = {100, 70, 100};
         cases.push_back(c);

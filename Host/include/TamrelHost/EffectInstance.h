@@ -94,6 +94,8 @@ public:
     void setTimeValue(A_long ticks) { mInData.current_time = ticks; }
     // Downsample 1/N in x and y.
     void setDownsample(int factor);
+    // Downsample 1/X across and 1/Y down, as a host may hand a frame.
+    void setDownsample(int factorX, int factorY);
     // The layer size at full resolution (in_data width and height, point
     // defaults); render sets it from the input unless set here.
     void setLayerSize(int width, int height);

@@ -49,7 +49,7 @@ bool FinalRender::prepare(PF_InData* in_data, PF_OutData* out_data, PF_LayerDef*
         mTextureSize = size;
         mMultiplier = multiplier;
         // The layer's full-resolution height.
-        const double h = DownsampleDivisor(in_data) * mTextureSize.y;
+        const double h = DownsampleDivisorY(in_data) * mTextureSize.y;
         if (std::fabs(h - mShape.layerHeight) > kHeightTolerance || std::isnan(h))
             mShape.layerHeight = h;
     } else {

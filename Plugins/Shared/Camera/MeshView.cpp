@@ -24,7 +24,7 @@ MeshView::MeshView() : mCamera(45.0, static_cast<float>(16.0 / 9.0), static_cast
 void MeshView::updateCamera(PF_InData* in_data, PF_OutData* out_data, const PF_LayerDef* output)
 {
     mFrameWidth = FullResolution(output ? output->width : 0, in_data->downsample_x.den);
-    mFrameHeight = FullResolution(output ? output->height : 0, in_data->downsample_x.den);
+    mFrameHeight = FullResolution(output ? output->height : 0, in_data->downsample_y.den);
     mCamera.update(in_data, out_data, mFrameWidth, mFrameHeight);
 }
 
