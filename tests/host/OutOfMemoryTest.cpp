@@ -105,6 +105,9 @@ std::string messageUnderLimit(unsigned long long headroom, const std::function<v
             body();
         } catch (const HostError& error) {
             message = error.what();
+        } catch (...) {
+            // Never back into the test framework from the child.
+            message = "not a HostError";
         }
         if (write(channel[1], message.data(), message.size()) < 0)
             _exit(2);
