@@ -119,8 +119,13 @@ void outOfMemoryText(const Decoding& decoding, char* text, size_t size)
     const unsigned long long bytes =
         static_cast<unsigned long long>(image.width) * static_cast<unsigned long long>(image.height) * decoding.pixelBytes;
     const Depth depth = decoding.pixelBytes == 8 ? Depth::Sixteen : Depth::Eight;
-    const std::string sizeText = describeWorldSize(image.width, image.height, depth, bytes);
-    std::snprintf(text, size, "out of memory for its rows (%s), with %zu read", sizeText.c_str(), read);
+    try {
+        const std::string sizeText = describeWorldSize(image.width, image.height, depth, bytes);
+        std::snprintf(text, size, "out of memory for its rows (%s), with %zu read", sizeText.c_str(), read);
+    } catch (const std::bad_alloc&) {
+        // Called from libpng: nothing may be thrown through it.
+        std::snprintf(text, size, "out of memory for its rows, with %zu read", read);
+    }
 }
 
 // One row of the picture, or of a pass (libpng skips the passes a small
