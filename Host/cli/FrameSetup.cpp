@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 
+#include "TamrelHost/AllocationFailure.h"
 #include "TamrelHost/FrameLimit.h"
 #include "TamrelHost/PngIO.h"
 #include "TamrelHost/SampleFrame.h"
@@ -68,7 +69,8 @@ void applyLayers(TamrelHost::EffectInstance& instance, const RenderOptions& opti
             }
             checkRenderedSize(layer, image.width(), image.height(), options);
             choice.kind = TamrelHost::LayerChoice::Image;
-            choice.image = std::make_shared<World>(image.downsampled(options.downsample, options.padding));
+            choice.image = std::make_shared<World>(TamrelHost::allocatingAs(
+                "the world of " + layer, [&] { return image.downsampled(options.downsample, options.padding); }));
             choice.source = assignment.second;
         }
         instance.setLayer(index, choice);
@@ -93,7 +95,9 @@ World loadFullInput(const RenderOptions& options)
     // The sample frame is checked before it is made, a file from its header.
     if (options.input.empty()) {
         checkRenderedSize("the frame", options.width, options.height, options);
-        return TamrelHost::makeSampleFrame(options.width, options.height, options.depth, options.padding);
+        return TamrelHost::allocatingAs("the sample frame", [&] {
+            return TamrelHost::makeSampleFrame(options.width, options.height, options.depth, options.padding);
+        });
     }
     World input = TamrelHost::readPng(options.input, options.depth, options.padding, largestFileSide(options));
     checkRenderedSize("input " + options.input, input.width(), input.height(), options);
@@ -112,8 +116,10 @@ FrameWorlds configureSession(PluginSession& session, const RenderOptions& option
     instance.setTime(options.time);
     instance.setDownsample(options.downsample);
     instance.setLayerSize(full.width(), full.height());
-    World input = full.downsampled(options.downsample, options.padding);
-    World output(input.width(), input.height(), options.depth, options.padding);
+    World input = TamrelHost::allocatingAs("the input world",
+                                           [&] { return full.downsampled(options.downsample, options.padding); });
+    World output = TamrelHost::allocatingAs(
+        "the output world", [&] { return World(input.width(), input.height(), options.depth, options.padding); });
     return FrameWorlds{std::move(input), std::move(output)};
 }
 

@@ -1,5 +1,6 @@
 // tamrel-host: the stand-in host on the command line.
 #include <iostream>
+#include <new>
 #include <string>
 #include <vector>
 
@@ -80,6 +81,11 @@ int main(int argc, char** argv)
         return run(args);
     } catch (const TamrelCli::UsageError& error) {
         return usageError(error.what());
+    } catch (const std::bad_alloc&) {
+        // The pictures name themselves (AllocationFailure); this is whatever
+        // else ran out.
+        std::cerr << "tamrel-host: out of memory\n";
+        return 1;
     } catch (const std::exception& error) {
         std::cerr << "tamrel-host: " << error.what() << "\n";
         return 1;

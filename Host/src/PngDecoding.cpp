@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 
+#include "TamrelHost/World.h"
+
 namespace TamrelHost {
 
 namespace {
@@ -106,6 +108,26 @@ void onHeader(png_structp png, png_infop info)
     decoding->headerRead = true;
 }
 
+// "out of memory for its rows (16384x16384, 16-bit RGBA, 2.0 GiB), with
+// 9000 read": what the rows of the whole picture take, and how far they came.
+void outOfMemoryText(const Decoding& decoding, char* text, size_t size)
+{
+    const DecodedPng& image = *decoding.image;
+    size_t read = 0;
+    for (const RawImage& grid : image.grids)
+        read += grid.rows.size();
+    const unsigned long long bytes =
+        static_cast<unsigned long long>(image.width) * static_cast<unsigned long long>(image.height) * decoding.pixelBytes;
+    const Depth depth = decoding.pixelBytes == 8 ? Depth::Sixteen : Depth::Eight;
+    try {
+        const std::string sizeText = describeWorldSize(image.width, image.height, depth, bytes);
+        std::snprintf(text, size, "out of memory for its rows (%s), with %zu read", sizeText.c_str(), read);
+    } catch (const std::bad_alloc&) {
+        // Called from libpng: nothing may be thrown through it.
+        std::snprintf(text, size, "out of memory for its rows, with %zu read", read);
+    }
+}
+
 // One row of the picture, or of a pass (libpng skips the passes a small
 // picture has no pixels in); only its first grid-width pixels are the pass's.
 void onRow(png_structp png, png_bytep row, png_uint_32 rowNumber, int pass)
@@ -118,7 +140,18 @@ void onRow(png_structp png, png_bytep row, png_uint_32 rowNumber, int pass)
         png_error(png, "rows out of order");
     RawImage& grid = grids[index];
     const size_t bytes = static_cast<size_t>(grid.width) * decoding->pixelBytes;
-    guarded(png, [&] { grid.rows.emplace_back(row, row + bytes); });
+    bool outOfMemory = false;
+    try {
+        grid.rows.emplace_back(row, row + bytes);
+    } catch (const std::bad_alloc&) {
+        outOfMemory = true;
+    }
+    if (outOfMemory) {
+        // Built before png_error, whose jump skips destructors.
+        char text[sizeof(Decoding::error)];
+        outOfMemoryText(*decoding, text, sizeof(text));
+        png_error(png, text);
+    }
 }
 
 void onEnd(png_structp png, png_infop) { decodingOf(png)->ended = true; }

@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <new>
 #include <vector>
 
 #include "PngDecoding.h"
 #include "PngRawImage.h"
+#include "TamrelHost/AllocationFailure.h"
 #include "TamrelHost/FrameLimit.h"
 #include "TamrelHost/HostError.h"
 
@@ -174,7 +176,8 @@ World readPng(const std::string& path, Depth depth, int paddingBytes, int larges
     if (!ok)
         throw HostError("cannot read " + path + ": " + why);
 
-    World world(image.width, image.height, depth, paddingBytes);
+    World world = allocatingAs("the picture of " + path,
+                               [&] { return World(image.width, image.height, depth, paddingBytes); });
     for (const RawImage& grid : image.grids) {
         switch (depth) {
         case Depth::Eight: fillWorld<PF_Pixel8, A_u_char>(grid, world); break;
@@ -208,7 +211,13 @@ void writePng(const std::string& path, const World& world)
     image.height = world.height();
     image.bits = world.depth() == Depth::Eight ? 8 : 16;
     const size_t rowBytes = static_cast<size_t>(image.width) * 4 * (image.bits / 8);
-    image.rows.assign(static_cast<size_t>(image.height), std::vector<png_byte>(rowBytes));
+    try {
+        image.rows.assign(static_cast<size_t>(image.height), std::vector<png_byte>(rowBytes));
+    } catch (const std::bad_alloc&) {
+        const Depth fileDepth = image.bits == 8 ? Depth::Eight : Depth::Sixteen;
+        throw AllocationFailure("the rows of " + path, describeWorldSize(image.width, image.height, fileDepth,
+                                                                         rowBytes * static_cast<size_t>(image.height)));
+    }
 
     for (int y = 0; y < image.height; ++y) {
         for (int x = 0; x < image.width; ++x) {

@@ -4,7 +4,9 @@
 #include <cassert>
 #include <cmath>
 #include <cstring>
+#include <new>
 
+#include "TamrelHost/AllocationFailure.h"
 #include "TamrelHost/HostError.h"
 
 namespace TamrelHost {
@@ -39,6 +41,14 @@ Depth depthFromBits(int bits)
     }
 }
 
+std::string describeWorldSize(int width, int height, Depth depth, unsigned long long bytes)
+{
+    const char* pixels = depth == Depth::Float     ? "32-bit float RGBA"
+                         : depth == Depth::Sixteen ? "16-bit RGBA"
+                                                   : "8-bit RGBA";
+    return std::to_string(width) + "x" + std::to_string(height) + ", " + pixels + ", " + readableBytes(bytes);
+}
+
 World::World() : mLayer(new PF_LayerDef())
 {
     mLayer->pix_aspect_ratio = {1, 1};
@@ -60,7 +70,12 @@ World::World(int width, int height, Depth depth, int paddingBytes) : World()
     mLayer->extent_hint = {0, 0, width, height};
     mLayer->world_flags = PF_WorldFlag_WRITEABLE | (depth == Depth::Sixteen ? PF_WorldFlag_DEEP : 0);
     if (width > 0 && height > 0) {
-        mStorage.assign(static_cast<size_t>(rowbytes) * static_cast<size_t>(height), 0);
+        const size_t bytes = static_cast<size_t>(rowbytes) * static_cast<size_t>(height);
+        try {
+            mStorage.assign(bytes, 0);
+        } catch (const std::bad_alloc&) {
+            throw AllocationFailure("a world", describeWorldSize(width, height, depth, bytes));
+        }
         mLayer->data = reinterpret_cast<PF_Pixel*>(mStorage.data());
         registerWorldFormat(mLayer->data, pixelFormatOf(depth));
     }

@@ -5,6 +5,8 @@
 
 #include <climits>
 #include <memory>
+#include <new>
+#include <string>
 #include <vector>
 
 #include "RoadTestSupport.h"
@@ -139,10 +141,36 @@ const FailureCase kFailures[] = {
          throw 516;
      },
      PF_Err_BAD_CALLBACK_PARAM, false},
+    {"DrawRunsOutOfMemory", PF_PixelFormat_ARGB128, NoSpoil, nullptr,
+     [](RenderFrame& f) {
+         const gl::GLuint scratch = f.frameBuffer->createFloatRenderTexture(f.size, false, false);
+         f.adoptTexture(scratch);
+         f.frameBuffer->pushNormalRenderContext(scratch, f.size, 0);
+         throw std::bad_alloc();
+     },
+     PF_Err_OUT_OF_MEMORY, false},
 };
 
 INSTANTIATE_TEST_SUITE_P(Failures, FailingFrame, ::testing::ValuesIn(kFailures),
                          [](const ::testing::TestParamInfo<FailureCase>& info) { return std::string(info.param.name); });
+
+// Memory a step runs out of without naming it still fails the frame with
+// PF_Err_OUT_OF_MEMORY and a message the host shows, giving the frame's size.
+TEST_F(GLTest, AStepOutOfMemoryFailsTheFrameWithItsSize)
+{
+    GLMainFrameBuffer frameBuffer;
+    RenderOptions options;
+    options.frameBuffer = &frameBuffer;
+    TestWorld input(PF_PixelFormat_ARGB32, 12, 8, 0);
+    TestWorld output(PF_PixelFormat_ARGB32, 12, 8, 0);
+    FillPattern(input);
+    FakeHost host;
+    const PF_Err err = RenderIdentity(host, input, output, options, nullptr, [](RenderFrame&) { throw std::bad_alloc(); });
+    EXPECT_EQ(err, PF_Err_OUT_OF_MEMORY);
+    EXPECT_TRUE(host.outData()->out_flags & PF_OutFlag_DISPLAY_ERROR_MESSAGE);
+    EXPECT_EQ(std::string(host.outData()->return_msg),
+              "memory for the frame of 12 x 8 pixels could not be allocated (out of memory)");
+}
 
 // A texture handed to the frame (a second layer, a scratch texture) is
 // deleted in the plug-in's context when the frame fails, not in the host's,

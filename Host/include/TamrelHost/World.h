@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <vector>
 
 #include "HostApi.h"
@@ -19,6 +20,10 @@ PF_PixelFormat pixelFormatOf(Depth depth);
 // 8, 16, 32 -> Depth; anything else throws HostError.
 Depth depthFromBits(int bits);
 
+// "640x360, 8-bit RGBA, 900.1 KiB": a picture's size as an allocation
+// failure reports it.
+std::string describeWorldSize(int width, int height, Depth depth, unsigned long long bytes);
+
 // A straight RGBA colour in 0..1 (floats may exceed the range).
 struct Rgba {
     float r = 0, g = 0, b = 0, a = 0;
@@ -31,7 +36,8 @@ public:
     World();
     // A cleared (transparent black) world. Each row is padded by
     // `paddingBytes`, rounded up to whole pixels, so rowbytes is
-    // width * bytesPerPixel + padding.
+    // width * bytesPerPixel + padding. Pixels that do not fit in memory
+    // throw AllocationFailure ("cannot allocate a world (...)").
     World(int width, int height, Depth depth, int paddingBytes = 0);
     ~World();
     World(World&&) noexcept;

@@ -42,6 +42,12 @@ void CheckTexture(const char* what, long width, long height);
 // The framebuffer bound to GL_FRAMEBUFFER is complete.
 void CheckFramebuffer(const char* what, long width, long height);
 
+// A buffer of the plug-in's own memory for a picture (a read-back or upload
+// buffer) could not be had: throws GLAllocationFailure, "the float read-back
+// buffer of 8000 x 8000 pixels could not be allocated (out of memory,
+// 976.6 MiB)", so the road reports it as it does a GL object.
+[[noreturn]] void ThrowBufferFailure(const char* what, long width, long height, unsigned long long bytes);
+
 // "<what> of <width> x <height> pixels could not be allocated (<why>)".
 std::string Describe(const char* what, long width, long height, const std::string& why);
 

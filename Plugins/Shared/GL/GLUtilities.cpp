@@ -3,8 +3,10 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
+#include <new>
 #include <vector>
 
+#include "GL/GLAllocation.h"
 #include "GL/GLObjects.h"
 #include "GL/UnpackRows.h"
 #include "Helper/SuiteScoper.h"
@@ -220,7 +222,13 @@ GLuint GLUtilities::UploadTexture(int format, PF_LayerDef* world, PF_LayerDef* o
         throw static_cast<int>(kBadWorld);
 
     if (format == PF_PixelFormat_ARGB128) {
-        std::vector<float> buffer(static_cast<size_t>(width) * static_cast<size_t>(height) * 4, 0.0f);
+        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+        std::vector<float> buffer;
+        try {
+            buffer.assign(count, 0.0f);
+        } catch (const std::bad_alloc&) {
+            GLAllocation::ThrowBufferFailure("the float upload buffer", width, height, count * sizeof(float));
+        }
         FloatCopyContext context;
         context.buffer = buffer.data();
         context.width = width;
@@ -243,7 +251,12 @@ GLuint GLUtilities::UploadTexture(int format, PF_LayerDef* world, PF_LayerDef* o
     // Rows that are not a whole number of pixels apart cannot be described
     // to GL by a row length: pack them first.
     const size_t packedRow = static_cast<size_t>(width) * info.bytesPerPixel;
-    std::vector<unsigned char> packed(packedRow * static_cast<size_t>(height));
+    std::vector<unsigned char> packed;
+    try {
+        packed.resize(packedRow * static_cast<size_t>(height));
+    } catch (const std::bad_alloc&) {
+        GLAllocation::ThrowBufferFailure("the packed upload buffer", width, height, packedRow * height);
+    }
     for (long r = 0; r < height; ++r)
         std::memcpy(&packed[static_cast<size_t>(r) * packedRow], RowOf(world, first, r), packedRow);
     return MakeTexture(width, height, packed.data(), static_cast<GLint>(width), info.pixelType, mipmap);
@@ -328,8 +341,13 @@ void GLUtilities::ReadBack(unsigned width, unsigned height, PF_LayerDef* input, 
 
     if (format == PF_PixelFormat_ARGB128) {
         const size_t count = static_cast<size_t>(width) * height * 4;
-        if (floatScratch.size() != count)
-            floatScratch.assign(count, 0.0f);
+        if (floatScratch.size() != count) {
+            try {
+                floatScratch.assign(count, 0.0f);
+            } catch (const std::bad_alloc&) {
+                GLAllocation::ThrowBufferFailure("the float read-back buffer", width, height, count * sizeof(float));
+            }
+        }
         glPixelStorei(GL_PACK_ROW_LENGTH, 0);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_FLOAT,

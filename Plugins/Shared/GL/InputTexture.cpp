@@ -1,6 +1,7 @@
 #include "GL/InputTexture.h"
 
 #include <cstring>
+#include <new>
 
 #include "GL/GLUtilities.h"
 #include "GL/FullFramePass.h"
@@ -226,8 +227,13 @@ GLuint InputTexture::upload(int format, PF_LayerDef* world, PF_InData* in_data)
 GLuint InputTexture::uploadFloat(PF_LayerDef* world, PF_InData* in_data)
 {
     const size_t count = static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight) * 4;
-    if (mFloatPixels.size() != count)
-        mFloatPixels.assign(count, 0.0f);
+    if (mFloatPixels.size() != count) {
+        try {
+            mFloatPixels.assign(count, 0.0f);
+        } catch (const std::bad_alloc&) {
+            GLAllocation::ThrowBufferFailure("the float input buffer", mWidth, mHeight, count * sizeof(float));
+        }
+    }
     FloatCopyContext context;
     context.buffer = mFloatPixels.data();
     context.width = mWidth;

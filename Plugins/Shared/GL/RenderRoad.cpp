@@ -4,6 +4,8 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
+#include <string>
 
 #include "GL/GLContextManager.h"
 #include "GL/GLUtilities.h"
@@ -173,6 +175,16 @@ PF_Err RenderRoad::RenderWorlds(const RenderOptions& options, PF_InData* in_data
         // reported as success. The host shows the message.
         if (out_data) {
             std::snprintf(out_data->return_msg, sizeof(out_data->return_msg), "%s", failure.what());
+            out_data->out_flags |= PF_OutFlag_DISPLAY_ERROR_MESSAGE;
+        }
+        return PF_Err_OUT_OF_MEMORY;
+    } catch (const std::bad_alloc&) {
+        // Memory the road did not name itself: still the frame's size, not
+        // a bare 516.
+        if (out_data) {
+            const std::string message =
+                GLAllocation::Describe("memory for the frame", input->width, input->height, "out of memory");
+            std::snprintf(out_data->return_msg, sizeof(out_data->return_msg), "%s", message.c_str());
             out_data->out_flags |= PF_OutFlag_DISPLAY_ERROR_MESSAGE;
         }
         return PF_Err_OUT_OF_MEMORY;

@@ -1,0 +1,201 @@
+// A picture that does not fit in memory is reported by name and size, with
+// exit code 1 from the tool, rather than as a bare std::bad_alloc. Memory
+// runs out for real: the address space of a child process is limited.
+#include <png.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "HostTestSupport.h"
+#include "TamrelHost/HostError.h"
+#include "TamrelHost/PngIO.h"
+#include "TamrelHost/World.h"
+
+#if defined(__SANITIZE_ADDRESS__)
+#define TAMREL_TEST_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define TAMREL_TEST_ASAN 1
+#endif
+#endif
+
+// AddressSanitizer reserves terabytes of address space at start, so a
+// process under an address-space limit cannot run at all.
+#ifdef TAMREL_TEST_ASAN
+#define SKIP_UNDER_ASAN() GTEST_SKIP() << "an address-space limit cannot be set under AddressSanitizer"
+#else
+#define SKIP_UNDER_ASAN() (void)0
+#endif
+
+using namespace TamrelHost;
+
+namespace {
+
+constexpr unsigned long long kMiB = 1024ull * 1024ull;
+constexpr unsigned long long kGiB = 1024ull * kMiB;
+
+std::string slurp(const std::string& path)
+{
+    std::ifstream file(path);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// A flat grey 8-bit RGBA PNG, written a row at a time and compressed fast:
+// a picture large in pixels but small on disk.
+void writeFlatPng(const std::string& path, int width, int height)
+{
+    FILE* file = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(file, nullptr);
+    png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+    png_infop info = png_create_info_struct(png);
+    ASSERT_FALSE(setjmp(png_jmpbuf(png)));
+    png_init_io(png, file);
+    png_set_compression_level(png, 1);
+    png_set_filter(png, PNG_FILTER_TYPE_BASE, PNG_FILTER_NONE);
+    png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8,
+                 PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+    png_write_info(png, info);
+    std::vector<png_byte> row(static_cast<size_t>(width) * 4, 128);
+    for (int y = 0; y < height; ++y)
+        png_write_row(png, row.data());
+    png_write_end(png, nullptr);
+    png_destroy_write_struct(&png, &info);
+    std::fclose(file);
+}
+
+// The address space this process uses now.
+unsigned long long addressSpaceInUse()
+{
+    unsigned long long pages = 0;
+    if (FILE* statm = std::fopen("/proc/self/statm", "r")) {
+        if (std::fscanf(statm, "%llu", &pages) != 1)
+            pages = 0;
+        std::fclose(statm);
+    }
+    return pages * static_cast<unsigned long long>(sysconf(_SC_PAGESIZE));
+}
+
+// Runs `body` in a child process whose address space may grow by only
+// `headroom` bytes beyond what it uses when the body starts; returns the
+// message the HostError it throws carries ("" when it throws none).
+std::string messageUnderLimit(unsigned long long headroom, const std::function<void()>& body)
+{
+    int channel[2];
+    if (pipe(channel) != 0)
+        return "pipe failed";
+    const pid_t child = fork();
+    if (child == 0) {
+        close(channel[0]);
+        std::string message;
+        const rlimit limit = {addressSpaceInUse() + headroom, RLIM_INFINITY};
+        setrlimit(RLIMIT_AS, &limit);
+        try {
+            body();
+        } catch (const HostError& error) {
+            message = error.what();
+        } catch (...) {
+            // Never back into the test framework from the child.
+            message = "not a HostError";
+        }
+        if (write(channel[1], message.data(), message.size()) < 0)
+            _exit(2);
+        _exit(0);
+    }
+    close(channel[1]);
+    std::string message;
+    char buffer[512];
+    ssize_t got;
+    while ((got = read(channel[0], buffer, sizeof(buffer))) > 0)
+        message.append(buffer, static_cast<size_t>(got));
+    close(channel[0]);
+    int status = 0;
+    waitpid(child, &status, 0);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not end normally: " << status;
+    return message;
+}
+
+struct ToolRun {
+    int exitCode = -1;
+    std::string err;
+};
+
+// tamrel-host in `dir` with `args`, its address space limited to
+// `limitBytes`. Mesa's rasteriser keeps to two threads, whose stacks then
+// take little of the limit.
+ToolRun runToolUnderLimit(const HostTest::TempDir& dir, const std::string& args, unsigned long long limitBytes)
+{
+    const std::string command = "cd '" + dir.path() + "' && ulimit -v " + std::to_string(limitBytes / 1024)
+                                + " && LP_NUM_THREADS=2 '" + TAMREL_BINARY_DIR + "/tamrel-host' " + args
+                                + " > /dev/null 2> .err";
+    const int status = std::system(command.c_str());
+    ToolRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = slurp(dir.file(".err"));
+    unlink(dir.file(".err").c_str());
+    return run;
+}
+
+} // namespace
+
+TEST(OutOfMemory, RenderNamesThePictureItCannotAllocateAndExitsWith1)
+{
+    SKIP_UNDER_ASAN();
+    HostTest::TempDir dir;
+    // 16384 x 16384 float pixels take 4 GiB (each row padded by 16 bytes),
+    // more than the whole limit; the file's rows, 1 GiB, fit.
+    writeFlatPng(dir.file("big.png"), 16384, 16384);
+    const std::string fake = "'" + HostTest::fakeEffectPath() + "'";
+    struct Case {
+        std::string args;
+        std::string error;
+    };
+    const Case cases[] = {
+        {"render " + fake + " --depth 32 --size 16384x16384 -o out.png",
+         "tamrel-host: cannot allocate the sample frame (16384x16384, 32-bit float RGBA, 4.0 GiB)\n"},
+        {"render " + fake + " --depth 32 -i big.png -o out.png",
+         "tamrel-host: cannot allocate the picture of big.png (16384x16384, 32-bit float RGBA, 4.0 GiB)\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        const ToolRun run = runToolUnderLimit(dir, c.args, 3 * kGiB);
+        EXPECT_EQ(run.exitCode, 1);
+        // The tool's own line comes last, after anything the driver printed.
+        const size_t last = run.err.rfind('\n', run.err.size() >= 2 ? run.err.size() - 2 : 0);
+        EXPECT_EQ(last == std::string::npos ? run.err : run.err.substr(last + 1), c.error) << run.err;
+        EXPECT_FALSE(std::ifstream(dir.file("out.png")).good());
+    }
+}
+
+TEST(OutOfMemory, PngRowsThatDoNotFitNameTheFileAndTheirSize)
+{
+    SKIP_UNDER_ASAN();
+    HostTest::TempDir dir;
+    const std::string path = dir.file("wide.png");
+    // 16384 x 4096 8-bit pixels: 256 MiB of rows, four times the headroom.
+    writeFlatPng(path, 16384, 4096);
+
+    const std::string read = messageUnderLimit(64 * kMiB, [&] { readPng(path, Depth::Eight, 0, 16384); });
+    const std::string readStart =
+        "cannot read " + path + ": out of memory for its rows (16384x4096, 8-bit RGBA, 256.0 MiB), with ";
+    EXPECT_EQ(read.substr(0, readStart.size()), readStart) << read;
+
+    // The world is made before the limit bites (the child shares it): only
+    // the file's rows fail.
+    const World world(16384, 4096, Depth::Eight);
+    const std::string out = dir.file("out.png");
+    const std::string written = messageUnderLimit(64 * kMiB, [&] { writePng(out, world); });
+    EXPECT_EQ(written, "cannot allocate the rows of " + out + " (16384x4096, 8-bit RGBA, 256.0 MiB)");
+    EXPECT_FALSE(std::ifstream(out).good());
+}
