@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <cmath>
@@ -536,6 +537,8 @@ TEST(PngIO, PicturesAreReadFromPipesAndFoldersNamed)
     const World file = readPng(dir.file("in.png"), Depth::Eight);
     ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
     const std::string bytes = fileBytes(dir.file("in.png"));
+    // A reader that stops early must fail the test, not kill it.
+    void (*const previous)(int) = std::signal(SIGPIPE, SIG_IGN);
     std::thread writer([&] {
         // Small pieces, so that the reader meets short reads.
         std::ofstream pipe(dir.file("pipe"), std::ios::binary);
@@ -550,6 +553,7 @@ TEST(PngIO, PicturesAreReadFromPipesAndFoldersNamed)
         error = e.what();
     }
     writer.join();
+    std::signal(SIGPIPE, previous);
     EXPECT_EQ(error, "");
     EXPECT_TRUE(samePixels(piped, file));
 
