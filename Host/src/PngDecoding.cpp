@@ -206,7 +206,7 @@ void walkChunks(png_structp png, png_infop info, PngByteSource* source, Buffer* 
 {
     if (!handOver(png, info, source, buffer, 8))   // the signature, which libpng checks
         return;
-    bool imageDataSeen = false, imageDataEnded = false;
+    bool headerSeen = false, imageDataSeen = false, imageDataEnded = false;
     for (;;) {
         unsigned char header[8];
         if (source->read(header, sizeof(header)) < sizeof(header))
@@ -218,6 +218,15 @@ void walkChunks(png_structp png, png_infop info, PngByteSource* source, Buffer* 
         const ChunkUse use = chunkUse(type);
         if (use == ChunkUse::Invalid)
             png_error(png, "invalid chunk type");
+        // The header the caller checked the picture's size in must be the
+        // one libpng reads: nothing is skipped before it.
+        if (!headerSeen && std::memcmp(type, "IHDR", 4) != 0) {
+            char text[64];
+            std::snprintf(text, sizeof(text), "its first chunk is %.4s, not the header (IHDR)",
+                          reinterpret_cast<const char*>(type));
+            png_error(png, text);
+        }
+        headerSeen = true;
         // The image data is one run of chunks; libpng no longer sees the
         // chunks skipped in between, so the run is checked here.
         const bool imageData = std::memcmp(type, "IDAT", 4) == 0;

@@ -494,6 +494,10 @@ TEST(PngIO, ChunksAreReadPastOrRefusedByWhatTheyHold)
         {"a long transparency chunk", header + pngChunk("tRNS", std::string(70000, 'x')) + idat + end,
          "its tRNS chunk holds 70000 bytes, over the 65536 bytes read for such a chunk"},
         {"an unknown critical chunk", header + pngChunk("ABCD", "x") + idat + end, ".*critical chunk"},
+        // Nothing is read past before the header, whose size was checked.
+        {"a chunk before the header", std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("tEXt", "x") + header.substr(8)
+                                          + idat + end,
+         "its first chunk is tEXt, not the header \\(IHDR\\)"},
         {"a type that is not letters", header + pngChunk("te#t", "x") + idat + end, "invalid chunk type"},
         {"a length over 2^31", header + "\xff\xff\xff\xfftEXt" + idat + end, ".*out of range"},
         {"a chunk longer than the file", header + pngChunk("tEXt", std::string(1000, 'x')).substr(0, 500),
