@@ -7,6 +7,7 @@ packages=(
   libglbinding-dev
   libegl-dev libegl-mesa0 libgl1-mesa-dri libgl-dev
   libpng-dev
+  zlib1g-dev   # the reader tests build image data of their own
   libgtest-dev googletest
   libcairo2-dev
   binutils xdg-utils

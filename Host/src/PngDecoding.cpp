@@ -1,10 +1,12 @@
 #include "PngDecoding.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <cstring>
 #include <new>
 
+#include "PngChunkUse.h"
 #include "TamrelHost/World.h"
 
 namespace TamrelHost {
@@ -22,18 +24,40 @@ struct Decoding {
     bool headerRead = false;
     bool ended = false;
     char error[256] = {0};
+    char warning[256] = {0};   // the first warning once the image data began
+};
+
+// Where the file's bytes pass on their way to libpng.
+struct Buffer {
+    unsigned char* bytes;
+    size_t size;
 };
 
 Decoding* decodingOf(png_structp png) { return static_cast<Decoding*>(png_get_progressive_ptr(png)); }
 
+Decoding* decodingOfErrors(png_structp png) { return static_cast<Decoding*>(png_get_error_ptr(png)); }
+
 void onError(png_structp png, png_const_charp message)
 {
-    auto* error = static_cast<char*>(png_get_error_ptr(png));
-    std::snprintf(error, sizeof(Decoding::error), "%s", message ? message : "libpng error");
+    Decoding* decoding = decodingOfErrors(png);
+    std::snprintf(decoding->error, sizeof(decoding->error), "%s", message ? message : "libpng error");
     png_longjmp(png, 1);
 }
 
-void onWarning(png_structp, png_const_charp) {}
+// Before the image data, libpng warns of ancillary chunks it ignores, as
+// the host does. From there on a warning is about the pixels (a wrong
+// checksum, data missing or left over), and the picture is refused.
+void onWarning(png_structp png, png_const_charp message)
+{
+    Decoding* decoding = decodingOfErrors(png);
+    if (!decoding->headerRead || decoding->warning[0])
+        return;
+    // A chunk's own messages come with its name twice ("IDAT: IDAT: ...").
+    const char* text = message ? message : "libpng warning";
+    if (std::strlen(text) >= 12 && std::memcmp(text, text + 6, 6) == 0 && std::memcmp(text + 4, ": ", 2) == 0)
+        text += 6;
+    std::snprintf(decoding->warning, sizeof(decoding->warning), "%s", text);
+}
 
 // Runs `step`; running out of memory becomes a libpng error, raised here,
 // outside the handler, as no exception may cross libpng.
@@ -62,6 +86,9 @@ RawImage emptyGrid(png_uint_32 width, png_uint_32 height, int bits, bool interla
         grid.stepX = PNG_PASS_COL_OFFSET(pass);
         grid.stepY = PNG_PASS_ROW_OFFSET(pass);
     }
+    // A pass with no pixels (no columns, or no rows) gets no rows at all.
+    if (grid.width == 0 || grid.height == 0)
+        grid.width = grid.height = 0;
     return grid;
 }
 
@@ -175,11 +202,94 @@ std::string whereItEnded(const Decoding& decoding)
     return "after its last row";
 }
 
-// Feeds the file to libpng until the picture ends or the file does. libpng
-// reports errors by longjmp: nothing with a destructor lives in this frame.
-bool feed(FILE* file, Decoding* decoding, std::vector<png_byte>* buffer, unsigned long long* bytesRead)
+// Hands the next `count` bytes of the source to libpng, as few pieces as
+// the buffer allows. False when the stream ends first or the picture needs
+// no more: its end chunk read, or its image data found wrong.
+bool handOver(png_structp png, png_infop info, PngByteSource* source, Buffer* buffer, unsigned long long count)
 {
-    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, decoding->error, onError, onWarning);
+    Decoding* decoding = decodingOf(png);
+    while (count > 0) {
+        const size_t want = static_cast<size_t>(std::min<unsigned long long>(count, buffer->size));
+        const size_t got = source->read(buffer->bytes, want);
+        if (got > 0)
+            png_process_data(png, info, buffer->bytes, got);
+        if (got < want || decoding->warning[0])
+            return false;
+        count -= got;
+    }
+    return !decoding->ended;
+}
+
+// Reads past `count` bytes; false when the stream ends first.
+bool skip(PngByteSource* source, Buffer* buffer, unsigned long long count)
+{
+    while (count > 0) {
+        const size_t want = static_cast<size_t>(std::min<unsigned long long>(count, buffer->size));
+        if (source->read(buffer->bytes, want) < want)
+            return false;
+        count -= want;
+    }
+    return true;
+}
+
+// Walks the file chunk by chunk, handing libpng the ones the picture needs,
+// until the picture ends, the stream does or the image data is found wrong.
+void walkChunks(png_structp png, png_infop info, PngByteSource* source, Buffer* buffer)
+{
+    if (!handOver(png, info, source, buffer, 8))   // the signature, which libpng checks
+        return;
+    bool headerSeen = false, imageDataSeen = false, imageDataEnded = false;
+    for (;;) {
+        unsigned char header[8];
+        if (source->read(header, sizeof(header)) < sizeof(header))
+            return;
+        const png_uint_32 length = png_get_uint_32(header);
+        const unsigned char* type = header + 4;
+        if (length > PNG_UINT_31_MAX)
+            png_error(png, "a chunk's length is out of range");
+        const ChunkUse use = chunkUse(type);
+        if (use == ChunkUse::Invalid)
+            png_error(png, "invalid chunk type");
+        // The header the caller checked the picture's size in must be the
+        // one libpng reads: nothing is skipped before it.
+        if (!headerSeen && std::memcmp(type, "IHDR", 4) != 0) {
+            char text[64];
+            std::snprintf(text, sizeof(text), "its first chunk is %.4s, not the header (IHDR)",
+                          reinterpret_cast<const char*>(type));
+            png_error(png, text);
+        }
+        headerSeen = true;
+        // The image data is one run of chunks; libpng no longer sees the
+        // chunks skipped in between, so the run is checked here.
+        const bool imageData = std::memcmp(type, "IDAT", 4) == 0;
+        if (imageData && imageDataEnded)
+            png_error(png, "Too many IDATs found");
+        imageDataEnded = imageDataSeen && !imageData;
+        imageDataSeen = imageDataSeen || imageData;
+        if (use == ChunkUse::Skip) {
+            if (!skip(source, buffer, length + 4ull))
+                return;
+            continue;
+        }
+        // libpng takes a chunk other than image data whole, so a long one
+        // would be gathered piece by piece; those the host uses are short.
+        if (!imageData && length > kLargestSmallChunk) {
+            char text[160];
+            std::snprintf(text, sizeof(text), "its %.4s chunk holds %u bytes, over the %u bytes read for such a chunk",
+                          reinterpret_cast<const char*>(type), length, kLargestSmallChunk);
+            png_error(png, text);
+        }
+        png_process_data(png, info, header, sizeof(header));
+        if (!handOver(png, info, source, buffer, length + 4ull))
+            return;
+    }
+}
+
+// Runs libpng over the source. libpng reports errors by longjmp: nothing
+// with a destructor lives in this frame or in those it calls.
+bool feed(PngByteSource* source, Decoding* decoding, Buffer* buffer)
+{
+    png_structp png = png_create_read_struct(PNG_LIBPNG_VER_STRING, decoding, onError, onWarning);
     if (!png)
         return false;
     png_infop info = png_create_info_struct(png);
@@ -192,35 +302,48 @@ bool feed(FILE* file, Decoding* decoding, std::vector<png_byte>* buffer, unsigne
         return false;
     }
     png_set_progressive_read_fn(png, decoding, onHeader, onRow, onEnd);
-    while (!decoding->ended) {
-        const size_t got = std::fread(buffer->data(), 1, buffer->size(), file);
-        if (got == 0)
-            break;
-        *bytesRead += got;
-        png_process_data(png, info, buffer->data(), got);
-    }
+    walkChunks(png, info, source, buffer);
     png_destroy_read_struct(&png, &info, nullptr);
     return true;
 }
 
+bool complete(const DecodedPng& image)
+{
+    for (const RawImage& grid : image.grids)
+        if (grid.rows.size() != static_cast<size_t>(grid.height))
+            return false;
+    return !image.grids.empty();
+}
+
 } // namespace
 
-bool decodePng(FILE* file, DecodedPng& image, std::string& why)
+bool decodePng(PngByteSource& source, DecodedPng& image, std::string& why)
 {
     Decoding decoding;
     decoding.image = &image;
-    std::vector<png_byte> buffer(64 * 1024);
-    unsigned long long bytesRead = 0;
-    if (!feed(file, &decoding, &buffer, &bytesRead)) {
+    std::vector<unsigned char> bytes(kLargestSmallChunk + 4);
+    Buffer buffer{bytes.data(), bytes.size()};
+    if (!feed(&source, &decoding, &buffer)) {
         why = decoding.error[0] ? decoding.error : "libpng failed";
         return false;
     }
-    if (std::ferror(file)) {
+    if (source.failed()) {
         why = std::strerror(errno);
         return false;
     }
-    if (!decoding.ended) {
-        why = "the file ends early, after " + std::to_string(bytesRead) + " bytes, " + whereItEnded(decoding);
+    // Image data found wrong says so, with how far the rows had come; data
+    // that simply stops short is a file that ends early.
+    const bool whole = decoding.headerRead && complete(image);
+    if (decoding.warning[0] && !whole) {
+        why = std::string(decoding.warning) + ", " + whereItEnded(decoding);
+        return false;
+    }
+    if (decoding.warning[0]) {
+        why = decoding.warning;
+        return false;
+    }
+    if (!whole || !decoding.ended) {
+        why = "the file ends early, after " + std::to_string(source.bytesRead()) + " bytes, " + whereItEnded(decoding);
         return false;
     }
     return true;

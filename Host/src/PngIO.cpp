@@ -12,6 +12,7 @@
 #include <new>
 #include <vector>
 
+#include "PngByteSource.h"
 #include "PngDecoding.h"
 #include "PngRawImage.h"
 #include "TamrelHost/AllocationFailure.h"
@@ -97,9 +98,24 @@ template <> PF_FpShort convertSample<PF_FpShort>(unsigned value, int fileBits)
     return static_cast<PF_FpShort>(value / (fileBits == 8 ? 255.0 : 65535.0));
 }
 
-// The grid's pixels into their places in the world.
-template <typename Pixel, typename Channel> void fillWorld(const RawImage& image, World& world)
+// The grid's pixels into their places in the world. False, leaving the
+// world as it may be, when the grid's rows are not the grid's size or it
+// falls outside the world: a decoding fault fails the picture rather than
+// reading past its rows.
+template <typename Pixel, typename Channel> bool fillWorld(const RawImage& image, World& world)
 {
+    const size_t rowBytes = static_cast<size_t>(image.width) * 4 * (image.bits == 16 ? 2 : 1);
+    if (image.width < 0 || image.height < 0 || image.rows.size() != static_cast<size_t>(image.height))
+        return false;
+    for (const std::vector<png_byte>& row : image.rows)
+        if (row.size() != rowBytes)
+            return false;
+    const auto fits = [](int first, int step, int count, int size) {
+        return count == 0 || (first >= 0 && step > 0 && first + static_cast<long long>(count - 1) * step < size);
+    };
+    if (!fits(image.firstX, image.stepX, image.width, world.width())
+        || !fits(image.firstY, image.stepY, image.height, world.height()))
+        return false;
     for (int y = 0; y < image.height; ++y) {
         Pixel* out = reinterpret_cast<Pixel*>(world.row(image.firstY + y * image.stepY));
         for (int x = 0; x < image.width; ++x) {
@@ -113,6 +129,19 @@ template <typename Pixel, typename Channel> void fillWorld(const RawImage& image
             pixel.alpha = convertSample<Channel>(rgba[3], image.bits);
         }
     }
+    return true;
+}
+
+// Throws when the picture holds more pixels than the largest frame: a file
+// wider or taller than a frame is read for a preview, which reduces it, but
+// costs no more memory than the largest frame would.
+void checkPictureArea(const std::string& path, png_uint_32 width, png_uint_32 height)
+{
+    const long long side = largestFrameSide();
+    if (static_cast<long long>(width) * height > side * side)
+        throw HostError(path + " (" + std::to_string(width) + "x" + std::to_string(height) + ") holds more than the "
+                        + std::to_string(side * side) + " pixels of the largest frame (" + std::to_string(side) + "x"
+                        + std::to_string(side) + ")");
 }
 
 uint16_t to16BitFile(double value01)
@@ -151,8 +180,14 @@ World readPng(const std::string& path, Depth depth, int paddingBytes, int larges
     FILE* file = std::fopen(path.c_str(), "rb");
     if (!file)
         throw HostError("cannot open " + path + ": " + std::strerror(errno));
+    struct stat status {};
+    if (::fstat(::fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
+        std::fclose(file);
+        throw HostError("cannot read " + path + ": it is a folder");
+    }
     // The signature, then the first chunk, which must be the header: its
-    // length, "IHDR", the width and the height, big-endian.
+    // length, "IHDR", the width and the height, big-endian. These bytes go
+    // on to the decoder, which reads on from here: a pipe cannot rewind.
     unsigned char start[24] = {0};
     const size_t got = std::fread(start, 1, sizeof(start), file);
     const bool isPng = got >= 8 && png_sig_cmp(start, 0, 8) == 0;
@@ -163,15 +198,22 @@ World readPng(const std::string& path, Depth depth, int paddingBytes, int larges
     if (got == sizeof(start) && std::memcmp(start + 12, "IHDR", 4) == 0) {
         const png_uint_32 width = png_get_uint_32(start + 16);
         const png_uint_32 height = png_get_uint_32(start + 20);
-        if (width > static_cast<png_uint_32>(largestSide) || height > static_cast<png_uint_32>(largestSide)) {
+        try {
+            if (width > static_cast<png_uint_32>(largestSide) || height > static_cast<png_uint_32>(largestSide))
+                checkFrameSize(path, width, height, largestSide);
+            checkPictureArea(path, width, height);
+        } catch (...) {
             std::fclose(file);
-            checkFrameSize(path, width, height, largestSide);
+            throw;
         }
     }
-    std::rewind(file);
     DecodedPng image;
     std::string why;
-    const bool ok = decodePng(file, image, why);
+    bool ok;
+    {
+        PngByteSource source(file, start, got);
+        ok = decodePng(source, image, why);
+    }
     std::fclose(file);
     if (!ok)
         throw HostError("cannot read " + path + ": " + why);
@@ -179,11 +221,14 @@ World readPng(const std::string& path, Depth depth, int paddingBytes, int larges
     World world = allocatingAs("the picture of " + path,
                                [&] { return World(image.width, image.height, depth, paddingBytes); });
     for (const RawImage& grid : image.grids) {
+        bool filled = false;
         switch (depth) {
-        case Depth::Eight: fillWorld<PF_Pixel8, A_u_char>(grid, world); break;
-        case Depth::Sixteen: fillWorld<PF_Pixel16, A_u_short>(grid, world); break;
-        case Depth::Float: fillWorld<PF_PixelFloat, PF_FpShort>(grid, world); break;
+        case Depth::Eight: filled = fillWorld<PF_Pixel8, A_u_char>(grid, world); break;
+        case Depth::Sixteen: filled = fillWorld<PF_Pixel16, A_u_short>(grid, world); break;
+        case Depth::Float: filled = fillWorld<PF_PixelFloat, PF_FpShort>(grid, world); break;
         }
+        if (!filled)
+            throw HostError("cannot read " + path + ": its decoded rows do not match the picture's size");
     }
     return world;
 }

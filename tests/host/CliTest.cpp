@@ -7,6 +7,8 @@
 #include <fstream>
 #include <sstream>
 
+#include <zlib.h>
+
 #include <gtest/gtest.h>
 
 #include "HostTestSupport.h"
@@ -29,11 +31,12 @@ std::string slurp(const std::string& path)
     return text.str();
 }
 
-// Runs the tool in `dir` with `args` (already quoted for the shell).
-ToolRun runTool(const HostTest::TempDir& dir, const std::string& args)
+// Runs the tool in `dir` with `args` (already quoted for the shell), its
+// standard input piped from `feed` when one is given.
+ToolRun runTool(const HostTest::TempDir& dir, const std::string& args, const std::string& feed = "")
 {
-    const std::string command = "cd '" + dir.path() + "' && '" + TAMREL_BINARY_DIR + "/tamrel-host' " + args
-                                + " > .out 2> .err";
+    const std::string command = "cd '" + dir.path() + "' && " + feed + " '" + TAMREL_BINARY_DIR + "/tamrel-host' "
+                                + args + " > .out 2> .err";
     const int status = std::system(command.c_str());
     ToolRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
@@ -180,5 +183,68 @@ TEST(Cli, PicturesLargerThanAFrameAreRefusedNamingThem)
             EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
             EXPECT_FALSE(exists(dir.file("out.png")));
         }
+    }
+}
+
+// A picture whose rows stop short, whatever follows them, fails the command
+// with the reason, as the input and as a layer; a folder says it is one.
+TEST(Cli, IncompletePicturesAndFoldersAreRefusedWithTheReason)
+{
+    HostTest::TempDir dir;
+    // 64x64 RGBA whose image data is a complete zlib stream of two rows
+    // (one stored block of 2 x 257 zero bytes), then the end chunk.
+    auto bigEndian = [](unsigned long v) { return std::string{char(v >> 24), char(v >> 16), char(v >> 8), char(v)}; };
+    auto chunk = [&](const std::string& typed) {
+        const unsigned long crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), typed.size());
+        return bigEndian(typed.size() - 4) + typed + bigEndian(crc);
+    };
+    const unsigned long adler = 1 | (2 * 257) << 16;   // the sums of zero bytes
+    std::ofstream(dir.file("short.png"), std::ios::binary)
+        << std::string("\x89PNG\r\n\x1a\n", 8) + chunk(std::string("IHDR\0\0\0\x40\0\0\0\x40\x08\x06\0\0\0", 17))
+               + chunk(std::string("IDAT\x78\x01\x01\x02\x02\xfd\xfd", 11) + std::string(2 * 257, '\0') + bigEndian(adler))
+               + chunk("IEND");
+    ASSERT_EQ(mkdir(dir.file("folder").c_str(), 0755), 0);
+    ASSERT_TRUE(HostTest::writeHeaderOnly(dir.file("wide.png"), 1000000, 1000));
+    const std::string rowsRead = ": the file ends early, after 582 bytes, with 2 of its 64 rows read\n";
+    struct Case { std::string args; std::string error; };
+    const Case cases[] = {
+        {"-i short.png", "tamrel-host: cannot read short.png" + rowsRead},
+        {"--size 8x8 --layer 'Map Layer=short.png'", "tamrel-host: layer \"Map Layer\": cannot read short.png" + rowsRead},
+        {"-i folder", "tamrel-host: cannot read folder: it is a folder\n"},
+        {"--size 8x8 --layer 'Map Layer=folder'", "tamrel-host: layer \"Map Layer\": cannot read folder: it is a folder\n"},
+        // A preview reads a file wider than a frame, but not one with more
+        // pixels than the largest frame.
+        {"-i wide.png --downsample 64", "tamrel-host: wide.png (1000000x1000) holds more than the "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        ToolRun run = runTool(dir, "render " + kFake + " " + c.args + " -o out.png");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+        EXPECT_FALSE(exists(dir.file("out.png")));
+    }
+    rmdir(dir.file("folder").c_str());
+}
+
+// A picture on standard input, redirected from a file or through a pipe,
+// renders as the file does.
+TEST(Cli, PicturesAreReadFromStandardInput)
+{
+    HostTest::TempDir dir;
+    TamrelHost::World picture(9, 5, TamrelHost::Depth::Eight);
+    for (int y = 0; y < 5; ++y)
+        for (int x = 0; x < 9; ++x)
+            *picture.pixel8(x, y) = {255, A_u_char(x * 28), A_u_char(y * 60), A_u_char(x * y * 6)};
+    TamrelHost::writePng(dir.file("in.png"), picture);
+    ToolRun fromFile = runTool(dir, "render " + kFake + " -i in.png -o file.png");
+    ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
+    struct Case { const char* feed; const char* redirect; };
+    for (const Case& c : {Case{"", "< in.png"}, Case{"cat in.png |", ""}}) {
+        const std::string args = "render " + kFake + " -i /dev/stdin -o out.png " + c.redirect;
+        ToolRun run = runTool(dir, args, c.feed);
+        SCOPED_TRACE(std::string(c.feed) + args);
+        EXPECT_EQ(run.exitCode, 0) << run.err;
+        EXPECT_EQ(slurp(dir.file("out.png")), slurp(dir.file("file.png")));
+        unlink(dir.file("out.png").c_str());
     }
 }

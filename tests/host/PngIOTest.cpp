@@ -1,14 +1,17 @@
 // PNG reading and writing at 8 and 16 bits, and the host's 16-bit range.
 #include <png.h>
+#include <sys/stat.h>
+#include <zlib.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <sys/stat.h>
 #include <cmath>
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -84,6 +87,70 @@ std::vector<unsigned> patternSamples(int width, int height, int channels, int bi
                 samples.push_back(static_cast<unsigned>((x * 37 + y * 101 + c * 53 + x * y * 7) * (bits == 16 ? 251 : 1))
                                   % (bits == 16 ? 65536u : 256u));
     return samples;
+}
+
+// A chunk as a file holds it: length, type, data, checksum.
+std::string pngChunk(const char* type, const std::string& data)
+{
+    auto bigEndian = [](uLong value) {
+        const char bytes[4] = {char(value >> 24), char(value >> 16), char(value >> 8), char(value)};
+        return std::string(bytes, 4);
+    };
+    const std::string typed = std::string(type, 4) + data;
+    const uLong crc = crc32(0, reinterpret_cast<const Bytef*>(typed.data()), static_cast<uInt>(typed.size()));
+    return bigEndian(data.size()) + typed + bigEndian(crc);
+}
+
+std::string pngHeader(unsigned width, unsigned height, int bits, int colourType, int interlace = 0)
+{
+    const char ihdr[13] = {char(width >> 24), char(width >> 16), char(width >> 8), char(width),
+                           char(height >> 24), char(height >> 16), char(height >> 8), char(height),
+                           char(bits), char(colourType), 0, 0, char(interlace)};
+    return std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("IHDR", std::string(ihdr, 13));
+}
+
+// A complete zlib stream of `raw`.
+std::string deflated(const std::string& raw)
+{
+    uLongf size = compressBound(raw.size());
+    std::string out(size, '\0');
+    compress(reinterpret_cast<Bytef*>(&out[0]), &size, reinterpret_cast<const Bytef*>(raw.data()), raw.size());
+    out.resize(size);
+    return out;
+}
+
+// `count` filtered rows (filter byte 0) of `rowBytes` changing bytes.
+std::string rawRows(size_t rowBytes, int count)
+{
+    std::string rows;
+    for (int y = 0; y < count; ++y) {
+        rows += '\0';
+        for (size_t i = 0; i < rowBytes; ++i)
+            rows += char(i * 7 + y * 3);
+    }
+    return rows;
+}
+
+void writeBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+std::string fileBytes(const std::string& path)
+{
+    std::ifstream file(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(file), {});
+}
+
+bool samePixels(const World& a, const World& b)
+{
+    if (a.width() != b.width() || a.height() != b.height())
+        return false;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x)
+            if (std::memcmp(a.pixel8(x, y), b.pixel8(x, y), sizeof(PF_Pixel8)) != 0)
+                return false;
+    return true;
 }
 
 } // namespace
@@ -342,4 +409,160 @@ TEST(PngIO, FailuresLeaveNothingBehind)
     std::ofstream(dir.file("bad.png")) << "not a png";
     EXPECT_THROW(readPng(dir.file("bad.png"), Depth::Eight), HostError);
     EXPECT_THROW(readPng(dir.file("none.png"), Depth::Eight), HostError);
+}
+
+// Image data that stops short, is wrong or runs over is refused, however
+// the file goes on: a complete zlib stream of too few rows followed by the
+// end chunk is as short as a file cut off.
+TEST(PngIO, IncompleteOrWrongImageDataIsRefused)
+{
+    HostTest::TempDir dir;
+    const std::string end = pngChunk("IEND", "");
+    const std::string rgba = pngHeader(64, 64, 8, PNG_COLOR_TYPE_RGB_ALPHA);
+    std::string badChecksum = deflated(rawRows(256, 64));
+    badChecksum.back() ^= 0x55;
+    std::string noise;
+    for (unsigned i = 0, state = 7; i < 4000; ++i)
+        noise += char((state = state * 1103515245u + 12345u) >> 16);
+    struct Case { const char* name; std::string bytes; const char* error; };
+    const Case cases[] = {
+        {"two rows", rgba + pngChunk("IDAT", deflated(rawRows(256, 2))) + end,
+         "the file ends early, after \\d+ bytes, with 2 of its 64 rows read"},
+        {"no rows", rgba + pngChunk("IDAT", deflated("")) + end, "the file ends early, after \\d+ bytes, with 0 of its 64 rows read"},
+        {"empty data", rgba + pngChunk("IDAT", "") + end, ".*compressed data.*"},
+        {"part of the first pass", pngHeader(64, 64, 8, PNG_COLOR_TYPE_RGB_ALPHA, 1)
+                                       + pngChunk("IDAT", deflated(rawRows(32, 3))) + end,
+         "the file ends early, after \\d+ bytes, in interlace pass 1 of 7, with 3 of that pass's 8 rows read"},
+        {"16 bits, half the rows", pngHeader(64, 64, 16, PNG_COLOR_TYPE_RGB_ALPHA)
+                                       + pngChunk("IDAT", deflated(rawRows(512, 32))) + end,
+         "the file ends early, after \\d+ bytes, with 32 of its 64 rows read"},
+        {"grey, one row", pngHeader(64, 64, 8, PNG_COLOR_TYPE_GRAY) + pngChunk("IDAT", deflated(rawRows(64, 1))) + end,
+         "the file ends early, after \\d+ bytes, with 1 of its 64 rows read"},
+        {"tall, two rows", pngHeader(64, 16000, 8, PNG_COLOR_TYPE_RGB_ALPHA)
+                               + pngChunk("IDAT", deflated(rawRows(256, 2))) + end,
+         "the file ends early, after \\d+ bytes, with 2 of its 16000 rows read"},
+        {"wrong zlib checksum", rgba + pngChunk("IDAT", badChecksum) + end,
+         "(IDAT: ADLER32 checksum mismatch|Truncated compressed data in IDAT).*"},
+        {"noise", rgba + pngChunk("IDAT", noise) + end,
+         "(IDAT: ADLER32 checksum mismatch|Decompression error in IDAT|.*invalid.*|.*incorrect.*).*"},
+        {"a row too many", rgba + pngChunk("IDAT", deflated(rawRows(256, 65))) + end,
+         "(Extra compressed data|Too much image data).*"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(dir.file("bad.png"), c.bytes);
+        for (Depth depth : {Depth::Eight, Depth::Sixteen, Depth::Float}) {
+            std::string error;
+            try {
+                readPng(dir.file("bad.png"), depth);
+            } catch (const HostError& e) {
+                error = e.what();
+            }
+            const std::string expected = "cannot read " + dir.file("bad.png") + ": " + c.error;
+            EXPECT_TRUE(std::regex_match(error, std::regex(expected))) << error;
+        }
+    }
+    // The same bytes with every row are read whole.
+    writeBytes(dir.file("good.png"), rgba + pngChunk("IDAT", deflated(rawRows(256, 64))) + end);
+    const World good = readPng(dir.file("good.png"), Depth::Eight);
+    EXPECT_EQ(good.pixel8(63, 63)->alpha, A_u_char(255 * 7 + 63 * 3));   // byte 255 of row 63
+}
+
+// Chunks the host does not draw are read past, whatever they hold; those it
+// hands to libpng are bounded, and the image data stays one run.
+TEST(PngIO, ChunksAreReadPastOrRefusedByWhatTheyHold)
+{
+    HostTest::TempDir dir;
+    const std::string header = pngHeader(8, 8, 8, PNG_COLOR_TYPE_RGB_ALPHA);
+    const std::string rows = deflated(rawRows(32, 8));
+    const std::string idat = pngChunk("IDAT", rows), end = pngChunk("IEND", "");
+    writeBytes(dir.file("plain.png"), header + idat + end);
+    const World plain = readPng(dir.file("plain.png"), Depth::Eight);
+
+    std::string wrongChecksum = pngChunk("tEXt", std::string("Comment\0x", 9));
+    wrongChecksum.back() ^= 1;
+    const std::string bigText = pngChunk("zTXt", "Comment" + std::string(3 << 20, 'x'));
+    struct Case { const char* name; std::string bytes; const char* error; };
+    const Case cases[] = {
+        {"large and private chunks", header + bigText + pngChunk("prVt", std::string(100000, 'p')) + idat
+                                         + pngChunk("tIME", "garbage") + end, nullptr},
+        {"a chunk with a wrong checksum", header + wrongChecksum + pngChunk("iCCP", "not a profile") + idat + end,
+         nullptr},
+        {"image data split by a chunk", header + pngChunk("IDAT", rows.substr(0, 20)) + pngChunk("tEXt", std::string("a\0b", 3))
+                                            + pngChunk("IDAT", rows.substr(20)) + end,
+         "Too many IDATs found"},
+        {"a long transparency chunk", header + pngChunk("tRNS", std::string(70000, 'x')) + idat + end,
+         "its tRNS chunk holds 70000 bytes, over the 65536 bytes read for such a chunk"},
+        {"an unknown critical chunk", header + pngChunk("ABCD", "x") + idat + end, ".*critical chunk"},
+        // Nothing is read past before the header, whose size was checked.
+        {"a chunk before the header", std::string("\x89PNG\r\n\x1a\n", 8) + pngChunk("tEXt", "x") + header.substr(8)
+                                          + idat + end,
+         "its first chunk is tEXt, not the header \\(IHDR\\)"},
+        {"a type that is not letters", header + pngChunk("te#t", "x") + idat + end, "invalid chunk type"},
+        {"a length over 2^31", header + "\xff\xff\xff\xfftEXt" + idat + end, ".*out of range"},
+        {"a chunk longer than the file", header + pngChunk("tEXt", std::string(1000, 'x')).substr(0, 500),
+         "the file ends early, after 533 bytes, before its pixels"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        writeBytes(dir.file("chunks.png"), c.bytes);
+        if (!c.error) {
+            EXPECT_TRUE(samePixels(readPng(dir.file("chunks.png"), Depth::Eight), plain));
+            continue;
+        }
+        const std::string error = readError(dir.file("chunks.png"));
+        const std::string expected = "cannot read " + dir.file("chunks.png") + ": " + c.error;
+        EXPECT_TRUE(std::regex_match(error, std::regex(expected))) << error;
+    }
+}
+
+// Wider or taller than a frame is read for a preview, but never more pixels
+// than the largest frame holds, whatever side limit the caller allows.
+TEST(PngIO, PicturesOverTheLargestFramesAreaAreRefusedFromTheHeader)
+{
+    HostTest::TempDir dir;
+    const long long side = largestFrameSide();
+    ASSERT_TRUE(HostTest::writeHeaderOnly(dir.file("wide.png"), 1000000, 1000));
+    EXPECT_EQ(readError(dir.file("wide.png"), 1 << 30),
+              dir.file("wide.png") + " (1000000x1000) holds more than the " + std::to_string(side * side)
+                  + " pixels of the largest frame (" + std::to_string(side) + "x" + std::to_string(side) + ")");
+    // At the area, the header passes and the missing rows are what fails.
+    ASSERT_TRUE(HostTest::writeHeaderOnly(dir.file("long.png"), unsigned(side * 4), unsigned(side / 4)));
+    const std::string error = readError(dir.file("long.png"), 1 << 30);
+    EXPECT_NE(error.find("the file ends early"), std::string::npos) << error;
+}
+
+// The reader takes its bytes once, in order: a pipe, which cannot rewind,
+// reads as the file does; a folder says it is one.
+TEST(PngIO, PicturesAreReadFromPipesAndFoldersNamed)
+{
+    HostTest::TempDir dir;
+    ASSERT_TRUE(writeRawPng(dir.file("in.png"), 13, 7, 8, PNG_COLOR_TYPE_RGB_ALPHA, patternSamples(13, 7, 4, 8)));
+    const World file = readPng(dir.file("in.png"), Depth::Eight);
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0600), 0);
+    const std::string bytes = fileBytes(dir.file("in.png"));
+    // A reader that stops early must fail the test, not kill it.
+    void (*const previous)(int) = std::signal(SIGPIPE, SIG_IGN);
+    std::thread writer([&] {
+        // Small pieces, so that the reader meets short reads.
+        std::ofstream pipe(dir.file("pipe"), std::ios::binary);
+        for (size_t at = 0; at < bytes.size(); at += 5)
+            pipe.write(bytes.data() + at, std::min<size_t>(5, bytes.size() - at)).flush();
+    });
+    World piped;
+    std::string error;
+    try {
+        piped = readPng(dir.file("pipe"), Depth::Eight);
+    } catch (const HostError& e) {
+        error = e.what();
+    }
+    writer.join();
+    std::signal(SIGPIPE, previous);
+    EXPECT_EQ(error, "");
+    EXPECT_TRUE(samePixels(piped, file));
+
+    ASSERT_EQ(mkdir(dir.file("folder.png").c_str(), 0755), 0);
+    EXPECT_EQ(readError(dir.file("folder.png")), "cannot read " + dir.file("folder.png") + ": it is a folder");
+    EXPECT_EQ(readError(dir.file("folder.png") + "/"), "cannot read " + dir.file("folder.png") + "/: it is a folder");
+    rmdir(dir.file("folder.png").c_str());
 }
