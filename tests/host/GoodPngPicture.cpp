@@ -88,8 +88,8 @@ Bytes encode(const Recipe& recipe, std::vector<Bytes>& rows)
     png_infop info = png_create_info_struct(png);
     png_infop endInfo = png_create_info_struct(png);
     if (setjmp(png_jmpbuf(png))) {
-        png_destroy_write_struct(&png, &info);
         png_destroy_info_struct(png, &endInfo);
+        png_destroy_write_struct(&png, &info);
         throw std::runtime_error(std::string("libpng could not write ") + recipe.name);
     }
     png_set_write_fn(png, &file, appendTo, flushNothing);
@@ -130,8 +130,8 @@ Bytes encode(const Recipe& recipe, std::vector<Bytes>& rows)
         rowPointers.push_back(row.data());
     png_write_image(png, rowPointers.data());
     png_write_end(png, endInfo);
-    png_destroy_write_struct(&png, &info);
     png_destroy_info_struct(png, &endInfo);
+    png_destroy_write_struct(&png, &info);
     return file;
 }
 
