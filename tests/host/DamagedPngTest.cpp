@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <set>
 
 #include <gtest/gtest.h>
 
@@ -34,10 +35,14 @@ struct DamageGroup {
 
 std::vector<DamageGroup> allGroups()
 {
+    // Chunks of megabytes for a few pictures only, to keep the time down:
+    // one with its image data in many chunks, an interlaced palette, 16 bits.
+    const std::set<std::string> withBigChunks = {"Rgba8", "Palette8Adam7", "Grey16"};
     std::vector<DamageGroup> groups;
     for (size_t p = 0; p < goodPngPictures().size(); ++p)
         for (Damage damage : allDamages())
-            groups.push_back({p, damage});
+            if (damage != Damage::OversizedChunks || withBigChunks.count(goodPngPictures()[p].name))
+                groups.push_back({p, damage});
     return groups;
 }
 
