@@ -4,6 +4,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <set>
 #include <stdexcept>
 
@@ -73,13 +74,13 @@ Bytes withImageData(const PngChunks& good, const Bytes& stream, size_t piece = 0
     file.chunks.erase(std::remove_if(file.chunks.begin(), file.chunks.end(), isImageData), file.chunks.end());
     std::vector<PngChunk> pieces;
     const size_t step = piece ? piece : std::max<size_t>(stream.size(), 1);
-    for (size_t from = 0; from < stream.size() || (from == 0 && stream.empty()); from += step) {
+    size_t from = 0;
+    do {
         const size_t to = std::min(stream.size(), from + step);
         pieces.push_back(PngChunk::make("IDAT", Bytes(stream.begin() + static_cast<long>(from),
                                                       stream.begin() + static_cast<long>(to))));
-        if (stream.empty())
-            break;
-    }
+        from = to;
+    } while (from < stream.size());
     file.chunks.insert(file.chunks.begin() + at, pieces.begin(), pieces.end());
     return file.bytes();
 }
@@ -181,8 +182,11 @@ public:
                 // and an image data chunk renamed to look ancillary is
                 // dropped too, which the rest of the data may outlive.
                 const long chunk = chunkAt(good, at);
-                const size_t inChunk = chunk < 0 ? 0 : at - good.offsetOf(static_cast<size_t>(chunk));
-                if (chunk >= 0 && (good.chunks[chunk].type == "tRNS" || (isImageData(good.chunks[chunk]) && inChunk >= 4 && inChunk < 8)))
+                if (chunk < 0)
+                    continue;
+                const PngChunk& hit = good.chunks[static_cast<size_t>(chunk)];
+                const size_t inChunk = at - good.offsetOf(static_cast<size_t>(chunk));
+                if (hit.type == "tRNS" || (isImageData(hit) && inChunk >= 4 && inChunk < 8))
                     verdict = Verdict::SizeIfRead;
             }
             add(name, file, verdict);
