@@ -6,7 +6,8 @@ packages=(
   build-essential cmake pkg-config
   libglbinding-dev
   libegl-dev libegl-mesa0 libgl1-mesa-dri libgl-dev
-  libpng-dev zlib1g-dev   # zlib: the damaged-PNG test recompresses image data
+  libpng-dev
+  zlib1g-dev   # the reader tests build image data of their own
   libgtest-dev googletest
   libcairo2-dev
   binutils xdg-utils
