@@ -1,5 +1,10 @@
 // PNG reading and writing at 8 and 16 bits, and the host's 16-bit range.
+#include <fcntl.h>
 #include <png.h>
+#include <poll.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -12,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FifoReader.h"
 #include "HostTestSupport.h"
 #include "TamrelHost/FrameLimit.h"
 #include "TamrelHost/HostError.h"
@@ -212,14 +218,30 @@ TEST(PngIO, UnwritableOutputsAreFoundBeforeWriting)
     ASSERT_EQ(mkdir(dir.file("folder.png").c_str(), 0755), 0);
     std::ofstream(dir.file("file")) << "a file, not a folder";
     writePng(dir.file("old.png"), World(2, 2, Depth::Eight));
+    ASSERT_EQ(symlink("folder.png", dir.file("to-folder.png").c_str()), 0);
+    ASSERT_EQ(symlink("loop-b.png", dir.file("loop-a.png").c_str()), 0);
+    ASSERT_EQ(symlink("loop-a.png", dir.file("loop-b.png").c_str()), 0);
+    ASSERT_EQ(symlink("missing/out.png", dir.file("to-missing.png").c_str()), 0);
+    ASSERT_EQ(symlink("old.png", dir.file("to-old.png").c_str()), 0);
+    ASSERT_EQ(symlink("not-yet.png", dir.file("to-new.png").c_str()), 0);
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0644), 0);
+    // A reader on the pipe: a writer that came and went would show.
+    const int reader = open(dir.file("pipe").c_str(), O_RDONLY | O_NONBLOCK);
+    ASSERT_GE(reader, 0);
     struct Case { std::string path; const char* mentions; };
     const Case cases[] = {
         {dir.file("missing/out.png"), "No such file"},
         {dir.file("folder.png"), "it is a folder"},
         {dir.file("folder.png") + "/", "it is a folder"},
         {dir.file("file/out.png"), "Not a directory"},
+        {dir.file("to-folder.png"), "it is a folder"},
+        {dir.file("loop-a.png"), "Too many levels of symbolic links"},
+        {dir.file("to-missing.png"), "No such file"},
         {dir.file("new.png"), nullptr},
         {dir.file("old.png"), nullptr},
+        {dir.file("to-old.png"), nullptr},
+        {dir.file("to-new.png"), nullptr},
+        {dir.file("pipe"), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -232,14 +254,166 @@ TEST(PngIO, UnwritableOutputsAreFoundBeforeWriting)
         if (c.mentions) {
             EXPECT_EQ(error.rfind("cannot write " + c.path + ": ", 0), 0u) << error;
             EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+            // Writing fails the same way.
+            std::string writeError;
+            try {
+                writePng(c.path, World(1, 1, Depth::Eight));
+            } catch (const HostError& e) {
+                writeError = e.what();
+            }
+            EXPECT_EQ(writeError, error);
         } else
             EXPECT_EQ(error, "");
     }
+    // The pipe was not opened.
+    pollfd wait = {reader, POLLIN, 0};
+    EXPECT_EQ(poll(&wait, 1, 0), 0) << "events " << wait.revents;
+    close(reader);
     // Checking leaves nothing behind.
     rmdir(dir.file("folder.png").c_str());
     std::vector<std::string> files = dir.files();
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"file", "old.png"}));
+    EXPECT_EQ(files, (std::vector<std::string>{"file", "loop-a.png", "loop-b.png", "old.png", "pipe", "to-folder.png",
+                                               "to-missing.png", "to-new.png", "to-old.png"}));
+}
+
+TEST(PngIO, LinksAreFollowedToTheFileTheyName)
+{
+    struct Link { const char* path; const char* text; bool absolute; };
+    struct Case { const char* what; std::vector<Link> links; const char* target; bool targetExists; };
+    const Case cases[] = {
+        {"relative", {{"rel.png", "rel-target.png", false}}, "rel-target.png", true},
+        {"absolute", {{"abs.png", "sub/abs-target.png", true}}, "sub/abs-target.png", true},
+        {"relative to the link's folder", {{"sub/up.png", "../up-target.png", false}}, "up-target.png", true},
+        {"chain", {{"chain.png", "sub/chain-2.png", false}, {"sub/chain-2.png", "chain-3.png", false}},
+         "sub/chain-3.png", true},
+        {"dangling", {{"dangling.png", "sub/made.png", false}}, "sub/made.png", false},
+    };
+    unsigned seed = 1;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HostTest::TempDir dir;
+        ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+        if (c.targetExists)
+            std::ofstream(dir.file(c.target)) << "the old picture";
+        std::vector<std::string> expected = {"sub", c.target};
+        for (const Link& link : c.links) {
+            const std::string text = link.absolute ? dir.file(link.text) : link.text;
+            ASSERT_EQ(symlink(text.c_str(), dir.file(link.path).c_str()), 0);
+            expected.push_back(link.path);
+        }
+        std::sort(expected.begin(), expected.end());
+        const World picture = HostTest::noiseWorld(5, 3, seed++);
+        writePng(dir.file(c.links[0].path), picture);
+
+        EXPECT_EQ(HostTest::differingPixels(readPng(dir.file(c.target), Depth::Eight), picture), 0);
+        for (const Link& link : c.links) {
+            char text[4096] = {0};
+            EXPECT_GT(readlink(dir.file(link.path).c_str(), text, sizeof(text) - 1), 0) << link.path;
+            EXPECT_EQ(std::string(text), link.absolute ? dir.file(link.text) : link.text);
+        }
+        // No temporary left beside the link or the target.
+        EXPECT_EQ(dir.tree(), expected);
+    }
+}
+
+TEST(PngIO, AFileReplacedThroughALinkKeepsItsPermissions)
+{
+    HostTest::TempDir dir;
+    std::ofstream(dir.file("shared.png")) << "old";
+    ASSERT_EQ(chmod(dir.file("shared.png").c_str(), 0640), 0);
+    std::ofstream(dir.file("plain.png")) << "old";
+    ASSERT_EQ(chmod(dir.file("plain.png").c_str(), 0600), 0);
+    ASSERT_EQ(symlink("shared.png", dir.file("to-shared.png").c_str()), 0);
+    ASSERT_EQ(symlink("fresh.png", dir.file("to-fresh.png").c_str()), 0);
+    struct Case { const char* output; const char* written; mode_t mode; };
+    const Case cases[] = {
+        {"to-shared.png", "shared.png", 0640},
+        {"to-fresh.png", "fresh.png", 0644},
+        // Replaced at its own name, a file gets 0644 as it always has.
+        {"plain.png", "plain.png", 0644},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.output);
+        writePng(dir.file(c.output), World(1, 1, Depth::Eight));
+        struct stat info {};
+        ASSERT_EQ(lstat(dir.file(c.written).c_str(), &info), 0);
+        EXPECT_TRUE(S_ISREG(info.st_mode));
+        EXPECT_EQ(info.st_mode & 07777, c.mode);
+    }
+}
+
+TEST(PngIO, PipesReceiveTheWholePicture)
+{
+    HostTest::TempDir dir;
+    const std::string pipe = dir.file("out.fifo");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    // Larger than a pipe holds, so the writer waits for the reader.
+    const World picture = HostTest::noiseWorld(200, 150);
+    std::string received;
+    {
+        HostTest::FifoReader reader(pipe);
+        ASSERT_TRUE(reader.opened());
+        writePng(pipe, picture);
+        received = reader.finish();
+    }
+    EXPECT_GT(received.size(), 65536u);
+    std::ofstream(dir.file("received.png"), std::ios::binary) << received;
+    EXPECT_EQ(HostTest::differingPixels(readPng(dir.file("received.png"), Depth::Eight), picture), 0);
+    struct stat info {};
+    ASSERT_EQ(lstat(pipe.c_str(), &info), 0);
+    EXPECT_TRUE(S_ISFIFO(info.st_mode));
+    EXPECT_EQ(dir.tree(), (std::vector<std::string>{"out.fifo", "received.png"}));
+}
+
+// A reader that goes away early is a failure with a message, not a SIGPIPE
+// that ends the program.
+TEST(PngIO, AReaderThatLeavesEarlyIsAWriteFailure)
+{
+    HostTest::TempDir dir;
+    const std::string pipe = dir.file("out.fifo");
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
+    HostTest::FifoReader reader(pipe, 1);
+    ASSERT_TRUE(reader.opened());
+    std::string error;
+    try {
+        writePng(pipe, HostTest::noiseWorld(200, 150));
+    } catch (const HostError& e) {
+        error = e.what();
+    }
+    EXPECT_EQ(reader.finish().size(), 1u);
+    EXPECT_EQ(error, "cannot write " + pipe + ": " + std::strerror(EPIPE));
+    EXPECT_EQ(dir.tree(), std::vector<std::string>{"out.fifo"});
+}
+
+TEST(PngIO, DevicesAreWrittenIntoAndStayDevices)
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "making device nodes takes root";
+    HostTest::TempDir dir;
+    // The kernel's null and full devices: one takes everything, the other
+    // refuses every byte.
+    struct Case { const char* name; unsigned major, minor; int error; };
+    const Case cases[] = {{"null", 1, 3, 0}, {"full", 1, 7, ENOSPC}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = dir.file(c.name);
+        if (mknod(path.c_str(), S_IFCHR | 0666, makedev(c.major, c.minor)) != 0)
+            GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
+        EXPECT_NO_THROW(checkPngWritable(path));
+        std::string error;
+        try {
+            writePng(path, HostTest::noiseWorld(8, 8));
+        } catch (const HostError& e) {
+            error = e.what();
+        }
+        EXPECT_EQ(error, c.error ? "cannot write " + path + ": " + std::strerror(c.error) : "");
+        struct stat info {};
+        ASSERT_EQ(lstat(path.c_str(), &info), 0);
+        EXPECT_TRUE(S_ISCHR(info.st_mode));
+        EXPECT_EQ(info.st_rdev, makedev(c.major, c.minor));
+    }
+    EXPECT_EQ(dir.tree(), (std::vector<std::string>{"full", "null"}));
 }
 
 TEST(PngIO, EightBitRoundTripIsExactWithPaddedRows)
