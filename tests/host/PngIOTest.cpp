@@ -2,11 +2,13 @@
 #include <fcntl.h>
 #include <png.h>
 #include <poll.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <csignal>
 #include <cstdio>
 #include <cstring>
 #include <sys/stat.h>
@@ -414,6 +416,49 @@ TEST(PngIO, DevicesAreWrittenIntoAndStayDevices)
         EXPECT_EQ(info.st_rdev, makedev(c.major, c.minor));
     }
     EXPECT_EQ(dir.tree(), (std::vector<std::string>{"full", "null"}));
+}
+
+// A write that fails part-way (here at a file-size limit) leaves what was
+// at the path as it was, through a link too, and no temporary anywhere.
+TEST(PngIO, AFailedWriteLeavesNeitherAPartNorATemporary)
+{
+    HostTest::TempDir dir;
+    ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
+    std::ofstream(dir.file("old.png")) << "old";
+    std::ofstream(dir.file("sub/target.png")) << "old";
+    ASSERT_EQ(symlink("sub/target.png", dir.file("link.png").c_str()), 0);
+    const World picture = HostTest::noiseWorld(64, 64);
+    struct Case { const char* output; const char* keeps; };
+    const Case cases[] = {{"new.png", nullptr}, {"old.png", "old.png"}, {"link.png", "sub/target.png"}};
+    // Past the limit a write fails with EFBIG rather than the process
+    // getting SIGXFSZ.
+    rlimit before {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    void (*signalBefore)(int) = signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 4096;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    std::vector<std::string> errors;
+    for (const Case& c : cases) {
+        try {
+            writePng(dir.file(c.output), picture);
+            errors.push_back("");
+        } catch (const HostError& e) {
+            errors.push_back(e.what());
+        }
+    }
+    setrlimit(RLIMIT_FSIZE, &before);
+    signal(SIGXFSZ, signalBefore);
+    for (size_t i = 0; i < errors.size(); ++i) {
+        const Case& c = cases[i];
+        SCOPED_TRACE(c.output);
+        EXPECT_EQ(errors[i], "cannot write " + dir.file(c.output) + ": " + std::strerror(EFBIG));
+        if (c.keeps) {
+            std::ifstream file(dir.file(c.keeps));
+            EXPECT_EQ(std::string(std::istreambuf_iterator<char>(file), {}), "old");
+        }
+    }
+    EXPECT_EQ(dir.tree(), (std::vector<std::string>{"link.png", "old.png", "sub", "sub/target.png"}));
 }
 
 TEST(PngIO, EightBitRoundTripIsExactWithPaddedRows)
