@@ -52,6 +52,13 @@ Destination locate(const std::string& path)
 {
     Destination where;
     where.path = path;
+    // A folder, pipe or device as the kernel finds it, for links whose text
+    // is not a path (/proc/self/fd/N of a pipe reads "pipe:[N]").
+    struct stat followed {};
+    if (::stat(path.c_str(), &followed) == 0 && !S_ISREG(followed.st_mode)) {
+        where.kind = S_ISDIR(followed.st_mode) ? Destination::Folder : Destination::Other;
+        return where;
+    }
     for (int links = 0;; ++links) {
         struct stat info {};
         if (::lstat(where.path.c_str(), &info) != 0)

@@ -3,7 +3,6 @@
 #include <png.h>
 #include <poll.h>
 #include <sys/resource.h>
-#include <sys/stat.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <regex>
+#include <thread>
 
 #include <gtest/gtest.h>
 
@@ -366,6 +366,34 @@ TEST(PngIO, PipesReceiveTheWholePicture)
     ASSERT_EQ(lstat(pipe.c_str(), &info), 0);
     EXPECT_TRUE(S_ISFIFO(info.st_mode));
     EXPECT_EQ(dir.tree(), (std::vector<std::string>{"out.fifo", "received.png"}));
+}
+
+// A pipe without a name, reached through its descriptor's link (as
+// /dev/stdout leads to one), is written into.
+TEST(PngIO, APipeReachedThroughADescriptorLinkIsWrittenInto)
+{
+    int ends[2];
+    ASSERT_EQ(pipe2(ends, O_CLOEXEC), 0);
+    std::string received;
+    std::thread reader([&] {
+        char block[4096];
+        for (ssize_t got; (got = read(ends[0], block, sizeof(block))) > 0;)
+            received.append(block, static_cast<size_t>(got));
+    });
+    const World picture = HostTest::noiseWorld(200, 150);
+    std::string error;
+    try {
+        writePng("/proc/self/fd/" + std::to_string(ends[1]), picture);
+    } catch (const HostError& e) {
+        error = e.what();
+    }
+    close(ends[1]);
+    reader.join();
+    close(ends[0]);
+    EXPECT_EQ(error, "");
+    HostTest::TempDir dir;
+    std::ofstream(dir.file("received.png"), std::ios::binary) << received;
+    EXPECT_EQ(HostTest::differingPixels(readPng(dir.file("received.png"), Depth::Eight), picture), 0);
 }
 
 // A reader that goes away early is a failure with a message, not a SIGPIPE
