@@ -46,6 +46,11 @@ void flushNothing(png_structp) {}
 
 bool encodePng(OutputFile* output, RawImage* image, PngErrorText* error)
 {
+    // Made before the jump point: a failed write jumps back past
+    // png_write_image, which must not skip a destructor.
+    std::vector<png_bytep> rows;
+    for (std::vector<png_byte>& row : image->rows)
+        rows.push_back(row.data());
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, onPngError, onPngWarning);
     if (!png)
         return false;
@@ -65,9 +70,6 @@ bool encodePng(OutputFile* output, RawImage* image, PngErrorText* error)
     png_write_info(png, info);
     if (image->bits == 16)
         png_set_swap(png);
-    std::vector<png_bytep> rows;
-    for (std::vector<png_byte>& row : image->rows)
-        rows.push_back(row.data());
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
