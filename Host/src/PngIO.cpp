@@ -11,11 +11,12 @@
 #include <cstring>
 #include <vector>
 
-#include "OutputFile.h"
 #include "PngDecoding.h"
 #include "PngRawImage.h"
 #include "TamrelHost/FrameLimit.h"
 #include "TamrelHost/HostError.h"
+// The writing side's destination.
+#include "OutputFile.h"
 
 namespace TamrelHost {
 
