@@ -1,11 +1,5 @@
 // panel: the plug-in's custom effect-controls panel drawn as the user sees
 // it, into a PNG.
-#include <sys/stat.h>
-#include <unistd.h>
-
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <iostream>
 #include <vector>
 
@@ -15,6 +9,7 @@
 #include "TamrelHost/DrawbotHost.h"
 #include "TamrelHost/PanelCanvas.h"
 #include "TamrelHost/PanelEvent.h"
+#include "TamrelHost/PngIO.h"
 
 namespace TamrelCli {
 
@@ -29,31 +24,14 @@ int findPanelParam(const TamrelHost::EffectInstance& instance)
     return -1;
 }
 
-// Writes the canvas beside `path` and renames it into place, so a failed
-// write leaves no half-written file.
+// The canvas through the host's PNG writer, so the panel goes where its
+// path leads (links, pipes, devices) as a render does, and a failed write
+// leaves no half-written file.
 void writeCanvas(const TamrelHost::PanelCanvas& canvas, const std::string& path)
 {
-    const size_t slash = path.find_last_of('/');
-    const std::string folder = slash == std::string::npos ? "." : (slash == 0 ? "/" : path.substr(0, slash));
-    std::string temporary = folder + "/.tamrel-panel-XXXXXX";
-    std::vector<char> name(temporary.begin(), temporary.end());
-    name.push_back('\0');
-    const int descriptor = ::mkstemp(name.data());
-    if (descriptor < 0)
-        throw TamrelHost::HostError("cannot write " + path + ": " + std::strerror(errno));
-    ::close(descriptor);
-    temporary = name.data();
-    errno = 0;
-    bool ok = canvas.writePng(temporary);
-    if (ok) {
-        ::chmod(temporary.c_str(), 0644);
-        ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-    }
-    if (!ok) {
-        const std::string reason = errno ? std::strerror(errno) : "write failed";
-        ::unlink(temporary.c_str());
-        throw TamrelHost::HostError("cannot write " + path + ": " + reason);
-    }
+    TamrelHost::World picture(canvas.width(), canvas.height(), TamrelHost::Depth::Eight);
+    canvas.copyToArgb8(picture.row(0), picture.rowbytes());
+    TamrelHost::writePng(path, picture);
 }
 
 } // namespace

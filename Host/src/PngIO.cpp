@@ -18,6 +18,8 @@
 #include "TamrelHost/AllocationFailure.h"
 #include "TamrelHost/FrameLimit.h"
 #include "TamrelHost/HostError.h"
+// The writing side's destination.
+#include "OutputFile.h"
 
 namespace TamrelHost {
 
@@ -37,8 +39,22 @@ void onPngError(png_structp png, png_const_charp message)
 
 void onPngWarning(png_structp, png_const_charp) {}
 
-bool encodePng(FILE* file, RawImage* image, PngErrorText* error)
+// libpng's bytes into the output; a failed write ends the encoding.
+void writeToOutput(png_structp png, png_bytep data, png_size_t length)
 {
+    if (!static_cast<OutputFile*>(png_get_io_ptr(png))->write(data, length))
+        png_error(png, "write failed");
+}
+
+void flushNothing(png_structp) {}
+
+bool encodePng(OutputFile* output, RawImage* image, PngErrorText* error)
+{
+    // Made before the jump point: a failed write jumps back past
+    // png_write_image, which must not skip a destructor.
+    std::vector<png_bytep> rows;
+    for (std::vector<png_byte>& row : image->rows)
+        rows.push_back(row.data());
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, error, onPngError, onPngWarning);
     if (!png)
         return false;
@@ -51,16 +67,13 @@ bool encodePng(FILE* file, RawImage* image, PngErrorText* error)
         png_destroy_write_struct(&png, &info);
         return false;
     }
-    png_init_io(png, file);
+    png_set_write_fn(png, output, writeToOutput, flushNothing);
     png_set_IHDR(png, info, static_cast<png_uint_32>(image->width), static_cast<png_uint_32>(image->height),
                  image->bits, PNG_COLOR_TYPE_RGB_ALPHA, PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
                  PNG_FILTER_TYPE_DEFAULT);
     png_write_info(png, info);
     if (image->bits == 16)
         png_set_swap(png);
-    std::vector<png_bytep> rows;
-    for (std::vector<png_byte>& row : image->rows)
-        rows.push_back(row.data());
     png_write_image(png, rows.data());
     png_write_end(png, nullptr);
     png_destroy_write_struct(&png, &info);
@@ -150,27 +163,6 @@ uint16_t to16BitFile(double value01)
     return static_cast<uint16_t>(std::lround(value01 * 65535.0));
 }
 
-std::string folderOf(const std::string& path)
-{
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-// A new file beside `path`, in the same folder so that a rename puts it in
-// place at once; -1 with errno set when it cannot be made.
-int makeTemporaryBeside(const std::string& path, std::string& temporary)
-{
-    const std::string pattern = folderOf(path) + "/.tamrel-png-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int descriptor = ::mkstemp(name.data());
-    if (descriptor >= 0)
-        temporary = name.data();
-    return descriptor;
-}
-
 } // namespace
 
 World readPng(const std::string& path, Depth depth, int paddingBytes, int largestSide)
@@ -235,16 +227,7 @@ World readPng(const std::string& path, Depth depth, int paddingBytes, int larges
 
 void checkPngWritable(const std::string& path)
 {
-    struct stat info {};
-    if (::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode))
-        throw HostError("cannot write " + path + ": it is a folder");
-    // The temporary writePng would write, made and removed at once.
-    std::string temporary;
-    const int descriptor = makeTemporaryBeside(path, temporary);
-    if (descriptor < 0)
-        throw HostError("cannot write " + path + ": " + std::strerror(errno));
-    ::close(descriptor);
-    ::unlink(temporary.c_str());
+    OutputFile::check(path);
 }
 
 void writePng(const std::string& path, const World& world)
@@ -291,30 +274,11 @@ void writePng(const std::string& path, const World& world)
         }
     }
 
-    std::string temporary;
-    const int descriptor = makeTemporaryBeside(path, temporary);
-    if (descriptor < 0)
-        throw HostError("cannot write " + path + ": " + std::strerror(errno));
-    FILE* file = ::fdopen(descriptor, "wb");
-    if (!file) {
-        ::close(descriptor);
-        ::unlink(temporary.c_str());
-        throw HostError("cannot write " + path + ": " + std::strerror(errno));
-    }
+    OutputFile output(path);
     PngErrorText error;
-    bool ok = encodePng(file, &image, &error);
-    ok = (std::fflush(file) == 0) && ok;
-    ok = (std::fclose(file) == 0) && ok;
-    if (ok) {
-        ::chmod(temporary.c_str(), 0644);
-        ok = std::rename(temporary.c_str(), path.c_str()) == 0;
-        if (!ok)
-            std::snprintf(error.text, sizeof(error.text), "%s", std::strerror(errno));
-    }
-    if (!ok) {
-        ::unlink(temporary.c_str());
-        throw HostError("cannot write " + path + ": " + (error.text[0] ? error.text : "write failed"));
-    }
+    if (!encodePng(&output, &image, &error))
+        output.fail(error.text);
+    output.commit();
 }
 
 } // namespace TamrelHost

@@ -4,10 +4,12 @@
 #include <dirent.h>
 #include <dlfcn.h>
 #include <stdlib.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <png.h>
 
+#include <algorithm>
 #include <cstdio>
 
 #include <memory>
@@ -17,6 +19,7 @@
 #include "FakeEffectControl.h"
 #include "TamrelHost/EffectInstance.h"
 #include "TamrelHost/PluginLibrary.h"
+#include "TamrelHost/World.h"
 
 namespace HostTest {
 
@@ -29,14 +32,18 @@ public:
         name.push_back('\0');
         mPath = mkdtemp(name.data());
     }
-    ~TempDir()
-    {
-        for (const std::string& file : files())
-            unlink((mPath + "/" + file).c_str());
-        rmdir(mPath.c_str());
-    }
+    ~TempDir() { removeTree(mPath); }
     const std::string& path() const { return mPath; }
     std::string file(const std::string& name) const { return mPath + "/" + name; }
+    // Every name below the folder, sorted, sub-folders' as "sub/name"
+    // (links listed, not followed).
+    std::vector<std::string> tree() const
+    {
+        std::vector<std::string> names;
+        listTree(mPath, "", names);
+        std::sort(names.begin(), names.end());
+        return names;
+    }
     std::vector<std::string> files() const
     {
         std::vector<std::string> names;
@@ -52,6 +59,40 @@ public:
     }
 
 private:
+    static void listTree(const std::string& path, const std::string& prefix, std::vector<std::string>& names)
+    {
+        if (DIR* dir = opendir(path.c_str())) {
+            while (dirent* entry = readdir(dir)) {
+                const std::string name = entry->d_name;
+                if (name == "." || name == "..")
+                    continue;
+                names.push_back(prefix + name);
+                struct stat info {};
+                if (lstat((path + "/" + name).c_str(), &info) == 0 && S_ISDIR(info.st_mode))
+                    listTree(path + "/" + name, prefix + name + "/", names);
+            }
+            closedir(dir);
+        }
+    }
+
+    // A folder and what it holds, sub-folders included (links are removed,
+    // not followed).
+    static void removeTree(const std::string& path)
+    {
+        if (DIR* dir = opendir(path.c_str())) {
+            while (dirent* entry = readdir(dir)) {
+                const std::string name = entry->d_name;
+                if (name == "." || name == "..")
+                    continue;
+                const std::string inside = path + "/" + name;
+                if (unlink(inside.c_str()) != 0)
+                    removeTree(inside);
+            }
+            closedir(dir);
+        }
+        rmdir(path.c_str());
+    }
+
     std::string mPath;
 };
 
@@ -72,6 +113,41 @@ struct FakeEffect {
         *control = FakeEffectControl();
     }
 };
+
+// A picture of 8-bit samples that do not repeat or compress, so that its
+// PNG is about as large as its pixels.
+inline TamrelHost::World noiseWorld(int width, int height, unsigned seed = 1)
+{
+    TamrelHost::World world(width, height, TamrelHost::Depth::Eight);
+    unsigned state = seed;
+    auto next = [&state] {
+        state = state * 1103515245u + 12345u;
+        return static_cast<A_u_char>(state >> 16);
+    };
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            PF_Pixel8& p = *world.pixel8(x, y);
+            p.alpha = next();
+            p.red = next();
+            p.green = next();
+            p.blue = next();
+        }
+    return world;
+}
+
+// Pixels of two 8-bit pictures that differ (all of them when the sizes do).
+inline long differingPixels(const TamrelHost::World& a, const TamrelHost::World& b)
+{
+    if (a.width() != b.width() || a.height() != b.height())
+        return static_cast<long>(a.width()) * a.height() + 1;
+    long count = 0;
+    for (int y = 0; y < a.height(); ++y)
+        for (int x = 0; x < a.width(); ++x) {
+            const PF_Pixel8 p = *a.pixel8(x, y), q = *b.pixel8(x, y);
+            count += p.alpha != q.alpha || p.red != q.red || p.green != q.green || p.blue != q.blue;
+        }
+    return count;
+}
 
 // The signature and a header claiming width x height, then nothing: what a
 // file cut short after its header (or a hostile one) looks like.

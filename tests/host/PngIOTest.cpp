@@ -279,14 +279,27 @@ TEST(PngIO, UnwritableOutputsAreFoundBeforeWriting)
     ASSERT_EQ(mkdir(dir.file("folder.png").c_str(), 0755), 0);
     std::ofstream(dir.file("file")) << "a file, not a folder";
     writePng(dir.file("old.png"), World(2, 2, Depth::Eight));
+    ASSERT_EQ(symlink("folder.png", dir.file("to-folder.png").c_str()), 0);
+    ASSERT_EQ(symlink("loop-b.png", dir.file("loop-a.png").c_str()), 0);
+    ASSERT_EQ(symlink("loop-a.png", dir.file("loop-b.png").c_str()), 0);
+    ASSERT_EQ(symlink("missing/out.png", dir.file("to-missing.png").c_str()), 0);
+    ASSERT_EQ(symlink("old.png", dir.file("to-old.png").c_str()), 0);
+    ASSERT_EQ(symlink("not-yet.png", dir.file("to-new.png").c_str()), 0);
+    ASSERT_EQ(mkfifo(dir.file("pipe").c_str(), 0644), 0);
     struct Case { std::string path; const char* mentions; };
     const Case cases[] = {
         {dir.file("missing/out.png"), "No such file"},
         {dir.file("folder.png"), "it is a folder"},
         {dir.file("folder.png") + "/", "it is a folder"},
         {dir.file("file/out.png"), "Not a directory"},
+        {dir.file("to-folder.png"), "it is a folder"},
+        {dir.file("loop-a.png"), "Too many levels of symbolic links"},
+        {dir.file("to-missing.png"), "No such file"},
         {dir.file("new.png"), nullptr},
         {dir.file("old.png"), nullptr},
+        {dir.file("to-old.png"), nullptr},
+        {dir.file("to-new.png"), nullptr},
+        {dir.file("pipe"), nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -299,6 +312,14 @@ TEST(PngIO, UnwritableOutputsAreFoundBeforeWriting)
         if (c.mentions) {
             EXPECT_EQ(error.rfind("cannot write " + c.path + ": ", 0), 0u) << error;
             EXPECT_NE(error.find(c.mentions), std::string::npos) << error;
+            // Writing fails the same way.
+            std::string writeError;
+            try {
+                writePng(c.path, World(1, 1, Depth::Eight));
+            } catch (const HostError& e) {
+                writeError = e.what();
+            }
+            EXPECT_EQ(writeError, error);
         } else
             EXPECT_EQ(error, "");
     }
@@ -306,7 +327,8 @@ TEST(PngIO, UnwritableOutputsAreFoundBeforeWriting)
     rmdir(dir.file("folder.png").c_str());
     std::vector<std::string> files = dir.files();
     std::sort(files.begin(), files.end());
-    EXPECT_EQ(files, (std::vector<std::string>{"file", "old.png"}));
+    EXPECT_EQ(files, (std::vector<std::string>{"file", "loop-a.png", "loop-b.png", "old.png", "pipe", "to-folder.png",
+                                               "to-missing.png", "to-new.png", "to-old.png"}));
 }
 
 TEST(PngIO, EightBitRoundTripIsExactWithPaddedRows)
