@@ -12,40 +12,15 @@
 #include <gtest/gtest.h>
 
 #include "HostTestSupport.h"
+#include "ToolRun.h"
 #include "TamrelHost/FrameLimit.h"
 #include "TamrelHost/PngIO.h"
 
 namespace {
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string slurp(const std::string& path)
-{
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-// Runs the tool in `dir` with `args` (already quoted for the shell), its
-// standard input piped from `feed` when one is given.
-ToolRun runTool(const HostTest::TempDir& dir, const std::string& args, const std::string& feed = "")
-{
-    const std::string command = "cd '" + dir.path() + "' && " + feed + " '" + TAMREL_BINARY_DIR + "/tamrel-host' "
-                                + args + " > .out 2> .err";
-    const int status = std::system(command.c_str());
-    ToolRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = slurp(dir.file(".out"));
-    run.err = slurp(dir.file(".err"));
-    unlink(dir.file(".out").c_str());
-    unlink(dir.file(".err").c_str());
-    return run;
-}
+using HostTest::runTool;
+using HostTest::slurp;
+using HostTest::ToolRun;
 
 int lines(const std::string& text)
 {

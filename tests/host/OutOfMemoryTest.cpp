@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include "HostTestSupport.h"
+#include "ToolRun.h"
 #include "TamrelHost/HostError.h"
 #include "TamrelHost/PngIO.h"
 #include "TamrelHost/World.h"
@@ -44,13 +45,8 @@ namespace {
 constexpr unsigned long long kMiB = 1024ull * 1024ull;
 constexpr unsigned long long kGiB = 1024ull * kMiB;
 
-std::string slurp(const std::string& path)
-{
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
+using HostTest::slurp;
+using HostTest::ToolRun;
 
 // A flat grey 8-bit RGBA PNG, written a row at a time and compressed fast:
 // a picture large in pixels but small on disk.
@@ -126,25 +122,12 @@ std::string messageUnderLimit(unsigned long long headroom, const std::function<v
     return message;
 }
 
-struct ToolRun {
-    int exitCode = -1;
-    std::string err;
-};
-
 // tamrel-host in `dir` with `args`, its address space limited to
 // `limitBytes`. Mesa's rasteriser keeps to two threads, whose stacks then
 // take little of the limit.
 ToolRun runToolUnderLimit(const HostTest::TempDir& dir, const std::string& args, unsigned long long limitBytes)
 {
-    const std::string command = "cd '" + dir.path() + "' && ulimit -v " + std::to_string(limitBytes / 1024)
-                                + " && LP_NUM_THREADS=2 '" + TAMREL_BINARY_DIR + "/tamrel-host' " + args
-                                + " > /dev/null 2> .err";
-    const int status = std::system(command.c_str());
-    ToolRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.err = slurp(dir.file(".err"));
-    unlink(dir.file(".err").c_str());
-    return run;
+    return HostTest::runTool(dir, args, "ulimit -v " + std::to_string(limitBytes / 1024) + " && LP_NUM_THREADS=2");
 }
 
 } // namespace

@@ -14,39 +14,14 @@
 
 #include "FifoReader.h"
 #include "HostTestSupport.h"
+#include "ToolRun.h"
 #include "TamrelHost/PngIO.h"
 
 using namespace TamrelHost;
 
 namespace {
 
-struct PanelRun {
-    int exitCode = -1;
-    std::string out;
-    std::string err;
-};
-
-std::string ReadFile(const std::string& path)
-{
-    std::ifstream file(path);
-    std::ostringstream text;
-    text << file.rdbuf();
-    return text.str();
-}
-
-PanelRun RunTool(const HostTest::TempDir& dir, const std::string& args)
-{
-    const std::string command = "cd '" + dir.path() + "' && '" + TAMREL_BINARY_DIR + "/tamrel-host' " + args
-                                + " > .out 2> .err";
-    const int status = std::system(command.c_str());
-    PanelRun run;
-    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    run.out = ReadFile(dir.file(".out"));
-    run.err = ReadFile(dir.file(".err"));
-    unlink(dir.file(".out").c_str());
-    unlink(dir.file(".err").c_str());
-    return run;
-}
+using HostTest::ToolRun;
 
 std::string Probe(const std::string& name)
 {
@@ -66,7 +41,7 @@ TEST(PanelCli, DrawsThePanelOnTheHostsBackground)
     if (!Exists(std::string(HOST_PROBE_DIR) + "/PanelProbe.so"))
         GTEST_SKIP() << "PanelProbe.so is not built";
     HostTest::TempDir dir;
-    PanelRun run = RunTool(dir, "panel " + Probe("PanelProbe") + " -o panel.png");
+    ToolRun run = HostTest::runTool(dir, "panel " + Probe("PanelProbe") + " -o panel.png");
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "panel.png\n");
     EXPECT_EQ(run.err.find("warning"), std::string::npos) << run.err;
@@ -107,7 +82,7 @@ TEST(PanelCli, WithoutAnOutputTheNameIsTheDeliverables)
     if (!Exists(std::string(HOST_PROBE_DIR) + "/PanelProbe.so"))
         GTEST_SKIP() << "PanelProbe.so is not built";
     HostTest::TempDir dir;
-    PanelRun run = RunTool(dir, "panel " + Probe("PanelProbe"));
+    ToolRun run = HostTest::runTool(dir, "panel " + Probe("PanelProbe"));
     ASSERT_EQ(run.exitCode, 0) << run.err;
     EXPECT_EQ(run.out, "PanelProbe-panel.png\n");
     EXPECT_TRUE(Exists(dir.file("PanelProbe-panel.png")));
@@ -118,7 +93,7 @@ TEST(PanelCli, APlugInWithoutAPanelIsAOneLineError)
     if (!Exists(std::string(HOST_PROBE_DIR) + "/Probe.so"))
         GTEST_SKIP() << "Probe.so is not built";
     HostTest::TempDir dir;
-    PanelRun run = RunTool(dir, "panel " + Probe("Probe") + " -o panel.png");
+    ToolRun run = HostTest::runTool(dir, "panel " + Probe("Probe") + " -o panel.png");
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_EQ(run.out, "");
     int own = 0;
@@ -131,7 +106,7 @@ TEST(PanelCli, APlugInWithoutAPanelIsAOneLineError)
     EXPECT_EQ(own, 1) << run.err;
     EXPECT_TRUE(dir.files().empty());
 
-    PanelRun usage = RunTool(dir, "panel " + Probe("PanelProbe") + " --size 3x3");
+    ToolRun usage = HostTest::runTool(dir, "panel " + Probe("PanelProbe") + " --size 3x3");
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_NE(usage.err.find("--size"), std::string::npos) << usage.err;
 }
@@ -143,7 +118,7 @@ TEST(PanelCli, WritesThroughLinksToTheirTarget)
     if (!Exists(std::string(HOST_PROBE_DIR) + "/PanelProbe.so"))
         GTEST_SKIP() << "PanelProbe.so is not built";
     HostTest::TempDir dir;
-    ASSERT_EQ(RunTool(dir, "panel " + Probe("PanelProbe") + " -o plain.png").exitCode, 0);
+    ASSERT_EQ(HostTest::runTool(dir, "panel " + Probe("PanelProbe") + " -o plain.png").exitCode, 0);
     const World plain = readPng(dir.file("plain.png"), Depth::Eight);
     ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
     ASSERT_EQ(symlink("sub/chain.png", dir.file("out.png").c_str()), 0);
@@ -153,7 +128,7 @@ TEST(PanelCli, WritesThroughLinksToTheirTarget)
     const Case cases[] = {{"out.png", "final.png"}, {"new.png", "sub/made.png"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
-        PanelRun run = RunTool(dir, "panel " + Probe("PanelProbe") + " -o " + c.output);
+        ToolRun run = HostTest::runTool(dir, "panel " + Probe("PanelProbe") + " -o " + c.output);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out, std::string(c.output) + "\n");
         EXPECT_EQ(HostTest::differingPixels(readPng(dir.file(c.target), Depth::Eight), plain), 0);
@@ -171,13 +146,13 @@ TEST(PanelCli, WritesIntoAPipe)
     if (!Exists(std::string(HOST_PROBE_DIR) + "/PanelProbe.so"))
         GTEST_SKIP() << "PanelProbe.so is not built";
     HostTest::TempDir dir;
-    ASSERT_EQ(RunTool(dir, "panel " + Probe("PanelProbe") + " -o plain.png").exitCode, 0);
+    ASSERT_EQ(HostTest::runTool(dir, "panel " + Probe("PanelProbe") + " -o plain.png").exitCode, 0);
     ASSERT_EQ(mkfifo(dir.file("out.fifo").c_str(), 0644), 0);
     std::string received;
     {
         HostTest::FifoReader reader(dir.file("out.fifo"));
         ASSERT_TRUE(reader.opened());
-        PanelRun run = RunTool(dir, "panel " + Probe("PanelProbe") + " -o out.fifo");
+        ToolRun run = HostTest::runTool(dir, "panel " + Probe("PanelProbe") + " -o out.fifo");
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(run.out, "out.fifo\n");
         received = reader.finish();
@@ -207,7 +182,7 @@ TEST(PanelCli, WritesIntoADeviceThatStaysOne)
         SCOPED_TRACE(c.name);
         if (mknod(dir.file(c.name).c_str(), S_IFCHR | 0666, makedev(c.major, c.minor)) != 0)
             GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
-        PanelRun run = RunTool(dir, "panel " + Probe("PanelProbe") + " -o " + c.name);
+        ToolRun run = HostTest::runTool(dir, "panel " + Probe("PanelProbe") + " -o " + c.name);
         EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
         if (!c.error.empty()) {
             EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
