@@ -1,29 +1,10 @@
 #include "TamrelHost/AllocationFailure.h"
 
-#include <cstdio>
-
 namespace TamrelHost {
 
 AllocationFailure::AllocationFailure(const std::string& thing, const std::string& size)
     : HostError("cannot allocate " + thing + " (" + size + ")"), mSize(size)
 {
-}
-
-std::string readableBytes(unsigned long long bytes)
-{
-    static const char* const kUnits[] = {"KiB", "MiB", "GiB", "TiB"};
-    if (bytes < 1024)
-        return std::to_string(bytes) + (bytes == 1 ? " byte" : " bytes");
-    double value = static_cast<double>(bytes) / 1024.0;
-    int unit = 0;
-    // 1023.96 MiB would print as "1024.0 MiB": the next unit reads better.
-    while (value >= 1023.95 && unit < 3) {
-        value /= 1024.0;
-        ++unit;
-    }
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.1f %s", value, kUnits[unit]);
-    return text;
 }
 
 } // namespace TamrelHost

@@ -8,6 +8,7 @@
 
 #include "TamrelHost/AllocationFailure.h"
 #include "TamrelHost/HostError.h"
+#include "Text/ReadableBytes.h"
 
 namespace TamrelHost {
 
@@ -46,7 +47,7 @@ std::string describeWorldSize(int width, int height, Depth depth, unsigned long 
     const char* pixels = depth == Depth::Float     ? "32-bit float RGBA"
                          : depth == Depth::Sixteen ? "16-bit RGBA"
                                                    : "8-bit RGBA";
-    return std::to_string(width) + "x" + std::to_string(height) + ", " + pixels + ", " + readableBytes(bytes);
+    return std::to_string(width) + "x" + std::to_string(height) + ", " + pixels + ", " + TamrelPlatform::ReadableBytes(bytes);
 }
 
 World::World() : mLayer(new PF_LayerDef())

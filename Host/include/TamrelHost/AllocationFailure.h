@@ -24,10 +24,6 @@ private:
     std::string mSize;
 };
 
-// A byte count the way a person reads it: "512 bytes", "1.5 KiB",
-// "900.1 MiB", "4.0 GiB".
-std::string readableBytes(unsigned long long bytes);
-
 // Runs `make` (which makes and returns a picture); a picture it could not
 // allocate is reported as `thing`.
 template <typename Make> auto allocatingAs(const std::string& thing, const Make& make) -> decltype(make())

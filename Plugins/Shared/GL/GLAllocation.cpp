@@ -2,6 +2,8 @@
 
 #include <cstdio>
 
+#include "Text/ReadableBytes.h"
+
 using namespace gl33core;
 
 TAMREL_BEGIN_NAMESPACE
@@ -24,28 +26,11 @@ bool OutOfMemoryRaised()
     return outOfMemory;
 }
 
-// "512 bytes", "1.5 KiB", "976.6 MiB", "4.0 GiB".
-std::string ReadableBytes(unsigned long long bytes)
-{
-    if (bytes < 1024)
-        return std::to_string(bytes) + " bytes";
-    static const char* const kUnits[] = {"KiB", "MiB", "GiB", "TiB"};
-    double value = static_cast<double>(bytes) / 1024.0;
-    int unit = 0;
-    while (value >= 1023.95 && unit < 3) {
-        value /= 1024.0;
-        ++unit;
-    }
-    char text[32];
-    std::snprintf(text, sizeof(text), "%.1f %s", value, kUnits[unit]);
-    return text;
-}
-
 } // namespace
 
 void ThrowBufferFailure(const char* what, long width, long height, unsigned long long bytes)
 {
-    throw GLAllocationFailure(Describe(what, width, height, "out of memory, " + ReadableBytes(bytes)));
+    throw GLAllocationFailure(Describe(what, width, height, "out of memory, " + TamrelPlatform::ReadableBytes(bytes)));
 }
 
 void ForgetEarlierErrors()
