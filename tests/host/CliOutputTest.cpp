@@ -1,14 +1,15 @@
-// tamrel-host render -o where the path leads: through links to their
-// target, into a pipe (whose reader may leave early) and into a device.
+// tamrel-host render -o and panel -o where the path leads: through links to
+// their target, into a pipe (whose reader may leave early) and into a
+// device. What each must receive is the command's picture written to a
+// plain file.
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
-#include <sys/wait.h>
+#include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
-#include <cstdlib>
 #include <cstring>
 #include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
@@ -21,20 +22,66 @@ namespace {
 
 using HostTest::runTool;
 using HostTest::ToolRun;
+using TamrelHost::Depth;
+using TamrelHost::readPng;
 
-const std::string kFake = "'" + HostTest::fakeEffectPath() + "'";
+// A command that writes a picture to the path after its -o.
+struct OutputCommand {
+    const char* name;
+    // The command up to -o, quoted for the shell.
+    std::string (*line)();
+    // Whether its picture is larger than a pipe holds, so that a reader
+    // who leaves early is sure to break the pipe before it is written.
+    bool outgrowsAPipe;
+};
+
+std::string renderLine() { return "render '" + HostTest::fakeEffectPath() + "' -i noise.png"; }
+std::string panelLine() { return "panel '" + std::string(HOST_PROBE_DIR) + "/PanelProbe.so'"; }
+
+std::ostream& operator<<(std::ostream& os, const OutputCommand& c) { return os << c.name; }
+
+class CliOutput : public ::testing::TestWithParam<OutputCommand> {
+protected:
+    void SetUp() override
+    {
+        struct stat info {};
+        if (stat((std::string(HOST_PROBE_DIR) + "/PanelProbe.so").c_str(), &info) != 0)
+            GTEST_SKIP() << "PanelProbe.so is not built";
+        // Larger than a pipe holds, so the tool waits for its reader.
+        TamrelHost::writePng(dir.file("noise.png"), HostTest::noiseWorld(200, 150));
+        ASSERT_EQ(run("plain.png").exitCode, 0);
+        plain = readPng(dir.file("plain.png"), Depth::Eight);
+    }
+
+    ToolRun run(const std::string& output) { return runTool(dir, GetParam().line() + " -o " + output); }
+
+    // The folder's entries: these, the render's input and plain.png.
+    std::vector<std::string> treeWith(std::vector<std::string> names) const
+    {
+        names.push_back("noise.png");
+        names.push_back("plain.png");
+        std::sort(names.begin(), names.end());
+        return names;
+    }
+
+    HostTest::TempDir dir;
+    TamrelHost::World plain;
+};
+
+bool isA(const std::string& path, mode_t type)
+{
+    struct stat info {};
+    return lstat(path.c_str(), &info) == 0 && (info.st_mode & S_IFMT) == type;
+}
 
 } // namespace
 
 // -o names a link: the file it leads to is written and the link stays.
-TEST(CliOutput, RenderWritesThroughLinksToTheirTarget)
+TEST_P(CliOutput, WritesThroughLinksToTheirTarget)
 {
-    HostTest::TempDir dir;
-    const TamrelHost::World picture = HostTest::noiseWorld(24, 16);
-    TamrelHost::writePng(dir.file("noise.png"), picture);
-    ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
     // A chain whose second link counts from its own folder, and a link to
     // a file not made yet.
+    ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
     ASSERT_EQ(symlink("sub/chain.png", dir.file("out.png").c_str()), 0);
     ASSERT_EQ(symlink("../final.png", dir.file("sub/chain.png").c_str()), 0);
     ASSERT_EQ(symlink("sub/made.png", dir.file("new.png").c_str()), 0);
@@ -42,63 +89,51 @@ TEST(CliOutput, RenderWritesThroughLinksToTheirTarget)
     const Case cases[] = {{"out.png", "final.png"}, {"new.png", "sub/made.png"}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
-        ToolRun run = runTool(dir, "render " + kFake + " -i noise.png -o " + c.output);
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.out, std::string(c.output) + "\n");
-        EXPECT_EQ(HostTest::differingPixels(TamrelHost::readPng(dir.file(c.target), TamrelHost::Depth::Eight), picture),
-                  0);
+        ToolRun result = run(c.output);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, std::string(c.output) + "\n");
+        EXPECT_EQ(HostTest::differingPixels(readPng(dir.file(c.target), Depth::Eight), plain), 0);
     }
-    for (const char* link : {"out.png", "sub/chain.png", "new.png"}) {
-        struct stat info {};
-        EXPECT_TRUE(lstat(dir.file(link).c_str(), &info) == 0 && S_ISLNK(info.st_mode)) << link;
-    }
-    EXPECT_EQ(dir.tree(), (std::vector<std::string>{"final.png", "new.png", "noise.png", "out.png", "sub",
-                                                    "sub/chain.png", "sub/made.png"}));
+    for (const char* link : {"out.png", "sub/chain.png", "new.png"})
+        EXPECT_TRUE(isA(dir.file(link), S_IFLNK)) << link;
+    EXPECT_EQ(dir.tree(), treeWith({"final.png", "new.png", "out.png", "sub", "sub/chain.png", "sub/made.png"}));
 }
 
-TEST(CliOutput, RenderWritesIntoAPipe)
+TEST_P(CliOutput, WritesIntoAPipe)
 {
-    HostTest::TempDir dir;
-    // Larger than a pipe holds, so the tool waits for the reader.
-    const TamrelHost::World picture = HostTest::noiseWorld(200, 150);
-    TamrelHost::writePng(dir.file("noise.png"), picture);
     ASSERT_EQ(mkfifo(dir.file("out.fifo").c_str(), 0644), 0);
     std::string received;
     {
         HostTest::FifoReader reader(dir.file("out.fifo"));
         ASSERT_TRUE(reader.opened());
-        ToolRun run = runTool(dir, "render " + kFake + " -i noise.png -o out.fifo");
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.out, "out.fifo\n");
+        ToolRun result = run("out.fifo");
+        EXPECT_EQ(result.exitCode, 0) << result.err;
+        EXPECT_EQ(result.out, "out.fifo\n");
         received = reader.finish();
     }
     std::ofstream(dir.file("received.png"), std::ios::binary) << received;
-    EXPECT_EQ(HostTest::differingPixels(TamrelHost::readPng(dir.file("received.png"), TamrelHost::Depth::Eight),
-                                        picture),
-              0);
+    EXPECT_EQ(HostTest::differingPixels(readPng(dir.file("received.png"), Depth::Eight), plain), 0);
 
     // A reader that goes away early: a one-line error, not a silent death
     // by SIGPIPE.
-    {
+    if (GetParam().outgrowsAPipe) {
         HostTest::FifoReader reader(dir.file("out.fifo"), 1);
         ASSERT_TRUE(reader.opened());
-        ToolRun run = runTool(dir, "render " + kFake + " -i noise.png -o out.fifo");
-        EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.out, "");
-        EXPECT_NE(run.err.find("tamrel-host: cannot write out.fifo: " + std::string(std::strerror(EPIPE)) + "\n"),
+        ToolRun result = run("out.fifo");
+        EXPECT_EQ(result.exitCode, 1);
+        EXPECT_EQ(result.out, "");
+        EXPECT_NE(result.err.find("tamrel-host: cannot write out.fifo: " + std::string(std::strerror(EPIPE)) + "\n"),
                   std::string::npos)
-            << run.err;
+            << result.err;
     }
-    struct stat info {};
-    EXPECT_TRUE(lstat(dir.file("out.fifo").c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
-    EXPECT_EQ(dir.tree(), (std::vector<std::string>{"noise.png", "out.fifo", "received.png"}));
+    EXPECT_TRUE(isA(dir.file("out.fifo"), S_IFIFO));
+    EXPECT_EQ(dir.tree(), treeWith({"out.fifo", "received.png"}));
 }
 
-TEST(CliOutput, RenderWritesIntoADeviceThatStaysOne)
+TEST_P(CliOutput, WritesIntoADeviceThatStaysOne)
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "making device nodes takes root";
-    HostTest::TempDir dir;
     // The kernel's null device takes everything; its full device refuses.
     struct Case { const char* name; unsigned major, minor; int exitCode; std::string error; };
     const Case cases[] = {
@@ -109,15 +144,20 @@ TEST(CliOutput, RenderWritesIntoADeviceThatStaysOne)
         SCOPED_TRACE(c.name);
         if (mknod(dir.file(c.name).c_str(), S_IFCHR | 0666, makedev(c.major, c.minor)) != 0)
             GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
-        ToolRun run = runTool(dir, "render " + kFake + " --size 16x8 -o " + c.name);
-        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        ToolRun result = run(c.name);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
         if (!c.error.empty()) {
-            EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
+            EXPECT_NE(result.err.find(c.error), std::string::npos) << result.err;
         }
         struct stat info {};
         ASSERT_EQ(lstat(dir.file(c.name).c_str(), &info), 0);
         EXPECT_TRUE(S_ISCHR(info.st_mode));
         EXPECT_EQ(info.st_rdev, makedev(c.major, c.minor));
     }
-    EXPECT_EQ(dir.tree(), (std::vector<std::string>{"full", "null"}));
+    EXPECT_EQ(dir.tree(), treeWith({"full", "null"}));
 }
+
+INSTANTIATE_TEST_SUITE_P(Commands, CliOutput,
+                         ::testing::Values(OutputCommand{"render", renderLine, true},
+                                           OutputCommand{"panel", panelLine, false}),
+                         [](const ::testing::TestParamInfo<OutputCommand>& info) { return std::string(info.param.name); });

@@ -1,18 +1,9 @@
 // tamrel-host panel: the custom panel of a plug-in drawn into a PNG, and a
 // one-line error for a plug-in without one.
 #include <sys/stat.h>
-#include <sys/sysmacros.h>
-#include <sys/wait.h>
-
-#include <cerrno>
-#include <cstdlib>
-#include <cstring>
-#include <fstream>
-#include <sstream>
 
 #include <gtest/gtest.h>
 
-#include "FifoReader.h"
 #include "HostTestSupport.h"
 #include "ToolRun.h"
 #include "TamrelHost/PngIO.h"
@@ -109,88 +100,4 @@ TEST(PanelCli, APlugInWithoutAPanelIsAOneLineError)
     ToolRun usage = HostTest::runTool(dir, "panel " + Probe("PanelProbe") + " --size 3x3");
     EXPECT_EQ(usage.exitCode, 2);
     EXPECT_NE(usage.err.find("--size"), std::string::npos) << usage.err;
-}
-
-// -o through links, into a pipe and into a device, as for render. The
-// panel drawn into a plain file is what each must receive.
-TEST(PanelCli, WritesThroughLinksToTheirTarget)
-{
-    if (!Exists(std::string(HOST_PROBE_DIR) + "/PanelProbe.so"))
-        GTEST_SKIP() << "PanelProbe.so is not built";
-    HostTest::TempDir dir;
-    ASSERT_EQ(HostTest::runTool(dir, "panel " + Probe("PanelProbe") + " -o plain.png").exitCode, 0);
-    const World plain = readPng(dir.file("plain.png"), Depth::Eight);
-    ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
-    ASSERT_EQ(symlink("sub/chain.png", dir.file("out.png").c_str()), 0);
-    ASSERT_EQ(symlink("../final.png", dir.file("sub/chain.png").c_str()), 0);
-    ASSERT_EQ(symlink("sub/made.png", dir.file("new.png").c_str()), 0);
-    struct Case { const char* output; const char* target; };
-    const Case cases[] = {{"out.png", "final.png"}, {"new.png", "sub/made.png"}};
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.output);
-        ToolRun run = HostTest::runTool(dir, "panel " + Probe("PanelProbe") + " -o " + c.output);
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.out, std::string(c.output) + "\n");
-        EXPECT_EQ(HostTest::differingPixels(readPng(dir.file(c.target), Depth::Eight), plain), 0);
-    }
-    for (const char* link : {"out.png", "sub/chain.png", "new.png"}) {
-        struct stat info {};
-        EXPECT_TRUE(lstat(dir.file(link).c_str(), &info) == 0 && S_ISLNK(info.st_mode)) << link;
-    }
-    EXPECT_EQ(dir.tree(), (std::vector<std::string>{"final.png", "new.png", "out.png", "plain.png", "sub",
-                                                    "sub/chain.png", "sub/made.png"}));
-}
-
-TEST(PanelCli, WritesIntoAPipe)
-{
-    if (!Exists(std::string(HOST_PROBE_DIR) + "/PanelProbe.so"))
-        GTEST_SKIP() << "PanelProbe.so is not built";
-    HostTest::TempDir dir;
-    ASSERT_EQ(HostTest::runTool(dir, "panel " + Probe("PanelProbe") + " -o plain.png").exitCode, 0);
-    ASSERT_EQ(mkfifo(dir.file("out.fifo").c_str(), 0644), 0);
-    std::string received;
-    {
-        HostTest::FifoReader reader(dir.file("out.fifo"));
-        ASSERT_TRUE(reader.opened());
-        ToolRun run = HostTest::runTool(dir, "panel " + Probe("PanelProbe") + " -o out.fifo");
-        EXPECT_EQ(run.exitCode, 0) << run.err;
-        EXPECT_EQ(run.out, "out.fifo\n");
-        received = reader.finish();
-    }
-    std::ofstream(dir.file("received.png"), std::ios::binary) << received;
-    EXPECT_EQ(HostTest::differingPixels(readPng(dir.file("received.png"), Depth::Eight),
-                                        readPng(dir.file("plain.png"), Depth::Eight)),
-              0);
-    struct stat info {};
-    EXPECT_TRUE(lstat(dir.file("out.fifo").c_str(), &info) == 0 && S_ISFIFO(info.st_mode));
-    EXPECT_EQ(dir.tree(), (std::vector<std::string>{"out.fifo", "plain.png", "received.png"}));
-}
-
-TEST(PanelCli, WritesIntoADeviceThatStaysOne)
-{
-    if (!Exists(std::string(HOST_PROBE_DIR) + "/PanelProbe.so"))
-        GTEST_SKIP() << "PanelProbe.so is not built";
-    if (geteuid() != 0)
-        GTEST_SKIP() << "making device nodes takes root";
-    HostTest::TempDir dir;
-    struct Case { const char* name; unsigned major, minor; int exitCode; std::string error; };
-    const Case cases[] = {
-        {"null", 1, 3, 0, ""},
-        {"full", 1, 7, 1, "tamrel-host: cannot write full: " + std::string(std::strerror(ENOSPC)) + "\n"},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.name);
-        if (mknod(dir.file(c.name).c_str(), S_IFCHR | 0666, makedev(c.major, c.minor)) != 0)
-            GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
-        ToolRun run = HostTest::runTool(dir, "panel " + Probe("PanelProbe") + " -o " + c.name);
-        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
-        if (!c.error.empty()) {
-            EXPECT_NE(run.err.find(c.error), std::string::npos) << run.err;
-        }
-        struct stat info {};
-        ASSERT_EQ(lstat(dir.file(c.name).c_str(), &info), 0);
-        EXPECT_TRUE(S_ISCHR(info.st_mode));
-        EXPECT_EQ(info.st_rdev, makedev(c.major, c.minor));
-    }
-    EXPECT_EQ(dir.tree(), (std::vector<std::string>{"full", "null"}));
 }
