@@ -9,7 +9,6 @@
 #include "TamrelHost/DrawbotHost.h"
 #include "TamrelHost/PanelCanvas.h"
 #include "TamrelHost/PanelEvent.h"
-#include "TamrelHost/PngIO.h"
 
 namespace TamrelCli {
 
@@ -24,14 +23,14 @@ int findPanelParam(const TamrelHost::EffectInstance& instance)
     return -1;
 }
 
-// The canvas through the host's PNG writer, so the panel goes where its
-// path leads (links, pipes, devices) as a render does, and a failed write
-// leaves no half-written file.
-void writeCanvas(const TamrelHost::PanelCanvas& canvas, const std::string& path)
+// The canvas as a picture for the host's PNG writer, so the panel goes
+// where its path leads (links, pipes, devices) as a render does, and a
+// failed write leaves no half-written file.
+TamrelHost::World canvasPicture(const TamrelHost::PanelCanvas& canvas)
 {
     TamrelHost::World picture(canvas.width(), canvas.height(), TamrelHost::Depth::Eight);
     canvas.copyToArgb8(picture.row(0), picture.rowbytes());
-    TamrelHost::writePng(path, picture);
+    return picture;
 }
 
 } // namespace
@@ -102,8 +101,7 @@ int runPanel(const PanelOptions& options)
     for (const std::string& problem : drawbot.problems())
         std::cerr << "warning: " << session.deliverable() << ": " << problem << "\n";
     session.setDown();
-    writeCanvas(canvas, output);
-    printResult(output + "\n");
+    writePicture(output, canvasPicture(canvas));
     return 0;
 }
 

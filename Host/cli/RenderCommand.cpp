@@ -4,7 +4,6 @@
 #include "Commands.h"
 #include "FrameSetup.h"
 #include "ResultOutput.h"
-#include "TamrelHost/PngIO.h"
 
 namespace TamrelCli {
 
@@ -17,7 +16,7 @@ int runRender(const RenderOptions& options)
     TamrelHost::EffectInstance& instance = session.instance();
     const std::string output = options.output.empty() ? session.deliverable() + ".png" : options.output;
     // An output that cannot be written is found now, not after the render.
-    TamrelHost::checkPngWritable(output);
+    checkPicturePath(output);
     FrameWorlds worlds = configureSession(session, options, full);
 
     session.clearMessage();
@@ -27,8 +26,7 @@ int runRender(const RenderOptions& options)
             std::cerr << "  " << line << "\n";
     session.check(err, instance.usesSmartRender() ? "SMART_RENDER" : "RENDER");
     session.setDown();
-    TamrelHost::writePng(output, worlds.output);
-    printResult(output + "\n");
+    writePicture(output, worlds.output);
     return 0;
 }
 

@@ -1,15 +1,53 @@
 #include "ResultOutput.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cstdio>
 #include <iostream>
+
+#include "TamrelHost/PngIO.h"
 
 namespace TamrelCli {
 
 namespace {
 
 int gResultFd = STDOUT_FILENO;
+
+// While one lives, descriptor 1 is the original standard output; after, it
+// is standard error again. No plug-in code runs meanwhile.
+class StandardOutputRestored {
+public:
+    StandardOutputRestored() : mSwapped(gResultFd != STDOUT_FILENO)
+    {
+        if (mSwapped)
+            mSwapped = flushAll() && dup2(gResultFd, STDOUT_FILENO) >= 0;
+    }
+    ~StandardOutputRestored()
+    {
+        if (mSwapped && flushAll())
+            dup2(STDERR_FILENO, STDOUT_FILENO);
+    }
+    StandardOutputRestored(const StandardOutputRestored&) = delete;
+    StandardOutputRestored& operator=(const StandardOutputRestored&) = delete;
+
+private:
+    static bool flushAll()
+    {
+        std::cout.flush();
+        return std::fflush(stdout) == 0;
+    }
+    bool mSwapped;
+};
+
+// Whether `path` is the same file, pipe or device as the original standard
+// output.
+bool leadsToResults(const std::string& path)
+{
+    struct stat file {}, results {};
+    return ::stat(path.c_str(), &file) == 0 && ::fstat(gResultFd, &results) == 0 && file.st_dev == results.st_dev
+           && file.st_ino == results.st_ino;
+}
 
 } // namespace
 
@@ -40,6 +78,24 @@ void printResult(const std::string& text)
         data += written;
         left -= static_cast<size_t>(written);
     }
+}
+
+void checkPicturePath(const std::string& path)
+{
+    StandardOutputRestored restored;
+    TamrelHost::checkPngWritable(path);
+}
+
+void writePicture(const std::string& path, const TamrelHost::World& world)
+{
+    bool toResults = false;
+    {
+        StandardOutputRestored restored;
+        toResults = leadsToResults(path);
+        TamrelHost::writePng(path, world);
+    }
+    if (!toResults)
+        printResult(path + "\n");
 }
 
 } // namespace TamrelCli

@@ -6,6 +6,8 @@
 
 #include <string>
 
+#include "TamrelHost/World.h"
+
 namespace TamrelCli {
 
 // Keeps the original standard output for results and points file
@@ -14,5 +16,15 @@ void separatePlugInOutput();
 
 // Writes `text` to the original standard output.
 void printResult(const std::string& text);
+
+// Checks that the picture file `path` can be written (checkPngWritable),
+// as writePicture would find it.
+void checkPicturePath(const std::string& path);
+
+// Writes the picture `world` to `path` and prints the path as the result.
+// Meanwhile file descriptor 1 is the original standard output again, so a
+// path that names it (/dev/stdout, /dev/fd/1) leads there, not to standard
+// error; the picture is then the whole output, with no result line after it.
+void writePicture(const std::string& path, const TamrelHost::World& world);
 
 } // namespace TamrelCli

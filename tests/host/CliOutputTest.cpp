@@ -130,6 +130,25 @@ TEST_P(CliOutput, WritesIntoAPipe)
     EXPECT_EQ(dir.tree(), treeWith({"out.fifo", "received.png"}));
 }
 
+// The tool sends plug-in output to standard error; a path that names its
+// standard output still leads there, a file or a pipe, with the picture as
+// the whole output.
+TEST_P(CliOutput, WritesToTheToolsStandardOutput)
+{
+    const std::string plainBytes = HostTest::slurp(dir.file("plain.png"));
+    struct Case { const char* output; const char* after; };
+    const Case cases[] = {{"/dev/stdout", ""}, {"/dev/fd/1", ""}, {"/dev/stdout", "| cat"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.output) + " " + c.after);
+        ToolRun result = runTool(dir, GetParam().line() + " -o " + c.output + " 2> .err2 " + c.after);
+        EXPECT_EQ(result.exitCode, 0) << HostTest::slurp(dir.file(".err2"));
+        EXPECT_EQ(result.out, plainBytes);
+        EXPECT_EQ(HostTest::slurp(dir.file(".err2")).find("PNG"), std::string::npos);
+        unlink(dir.file(".err2").c_str());
+    }
+    EXPECT_EQ(dir.tree(), treeWith({}));
+}
+
 TEST_P(CliOutput, WritesIntoADeviceThatStaysOne)
 {
     if (geteuid() != 0)
