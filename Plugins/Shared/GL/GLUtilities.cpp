@@ -222,24 +222,9 @@ GLuint GLUtilities::UploadTexture(int format, PF_LayerDef* world, PF_LayerDef* o
         throw static_cast<int>(kBadWorld);
 
     if (format == PF_PixelFormat_ARGB128) {
-        const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
         std::vector<float> buffer;
-        try {
-            buffer.assign(count, 0.0f);
-        } catch (const std::bad_alloc&) {
-            GLAllocation::ThrowBufferFailure("the float upload buffer", width, height, count * sizeof(float));
-        }
-        FloatCopyContext context;
-        context.buffer = buffer.data();
-        context.width = width;
-        context.height = height;
-        {
-            SuiteScoper<PF_iterateFloatSuite1> iterate(in_data, kPFIterateFloatSuite, kPFIterateFloatSuiteVersion1);
-            const PF_Err err =
-                iterate->iterate(in_data, 0, static_cast<A_long>(height), world, nullptr, &context, CopyPixelFloatIn, world);
-            if (err != PF_Err_NONE)
-                throw static_cast<int>(err);
-        }
+        SizeFloatBuffer(buffer, width, height, "the float upload buffer");
+        CopyFloatWorldIn(in_data, world, width, height, buffer.data());
         return MakeTexture(width, height, buffer.data(), static_cast<GLint>(width), GL_FLOAT, mipmap);
     }
 
@@ -291,18 +276,7 @@ void GLUtilities::DownloadTexture(unsigned width, unsigned height, PF_LayerDef* 
                  readBack.memory());
 
     if (format == PF_PixelFormat_ARGB128) {
-        FloatCopyContext context;
-        context.buffer = static_cast<float*>(readBack.memory());
-        context.width = width;
-        context.height = height;
-        {
-            SuiteScoper<PF_iterateFloatSuite1> iterate(in_data, kPFIterateFloatSuite, kPFIterateFloatSuiteVersion1);
-            PF_LayerDef* source = IsUsableWorld(input, bytesPerPixel) && input->width > 0 ? input : output;
-            const PF_Err err = iterate->iterate(in_data, 0, static_cast<A_long>(output->height), source, nullptr,
-                                                &context, CopyPixelFloatOut, output);
-            if (err != PF_Err_NONE)
-                throw static_cast<int>(err);
-        }
+        CopyFloatWorldOut(in_data, static_cast<const float*>(readBack.memory()), width, height, input, output);
         // Whatever the iteration covered, the part of the output beyond the
         // picture read back is cleared.
         if (output->width > static_cast<long>(width) || output->height > static_cast<long>(height)) {
@@ -340,28 +314,12 @@ void GLUtilities::ReadBack(unsigned width, unsigned height, PF_LayerDef* input, 
     glPixelStorei(GL_PACK_SKIP_PIXELS, 0);
 
     if (format == PF_PixelFormat_ARGB128) {
-        const size_t count = static_cast<size_t>(width) * height * 4;
-        if (floatScratch.size() != count) {
-            try {
-                floatScratch.assign(count, 0.0f);
-            } catch (const std::bad_alloc&) {
-                GLAllocation::ThrowBufferFailure("the float read-back buffer", width, height, count * sizeof(float));
-            }
-        }
+        SizeFloatBuffer(floatScratch, width, height, "the float read-back buffer");
         glPixelStorei(GL_PACK_ROW_LENGTH, 0);
         glPixelStorei(GL_PACK_ALIGNMENT, 4);
         glReadPixels(0, 0, static_cast<GLsizei>(width), static_cast<GLsizei>(height), GL_RGBA, GL_FLOAT,
                      floatScratch.data());
-        FloatCopyContext context;
-        context.buffer = floatScratch.data();
-        context.width = width;
-        context.height = height;
-        SuiteScoper<PF_iterateFloatSuite1> iterate(in_data, kPFIterateFloatSuite, kPFIterateFloatSuiteVersion1);
-        PF_LayerDef* source = IsUsableWorld(input, bytesPerPixel) && input->width > 0 ? input : output;
-        const PF_Err err = iterate->iterate(in_data, 0, static_cast<A_long>(output->height), source, nullptr, &context,
-                                            CopyPixelFloatOut, output);
-        if (err != PF_Err_NONE)
-            throw static_cast<int>(err);
+        CopyFloatWorldOut(in_data, floatScratch.data(), width, height, input, output);
         return;
     }
 
@@ -406,6 +364,46 @@ void GLUtilities::ReadBack(unsigned width, unsigned height, PF_LayerDef* input, 
         if (copied < rowBytes)
             std::memset(row + copied, 0, rowBytes - copied);
     }
+}
+
+void GLUtilities::SizeFloatBuffer(std::vector<float>& buffer, long width, long height, const char* what)
+{
+    const size_t count = static_cast<size_t>(width) * static_cast<size_t>(height) * 4;
+    if (buffer.size() == count)
+        return;
+    try {
+        buffer.assign(count, 0.0f);
+    } catch (const std::bad_alloc&) {
+        GLAllocation::ThrowBufferFailure(what, width, height, count * sizeof(float));
+    }
+}
+
+void GLUtilities::CopyFloatWorldIn(PF_InData* in_data, PF_LayerDef* world, long width, long height, float* buffer)
+{
+    FloatCopyContext context;
+    context.buffer = buffer;
+    context.width = width;
+    context.height = height;
+    SuiteScoper<PF_iterateFloatSuite1> iterate(in_data, kPFIterateFloatSuite, kPFIterateFloatSuiteVersion1);
+    const PF_Err err =
+        iterate->iterate(in_data, 0, static_cast<A_long>(height), world, nullptr, &context, CopyPixelFloatIn, world);
+    if (err != PF_Err_NONE)
+        throw static_cast<int>(err);
+}
+
+void GLUtilities::CopyFloatWorldOut(PF_InData* in_data, const float* buffer, long width, long height,
+                                    PF_LayerDef* input, PF_LayerDef* output)
+{
+    FloatCopyContext context;
+    context.buffer = const_cast<float*>(buffer);   // only read on the way out
+    context.width = width;
+    context.height = height;
+    SuiteScoper<PF_iterateFloatSuite1> iterate(in_data, kPFIterateFloatSuite, kPFIterateFloatSuiteVersion1);
+    PF_LayerDef* source = IsUsableWorld(input, sizeof(PF_PixelFloat)) && input->width > 0 ? input : output;
+    const PF_Err err = iterate->iterate(in_data, 0, static_cast<A_long>(output->height), source, nullptr, &context,
+                                        CopyPixelFloatOut, output);
+    if (err != PF_Err_NONE)
+        throw static_cast<int>(err);
 }
 
 PF_Err GLUtilities::CopyPixelFloatIn(void* refcon, A_long x, A_long y, PF_PixelFloat* in, PF_PixelFloat* out)

@@ -58,6 +58,21 @@ public:
                          PF_InData* in_data, int format, unsigned long bytesPerPixel, gl::GLenum pixelType,
                          std::vector<float>& floatScratch);
 
+    // Makes `buffer` hold width x height RGBA floats (kept as it is when it
+    // already does); memory that runs out throws GLAllocationFailure naming
+    // `what` and its size.
+    static void SizeFloatBuffer(std::vector<float>& buffer, long width, long height, const char* what);
+
+    // The first width x height pixels of the float `world` into `buffer`
+    // (four floats a pixel, alpha first) through the host's float iteration.
+    static void CopyFloatWorldIn(PF_InData* in_data, PF_LayerDef* world, long width, long height, float* buffer);
+
+    // `buffer` (width x height pixels) into every row of the float `output`;
+    // pixels beyond it become 0. The iteration reads `input` where it holds
+    // pixels, `output` otherwise.
+    static void CopyFloatWorldOut(PF_InData* in_data, const float* buffer, long width, long height, PF_LayerDef* input,
+                                  PF_LayerDef* output);
+
     // Iteration callbacks of the float paths; `refcon` is a FloatCopyContext.
     static PF_Err CopyPixelFloatIn(void* refcon, A_long x, A_long y, PF_PixelFloat* in, PF_PixelFloat* out);
     static PF_Err CopyPixelFloatOut(void* refcon, A_long x, A_long y, PF_PixelFloat* in, PF_PixelFloat* out);

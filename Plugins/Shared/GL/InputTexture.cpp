@@ -1,13 +1,11 @@
 #include "GL/InputTexture.h"
 
 #include <cstring>
-#include <new>
 
 #include "GL/GLUtilities.h"
 #include "GL/FullFramePass.h"
 #include "GL/GLAllocation.h"
 #include "GL/UnpackRows.h"
-#include "Helper/SuiteScoper.h"
 
 using namespace gl33core;
 
@@ -226,25 +224,8 @@ GLuint InputTexture::upload(int format, PF_LayerDef* world, PF_InData* in_data)
 
 GLuint InputTexture::uploadFloat(PF_LayerDef* world, PF_InData* in_data)
 {
-    const size_t count = static_cast<size_t>(mWidth) * static_cast<size_t>(mHeight) * 4;
-    if (mFloatPixels.size() != count) {
-        try {
-            mFloatPixels.assign(count, 0.0f);
-        } catch (const std::bad_alloc&) {
-            GLAllocation::ThrowBufferFailure("the float input buffer", mWidth, mHeight, count * sizeof(float));
-        }
-    }
-    FloatCopyContext context;
-    context.buffer = mFloatPixels.data();
-    context.width = mWidth;
-    context.height = mHeight;
-    {
-        SuiteScoper<PF_iterateFloatSuite1> iterate(in_data, kPFIterateFloatSuite, kPFIterateFloatSuiteVersion1);
-        const PF_Err err = iterate->iterate(in_data, 0, static_cast<A_long>(mHeight), world, nullptr, &context,
-                                            GLUtilities::CopyPixelFloatIn, world);
-        if (err != PF_Err_NONE)
-            throw static_cast<int>(err);
-    }
+    GLUtilities::SizeFloatBuffer(mFloatPixels, mWidth, mHeight, "the float input buffer");
+    GLUtilities::CopyFloatWorldIn(in_data, world, mWidth, mHeight, mFloatPixels.data());
     glBindTexture(GL_TEXTURE_2D, mTexture.get());
     SetLinearClamped();
     {
