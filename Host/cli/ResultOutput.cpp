@@ -41,9 +41,11 @@ private:
 };
 
 // Whether `path` is the same file, pipe or device as the original standard
-// output.
+// output ("-" names it).
 bool leadsToResults(const std::string& path)
 {
+    if (path == "-")
+        return true;
     struct stat file {}, results {};
     return ::stat(path.c_str(), &file) == 0 && ::fstat(gResultFd, &results) == 0 && file.st_dev == results.st_dev
            && file.st_ino == results.st_ino;

@@ -3,11 +3,11 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
-#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <ctime>
@@ -20,80 +20,62 @@ namespace {
 
 // Bytes gathered before they go out in one write.
 constexpr size_t kHeldBytes = 64 * 1024;
-// Links followed before giving up on a loop, as the kernel does.
-constexpr int kMostLinks = 40;
 
 HostError cannotWrite(const std::string& path, const std::string& why)
 {
-    return HostError("cannot write " + path + ": " + why);
+    return HostError(cannotWriteMessage(path, why));
 }
 
-std::string folderOf(const std::string& path)
+HostError cannotWrite(const std::string& path, int error)
 {
-    size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return cannotWrite(path, std::strerror(error));
 }
 
-// What a path leads to once its links are followed.
-struct Destination {
-    enum Kind { Missing, Regular, Folder, Other };
-    std::string path;
-    Kind kind = Missing;
-    bool throughLink = false;
-    mode_t mode = 0;
-};
-
-// Follows `path` through symbolic links to what they name. A relative link
-// target counts from the link's own folder. Whatever cannot be looked at
-// counts as missing: making the temporary there reports why.
-Destination locate(const std::string& path)
+// A new file beside `target`, in the same folder so that a rename puts it
+// in place at once, made with `mode` (less the umask) and named to
+// `cleanup` before a signal can come between. -1 with errno set when it
+// cannot be made.
+int makeTemporaryBeside(const std::string& target, mode_t mode, std::string& temporary,
+                        InterruptCleanup& cleanup)
 {
-    Destination where;
-    where.path = path;
-    // A folder, pipe or device as the kernel finds it, for links whose text
-    // is not a path (/proc/self/fd/N of a pipe reads "pipe:[N]").
-    struct stat followed {};
-    if (::stat(path.c_str(), &followed) == 0 && !S_ISREG(followed.st_mode)) {
-        where.kind = S_ISDIR(followed.st_mode) ? Destination::Folder : Destination::Other;
-        return where;
-    }
-    for (int links = 0;; ++links) {
-        struct stat info {};
-        if (::lstat(where.path.c_str(), &info) != 0)
-            return where;
-        if (!S_ISLNK(info.st_mode)) {
-            where.kind = S_ISREG(info.st_mode)   ? Destination::Regular
-                         : S_ISDIR(info.st_mode) ? Destination::Folder
-                                                 : Destination::Other;
-            where.mode = info.st_mode & 0777;
-            return where;
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    const std::string folder = folderOf(target);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        unsigned char random[6] = {0};
+        if (::getrandom(random, sizeof(random), GRND_NONBLOCK) != static_cast<ssize_t>(sizeof(random))) {
+            const unsigned long mixed = static_cast<unsigned long>(std::time(nullptr)) * 2654435761u
+                                        ^ static_cast<unsigned long>(::getpid()) << 16 ^ static_cast<unsigned>(attempt);
+            std::memcpy(random, &mixed, sizeof(random) < sizeof(mixed) ? sizeof(random) : sizeof(mixed));
         }
-        if (links == kMostLinks)
-            throw cannotWrite(path, std::strerror(ELOOP));
-        char target[PATH_MAX];
-        const ssize_t length = ::readlink(where.path.c_str(), target, sizeof(target));
-        if (length < 0 || static_cast<size_t>(length) >= sizeof(target))
-            throw cannotWrite(path, std::strerror(length < 0 ? errno : ENAMETOOLONG));
-        const std::string next(target, static_cast<size_t>(length));
-        const std::string folder = folderOf(where.path);
-        where.path = next[0] == '/' ? next : (folder == "/" ? "" : folder) + "/" + next;
-        where.throughLink = true;
+        std::string name = folder + "/.tamrel-png-";
+        for (unsigned char byte : random)
+            name += kLetters[byte % (sizeof(kLetters) - 1)];
+        InterruptCleanup::Hold hold;
+        const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (descriptor >= 0) {
+            temporary = name;
+            cleanup.removeOnSignal(name);
+            return descriptor;
+        }
+        if (errno != EEXIST && errno != EINTR)
+            return -1;
     }
+    errno = EEXIST;
+    return -1;
 }
 
-// A new file beside `path`, in the same folder so that a rename puts it in
-// place at once; -1 with errno set when it cannot be made.
-int makeTemporaryBeside(const std::string& path, std::string& temporary)
+// Gives the temporary `descriptor` the owner, group and mode of the file
+// it replaces; false when that is not allowed.
+bool takeOverOwnership(int descriptor, const struct stat& replaced)
 {
-    const std::string pattern = folderOf(path) + "/.tamrel-png-XXXXXX";
-    std::vector<char> name(pattern.begin(), pattern.end());
-    name.push_back('\0');
-    const int descriptor = ::mkostemp(name.data(), O_CLOEXEC);
-    if (descriptor >= 0)
-        temporary = name.data();
-    return descriptor;
+    struct stat made {};
+    if (::fstat(descriptor, &made) != 0)
+        return false;
+    if ((made.st_uid != replaced.st_uid || made.st_gid != replaced.st_gid)
+        && ::fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0)
+        return false;
+    // After the owner: a change of owner clears the set-id bits.
+    return ::fchmod(descriptor, replaced.st_mode & 07777) == 0;
 }
 
 // Writes all `size` bytes; false with errno set on failure. A pipe whose
@@ -130,48 +112,122 @@ bool writeAll(int descriptor, const char* data, size_t size)
     return error == 0;
 }
 
+// The data of `descriptor` on the disk; a file system that keeps nothing
+// to flush (EINVAL) counts as done.
+bool syncData(int descriptor)
+{
+    return ::fsync(descriptor) == 0 || errno == EINVAL;
+}
+
+// The folder's entry for a renamed file on the disk too. A folder that
+// cannot be flushed costs nothing but this guarantee.
+void syncFolder(const std::string& folder)
+{
+    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (descriptor >= 0) {
+        ::fsync(descriptor);
+        ::close(descriptor);
+    }
+}
+
+int openForWriting(const std::string& path)
+{
+    int descriptor;
+    do
+        descriptor = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
+    while (descriptor < 0 && errno == EINTR);
+    return descriptor;
+}
+
+// Throws unless `descriptor` is open for writing and not a folder.
+void checkDescriptor(const std::string& path, int descriptor)
+{
+    const int flags = ::fcntl(descriptor, F_GETFL);
+    if (flags < 0)
+        throw cannotWrite(path, errno);
+    if ((flags & O_ACCMODE) == O_RDONLY)
+        throw cannotWrite(path, EBADF);
+    struct stat info {};
+    if (::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode))
+        throw cannotWrite(path, "it is a folder");
+}
+
+// Throws unless this process may write the existing file at `path`.
+void checkMayWrite(const std::string& given, const std::string& path)
+{
+    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
+        throw cannotWrite(given, errno);
+}
+
 } // namespace
 
 void OutputFile::check(const std::string& path)
 {
-    const Destination where = locate(path);
-    if (where.kind == Destination::Folder)
-        throw cannotWrite(path, "it is a folder");
-    if (where.kind == Destination::Other) {
-        if (::faccessat(AT_FDCWD, where.path.c_str(), W_OK, AT_EACCESS) != 0)
-            throw cannotWrite(path, std::strerror(errno));
+    const OutputDestination where = OutputDestination::locate(path);
+    switch (where.kind) {
+    case OutputDestination::Folder: throw cannotWrite(path, "it is a folder");
+    case OutputDestination::Socket: throw cannotWrite(path, ENXIO);
+    case OutputDestination::Descriptor: checkDescriptor(path, where.descriptor); return;
+    case OutputDestination::Other:
+    case OutputDestination::Regular: checkMayWrite(path, where.path); return;
+    case OutputDestination::Missing: {
+        InterruptCleanup cleanup;
+        std::string temporary;
+        const int descriptor = makeTemporaryBeside(where.path, 0600, temporary, cleanup);
+        if (descriptor < 0)
+            throw cannotWrite(path, errno);
+        ::close(descriptor);
+        ::unlink(temporary.c_str());
         return;
     }
-    std::string temporary;
-    const int descriptor = makeTemporaryBeside(where.path, temporary);
-    if (descriptor < 0)
-        throw cannotWrite(path, std::strerror(errno));
-    ::close(descriptor);
-    ::unlink(temporary.c_str());
+    }
 }
 
 OutputFile::OutputFile(const std::string& path) : mPath(path)
 {
-    const Destination where = locate(path);
-    if (where.kind == Destination::Folder)
-        throw cannotWrite(path, "it is a folder");
-    if (where.kind == Destination::Other) {
+    const OutputDestination where = OutputDestination::locate(path);
+    switch (where.kind) {
+    case OutputDestination::Folder: throw cannotWrite(path, "it is a folder");
+    case OutputDestination::Socket: throw cannotWrite(path, ENXIO);
+    case OutputDestination::Descriptor:
+        checkDescriptor(path, where.descriptor);
+        mWay = Way::Stream;
+        mDescriptor = where.descriptor;
+        mOwnsDescriptor = false;
+        return;
+    case OutputDestination::Other:
         // Into the pipe or device as it is: no creating, no truncating.
-        do
-            mDescriptor = ::open(where.path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-        while (mDescriptor < 0 && errno == EINTR);
+        mWay = Way::Stream;
+        mDescriptor = openForWriting(where.path);
         if (mDescriptor < 0)
-            throw cannotWrite(path, std::strerror(errno));
+            throw cannotWrite(path, errno);
+        return;
+    case OutputDestination::Missing:
+        mTarget = where.path;
+        mDescriptor = makeTemporaryBeside(mTarget, 0666, mTemporary, mCleanup);
+        if (mDescriptor < 0)
+            throw cannotWrite(path, errno);
+        return;
+    case OutputDestination::Regular:
+        mTarget = where.path;
+        checkMayWrite(path, mTarget);
+        openReplacement(where);
         return;
     }
-    mTarget = where.path;
-    // A file replaced through a link keeps its permissions; any other
-    // gets the host's usual 0644.
-    if (where.kind == Destination::Regular && where.throughLink)
-        mMode = where.mode;
-    mDescriptor = makeTemporaryBeside(mTarget, mTemporary);
-    if (mDescriptor < 0)
-        throw cannotWrite(path, std::strerror(errno));
+}
+
+void OutputFile::openReplacement(const OutputDestination& where)
+{
+    // A rename would leave the file's other names with the old picture.
+    if (where.info.st_nlink > 1) {
+        mWay = Way::InPlace;
+        return;
+    }
+    mDescriptor = makeTemporaryBeside(mTarget, 0600, mTemporary, mCleanup);
+    if (mDescriptor >= 0 && takeOverOwnership(mDescriptor, where.info))
+        return;
+    abandon();
+    mWay = Way::InPlace;
 }
 
 OutputFile::~OutputFile()
@@ -185,7 +241,7 @@ bool OutputFile::write(const void* data, size_t size)
         return false;
     const char* bytes = static_cast<const char*>(data);
     mHeld.insert(mHeld.end(), bytes, bytes + size);
-    return mHeld.size() < kHeldBytes || flush();
+    return mWay == Way::InPlace || mHeld.size() < kHeldBytes || flush();
 }
 
 void OutputFile::fail(const std::string& why)
@@ -204,32 +260,79 @@ bool OutputFile::flush()
 
 void OutputFile::commit()
 {
-    flush();
-    if (mFailure.empty() && !mTemporary.empty())
-        ::fchmod(mDescriptor, mMode);
-    if (::close(mDescriptor) != 0)
+    if (mFailure.empty()) {
+        switch (mWay) {
+        case Way::Replace: commitReplacement(); break;
+        case Way::InPlace: commitInPlace(); break;
+        case Way::Stream: flush(); break;
+        }
+    }
+    if (mOwnsDescriptor && mDescriptor >= 0 && ::close(mDescriptor) != 0)
         fail(std::strerror(errno));
     mDescriptor = -1;
-    if (mFailure.empty() && !mTemporary.empty()) {
-        if (std::rename(mTemporary.c_str(), mTarget.c_str()) == 0)
-            mTemporary.clear();
-        else
-            fail(std::strerror(errno));
-    }
     if (!mFailure.empty()) {
         abandon();
         throw cannotWrite(mPath, mFailure);
     }
 }
 
+void OutputFile::commitReplacement()
+{
+    // The data reaches the disk before the new name does: a power cut
+    // leaves the old file or the whole new one.
+    if (flush() && !syncData(mDescriptor))
+        fail(std::strerror(errno));
+    const int closed = ::close(mDescriptor);
+    mDescriptor = -1;
+    if (closed != 0)
+        fail(std::strerror(errno));
+    if (!mFailure.empty())
+        return;
+    {
+        InterruptCleanup::Hold hold;
+        if (std::rename(mTemporary.c_str(), mTarget.c_str()) != 0) {
+            fail(std::strerror(errno));
+            return;
+        }
+        mCleanup.forget();
+        mTemporary.clear();
+    }
+    syncFolder(folderOf(mTarget));
+}
+
+void OutputFile::commitInPlace()
+{
+    // Once the first byte is in, the rest must follow: the signals wait.
+    InterruptCleanup::Hold hold;
+    mDescriptor = openForWriting(mTarget);
+    if (mDescriptor < 0) {
+        fail(std::strerror(errno));
+        return;
+    }
+    const off_t size = static_cast<off_t>(mHeld.size());
+    // Room on the disk first, so that a full disk refuses the picture
+    // before any of the old file is overwritten. A file system that cannot
+    // reserve room is written all the same.
+    if (::fallocate(mDescriptor, FALLOC_FL_KEEP_SIZE, 0, size) != 0
+        && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
+        fail(std::strerror(errno));
+        return;
+    }
+    if (!writeAll(mDescriptor, mHeld.data(), mHeld.size()) || ::ftruncate(mDescriptor, size) != 0
+        || !syncData(mDescriptor))
+        fail(std::strerror(errno));
+    mHeld.clear();
+}
+
 void OutputFile::abandon()
 {
-    if (mDescriptor >= 0)
+    if (mOwnsDescriptor && mDescriptor >= 0)
         ::close(mDescriptor);
     mDescriptor = -1;
     if (!mTemporary.empty())
         ::unlink(mTemporary.c_str());
     mTemporary.clear();
+    mCleanup.forget();
 }
 
 } // namespace TamrelHost

@@ -91,8 +91,8 @@ TEST(PngOutput, AFileReplacedThroughALinkKeepsItsPermissions)
     const Case cases[] = {
         {"to-shared.png", "shared.png", 0640},
         {"to-fresh.png", "fresh.png", 0644},
-        // Replaced at its own name, a file gets 0644 as it always has.
-        {"plain.png", "plain.png", 0644},
+        // Replaced at its own name, a file keeps its mode too.
+        {"plain.png", "plain.png", 0600},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.output);
