@@ -19,20 +19,27 @@ namespace TamrelHost {
 World readPng(const std::string& path, Depth depth, int paddingBytes = 0, int largestSide = 0);
 
 // Writes an 8-bit RGBA PNG for an 8-bit world and a 16-bit RGBA PNG for 16-
-// and 32-bit worlds (floats clamped to 0..1). A regular file is written to a
-// temporary file beside it and renamed, so a failure leaves nothing at
-// `path` (or the file that was there). A symbolic link is followed to its
-// target (which need not exist yet), written that way beside the target; the
-// link stays, and an existing target keeps its permissions (a new file, or
-// one replaced at `path` itself, is 0644). A pipe or a device is opened and
-// written into as it is. Throws HostError naming the file on failure (a
-// pipe whose reader has gone is a failure, not a signal).
+// and 32-bit worlds (floats clamped to 0..1), where `path` leads and
+// destroying nothing it touches. A new or replaced regular file is written
+// to a temporary beside it, flushed and renamed, so a failure leaves
+// nothing at `path` (or the file that was there); a replaced file keeps its
+// mode, owner and group, a new one gets 0666 less the umask. A file with
+// other hard links, or one whose owner or group a rename would lose, or in
+// a folder where no temporary can be made, is rewritten in place once the
+// whole picture is encoded; a file this process may not write is refused.
+// A symbolic link is followed to its target (which need not exist yet); the
+// link stays. An open descriptor named as a path (/dev/stdout, /dev/fd/N,
+// "-" for standard output) is written into where it stands; a pipe or a
+// device is opened and written into as it is. Throws HostError "cannot
+// write PATH: reason" on any failure (a pipe whose reader has gone is a
+// failure, not a signal).
 void writePng(const std::string& path, const World& world);
 
 // Throws the HostError writePng would give when `path` cannot be written
-// (its folder missing or not writable, `path` or its link's target a
-// folder, a loop of links), so a long render can be refused before it
-// starts. Leaves nothing behind. A pipe or a device is not opened here
+// (a folder or a socket, a name too long, a loop of links, a closed or
+// read-only descriptor, a file this process may not write, a new file's
+// folder missing or not writable), so a long render can be refused before
+// it starts. Leaves nothing behind. A pipe or a device is not opened here
 // (opening a pipe waits for a reader, who would take an early open and
 // close for the whole picture): only its write permission is checked, and
 // a failure to open or write it comes from writePng.
