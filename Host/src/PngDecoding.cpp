@@ -6,6 +6,7 @@
 #include <cstring>
 #include <new>
 
+#include "PngCallbackGuard.h"
 #include "PngChunkUse.h"
 #include "TamrelHost/World.h"
 
@@ -57,20 +58,6 @@ void onWarning(png_structp png, png_const_charp message)
     if (std::strlen(text) >= 12 && std::memcmp(text, text + 6, 6) == 0 && std::memcmp(text + 4, ": ", 2) == 0)
         text += 6;
     std::snprintf(decoding->warning, sizeof(decoding->warning), "%s", text);
-}
-
-// Runs `step`; running out of memory becomes a libpng error, raised here,
-// outside the handler, as no exception may cross libpng.
-template <typename Step> void guarded(png_structp png, const Step& step)
-{
-    bool outOfMemory = false;
-    try {
-        step();
-    } catch (const std::bad_alloc&) {
-        outOfMemory = true;
-    }
-    if (outOfMemory)
-        png_error(png, "out of memory");
 }
 
 // The grid of interlace pass `pass` (or of the whole picture), no rows yet.
@@ -128,7 +115,7 @@ void onHeader(png_structp png, png_infop info)
     DecodedPng& image = *decoding->image;
     image.width = static_cast<int>(width);
     image.height = static_cast<int>(height);
-    guarded(png, [&] {
+    guardedInLibpng(png, "out of memory", [&] {
         for (int pass = 0; pass < (interlaced ? PNG_INTERLACE_ADAM7_PASSES : 1); ++pass)
             image.grids.push_back(emptyGrid(width, height, bits, interlaced, pass));
     });

@@ -9,10 +9,12 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
 #include "PngByteSource.h"
+#include "PngCallbackGuard.h"
 #include "PngDecoding.h"
 #include "PngRawImage.h"
 #include "TamrelHost/AllocationFailure.h"
@@ -39,10 +41,14 @@ void onPngError(png_structp png, png_const_charp message)
 
 void onPngWarning(png_structp, png_const_charp) {}
 
-// libpng's bytes into the output; a failed write ends the encoding.
+// libpng's bytes into the output; a failed write ends the encoding, as does
+// running out of memory to hold the bytes.
 void writeToOutput(png_structp png, png_bytep data, png_size_t length)
 {
-    if (!static_cast<OutputFile*>(png_get_io_ptr(png))->write(data, length))
+    OutputFile* output = static_cast<OutputFile*>(png_get_io_ptr(png));
+    bool written = false;
+    guardedInLibpng(png, "out of memory for its encoded bytes", [&] { written = output->write(data, length); });
+    if (!written)
         png_error(png, "write failed");
 }
 
@@ -145,17 +151,28 @@ template <typename Pixel, typename Channel> bool fillWorld(const RawImage& image
     return true;
 }
 
+// The side of the largest frame: `largestFrame` when given, else the
+// driver's, asked only then.
+int frameSide(int largestFrame)
+{
+    return largestFrame > 0 ? largestFrame : largestFrameSide();
+}
+
 // Throws when the picture holds more pixels than the largest frame: a file
 // wider or taller than a frame is read for a preview, which reduces it, but
 // costs no more memory than the largest frame would.
-void checkPictureArea(const std::string& path, png_uint_32 width, png_uint_32 height)
+void checkPictureArea(const std::string& path, png_uint_32 width, png_uint_32 height, int largestFrame)
 {
-    const long long side = largestFrameSide();
+    const long long side = frameSide(largestFrame);
     if (static_cast<long long>(width) * height > side * side)
         throw HostError(path + " (" + std::to_string(width) + "x" + std::to_string(height) + ") holds more than the "
                         + std::to_string(side * side) + " pixels of the largest frame (" + std::to_string(side) + "x"
                         + std::to_string(side) + ")");
 }
+
+struct FileCloser {
+    void operator()(FILE* file) const { std::fclose(file); }
+};
 
 uint16_t to16BitFile(double value01)
 {
@@ -165,48 +182,40 @@ uint16_t to16BitFile(double value01)
 
 } // namespace
 
-World readPng(const std::string& path, Depth depth, int paddingBytes, int largestSide)
+World readPng(const std::string& path, Depth depth, int paddingBytes, int largestSide, int largestFrame)
 {
     if (largestSide <= 0)
-        largestSide = largestFrameSide();
-    FILE* file = std::fopen(path.c_str(), "rb");
+        largestSide = frameSide(largestFrame);
+    // Closed on every way out, a throw from inside the decoding too.
+    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file)
         throw HostError("cannot open " + path + ": " + std::strerror(errno));
     struct stat status {};
-    if (::fstat(::fileno(file), &status) == 0 && S_ISDIR(status.st_mode)) {
-        std::fclose(file);
+    if (::fstat(::fileno(file.get()), &status) == 0 && S_ISDIR(status.st_mode))
         throw HostError("cannot read " + path + ": it is a folder");
-    }
     // The signature, then the first chunk, which must be the header: its
     // length, "IHDR", the width and the height, big-endian. These bytes go
     // on to the decoder, which reads on from here: a pipe cannot rewind.
     unsigned char start[24] = {0};
-    const size_t got = std::fread(start, 1, sizeof(start), file);
+    const size_t got = std::fread(start, 1, sizeof(start), file.get());
     const bool isPng = got >= 8 && png_sig_cmp(start, 0, 8) == 0;
-    if (!isPng) {
-        std::fclose(file);
+    if (!isPng)
         throw HostError(path + " is not a PNG file");
-    }
     if (got == sizeof(start) && std::memcmp(start + 12, "IHDR", 4) == 0) {
         const png_uint_32 width = png_get_uint_32(start + 16);
         const png_uint_32 height = png_get_uint_32(start + 20);
-        try {
-            if (width > static_cast<png_uint_32>(largestSide) || height > static_cast<png_uint_32>(largestSide))
-                checkFrameSize(path, width, height, largestSide);
-            checkPictureArea(path, width, height);
-        } catch (...) {
-            std::fclose(file);
-            throw;
-        }
+        if (width > static_cast<png_uint_32>(largestSide) || height > static_cast<png_uint_32>(largestSide))
+            checkFrameSize(path, width, height, largestSide);
+        checkPictureArea(path, width, height, largestFrame);
     }
     DecodedPng image;
     std::string why;
     bool ok;
     {
-        PngByteSource source(file, start, got);
+        PngByteSource source(file.get(), start, got);
         ok = decodePng(source, image, why);
     }
-    std::fclose(file);
+    file.reset();
     if (!ok)
         throw HostError("cannot read " + path + ": " + why);
 

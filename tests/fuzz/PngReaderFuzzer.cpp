@@ -35,7 +35,8 @@ struct MemoryFile {
     }
 };
 
-// The driver's usual limit, given so that no GL context is asked for it.
+// The driver's usual limit, given as the side and the largest frame so that
+// no GL context is asked for it.
 const int largestSide = 16384;
 
 } // namespace
@@ -45,7 +46,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     static const MemoryFile file;
     file.hold(data, size);
     try {
-        TamrelHost::readPng(file.path, TamrelHost::Depth::Sixteen, 0, largestSide);
+        TamrelHost::readPng(file.path, TamrelHost::Depth::Sixteen, 0, largestSide, largestSide);
     } catch (const TamrelHost::HostError&) {
     }
     return 0;

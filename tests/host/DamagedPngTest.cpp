@@ -4,6 +4,7 @@
 // message. One test per picture and kind of damage, so that a crash names
 // its group; with TAMREL_DAMAGED_PNG_DIR set, every copy is kept there under
 // its own name and named on stderr before it is read.
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -16,6 +17,7 @@
 
 #include "DamagedPngMaker.h"
 #include "HostTestSupport.h"
+#include "TamrelHost/FrameLimit.h"
 #include "TamrelHost/HostError.h"
 #include "TamrelHost/PngIO.h"
 
@@ -25,7 +27,8 @@ using TamrelHost::World;
 
 namespace {
 
-// The driver's usual limit, given so that no GL context is asked for it.
+// The driver's usual limit, given as the side and the largest frame so that
+// no GL context is asked for it.
 const int largestSide = 16384;
 
 struct DamageGroup {
@@ -113,6 +116,19 @@ bool writeFile(const std::string& path, const Bytes& bytes)
     return static_cast<bool>(file);
 }
 
+// Whether a GL driver has started in this process: Mesa's EGL vendor
+// library or its DRI or gallium driver is mapped.
+bool driverMapped()
+{
+    std::ifstream maps("/proc/self/maps");
+    std::string line;
+    while (std::getline(maps, line))
+        for (const char* name : {"libEGL_mesa", "_dri.so", "libgallium"})
+            if (line.find(name) != std::string::npos)
+                return true;
+    return false;
+}
+
 class DamagedPngFile : public testing::TestWithParam<DamageGroup> {};
 
 } // namespace
@@ -123,9 +139,48 @@ TEST(DamagedPngFile, SoundPicturesReadAsTheirPixels)
     for (const GoodPngPicture& good : goodPngPictures()) {
         SCOPED_TRACE(good.name);
         ASSERT_TRUE(writeFile(dir.file("good.png"), good.file));
-        const World world = TamrelHost::readPng(dir.file("good.png"), Depth::Sixteen, 0, largestSide);
+        const World world = TamrelHost::readPng(dir.file("good.png"), Depth::Sixteen, 0, largestSide, largestSide);
         EXPECT_EQ(faultOf(good, Verdict::Pixels, &world, ""), "");
     }
+}
+
+// With the side and the largest frame given, reading starts no GL driver,
+// whose limits would then decide what a copy shows. A child process reads,
+// then asks the driver's limit itself, to see that starting the driver
+// shows (no driver here to start: skipped).
+TEST(DamagedPngFile, ReadingWithTheLimitsGivenStartsNoDriver)
+{
+    TempDir dir;
+    ASSERT_TRUE(writeFile(dir.file("good.png"), goodPngPictures()[0].file));
+    enum Outcome { NoDriver, DriverStartedByReading, DriverNeverShows, DriverStartedBefore, ReadingFailed };
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        Outcome outcome = DriverStartedBefore;
+        try {
+            if (!driverMapped()) {
+                TamrelHost::readPng(dir.file("good.png"), Depth::Sixteen, 0, largestSide, largestSide);
+                if (driverMapped()) {
+                    outcome = DriverStartedByReading;
+                } else {
+                    TamrelHost::largestFrameSide();
+                    outcome = driverMapped() ? NoDriver : DriverNeverShows;
+                }
+            }
+        } catch (...) {
+            outcome = ReadingFailed;
+        }
+        _exit(outcome);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFEXITED(status)) << "the child ended with status " << status;
+    const int outcome = WEXITSTATUS(status);
+    if (outcome == DriverNeverShows)
+        GTEST_SKIP() << "no GL driver shows in this process's maps, even when asked for its limit";
+    const char* const said[] = {"", "reading started the GL driver", "", "the driver had started before reading",
+                                "reading failed"};
+    EXPECT_EQ(outcome, NoDriver) << (outcome < 5 ? said[outcome] : "the child ended otherwise");
 }
 
 TEST_P(DamagedPngFile, IsReadWholeOrRefused)
@@ -153,7 +208,7 @@ TEST_P(DamagedPngFile, IsReadWholeOrRefused)
         }
         std::string fault;
         try {
-            const World world = TamrelHost::readPng(path, Depth::Sixteen, 0, largestSide);
+            const World world = TamrelHost::readPng(path, Depth::Sixteen, 0, largestSide, largestSide);
             fault = faultOf(good, copy.verdict, &world, "");
         } catch (const TamrelHost::HostError& error) {
             fault = faultOf(good, copy.verdict, nullptr, error.what());

@@ -1,6 +1,8 @@
 // A picture that does not fit in memory is reported by name and size, with
 // exit code 1 from the tool, rather than as a bare std::bad_alloc. Memory
 // runs out for real: the address space of a child process is limited.
+// Where it must run out at one place, operator new is made to fail there.
+#include <dirent.h>
 #include <png.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -16,19 +18,14 @@
 
 #include <gtest/gtest.h>
 
+#include "AddressSanitizer.h"
+#include "FailingAllocations.h"
 #include "HostTestSupport.h"
+#include "SeededRandom.h"
 #include "ToolRun.h"
 #include "TamrelHost/HostError.h"
 #include "TamrelHost/PngIO.h"
 #include "TamrelHost/World.h"
-
-#if defined(__SANITIZE_ADDRESS__)
-#define TAMREL_TEST_ASAN 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define TAMREL_TEST_ASAN 1
-#endif
-#endif
 
 // AddressSanitizer reserves terabytes of address space at start, so a
 // process under an address-space limit cannot run at all.
@@ -37,6 +34,10 @@
 #else
 #define SKIP_UNDER_ASAN() (void)0
 #endif
+
+#define SKIP_WITHOUT_FAILING_ALLOCATIONS()                                                                  \
+    if (!HostTest::FailingAllocations::available())                                                        \
+    GTEST_SKIP() << "operator new is AddressSanitizer's own"
 
 using namespace TamrelHost;
 
@@ -122,6 +123,24 @@ std::string messageUnderLimit(unsigned long long headroom, const std::function<v
     return message;
 }
 
+// The descriptors of this process open on `path`.
+int descriptorsOn(const std::string& path)
+{
+    int count = 0;
+    DIR* folder = opendir("/proc/self/fd");
+    if (!folder)
+        return -1;
+    while (dirent* entry = readdir(folder)) {
+        char target[4096];
+        const std::string link = std::string("/proc/self/fd/") + entry->d_name;
+        const ssize_t length = readlink(link.c_str(), target, sizeof(target));
+        if (length > 0 && std::string(target, static_cast<size_t>(length)) == path)
+            ++count;
+    }
+    closedir(folder);
+    return count;
+}
+
 // tamrel-host in `dir` with `args`, its address space limited to
 // `limitBytes`. Mesa's rasteriser keeps to two threads, whose stacks then
 // take little of the limit.
@@ -169,7 +188,7 @@ TEST(OutOfMemory, PngRowsThatDoNotFitNameTheFileAndTheirSize)
     // 16384 x 4096 8-bit pixels: 256 MiB of rows, four times the headroom.
     writeFlatPng(path, 16384, 4096);
 
-    const std::string read = messageUnderLimit(64 * kMiB, [&] { readPng(path, Depth::Eight, 0, 16384); });
+    const std::string read = messageUnderLimit(64 * kMiB, [&] { readPng(path, Depth::Eight, 0, 16384, 16384); });
     const std::string readStart =
         "cannot read " + path + ": out of memory for its rows (16384x4096, 8-bit RGBA, 256.0 MiB), with ";
     EXPECT_EQ(read.substr(0, readStart.size()), readStart) << read;
@@ -181,4 +200,56 @@ TEST(OutOfMemory, PngRowsThatDoNotFitNameTheFileAndTheirSize)
     const std::string written = messageUnderLimit(64 * kMiB, [&] { writePng(out, world); });
     EXPECT_EQ(written, "cannot allocate the rows of " + out + " (16384x4096, 8-bit RGBA, 256.0 MiB)");
     EXPECT_FALSE(std::ifstream(out).good());
+}
+
+// Memory that runs out while the encoded bytes are held for the file fails
+// the write, named, rather than throwing through libpng's C code.
+TEST(OutOfMemory, EncodedBytesThatDoNotFitFailTheWriteByName)
+{
+    SKIP_WITHOUT_FAILING_ALLOCATIONS();
+    HostTest::TempDir dir;
+    // Noise encodes to about its own 256 KiB, so the bytes held for the
+    // file outgrow the 8 KiB allowed below, while the rows (1 KiB each, and
+    // 6 KiB for the list of them) fit.
+    World world(256, 256, Depth::Eight);
+    HostTest::SeededRandom random(11);
+    for (int y = 0; y < world.height(); ++y)
+        for (int x = 0; x < world.width(); ++x)
+            *world.pixel8(x, y) = {random.byte(), random.byte(), random.byte(), random.byte()};
+    const std::string out = dir.file("out.png");
+    std::string message;
+    {
+        const HostTest::FailingAllocations failing(8 * 1024);
+        try {
+            writePng(out, world);
+        } catch (const HostError& error) {
+            message = error.what();
+        } catch (const std::bad_alloc&) {
+            message = "a bare std::bad_alloc";
+        }
+    }
+    EXPECT_EQ(message, "cannot write " + out + ": out of memory for its encoded bytes");
+    EXPECT_TRUE(dir.files().empty());
+}
+
+// Running out of memory inside the decoding leaves no descriptor open on
+// the file.
+TEST(OutOfMemory, AReadThatRunsOutOfMemoryClosesTheFile)
+{
+    SKIP_WITHOUT_FAILING_ALLOCATIONS();
+    HostTest::TempDir dir;
+    const std::string path = dir.file("small.png");
+    writePng(path, World(8, 8, Depth::Eight));
+    bool outOfMemory = false;
+    {
+        // Every allocation fails: the first after the file is opened throws.
+        const HostTest::FailingAllocations failing(1);
+        try {
+            readPng(path, Depth::Eight, 0, 8, 8);
+        } catch (const std::bad_alloc&) {
+            outOfMemory = true;
+        }
+    }
+    EXPECT_TRUE(outOfMemory);
+    EXPECT_EQ(descriptorsOn(path), 0);
 }

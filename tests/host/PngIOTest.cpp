@@ -67,10 +67,10 @@ bool writeRawPng(const std::string& path, int width, int height, int bits, int c
     return true;
 }
 
-std::string readError(const std::string& path, int largestSide = 0)
+std::string readError(const std::string& path, int largestSide = 0, int largestFrame = 0)
 {
     try {
-        readPng(path, Depth::Eight, 0, largestSide);
+        readPng(path, Depth::Eight, 0, largestSide, largestFrame);
     } catch (const HostError& error) {
         return error.what();
     }
@@ -552,6 +552,26 @@ TEST(PngIO, PicturesOverTheLargestFramesAreaAreRefusedFromTheHeader)
     ASSERT_TRUE(HostTest::writeHeaderOnly(dir.file("long.png"), unsigned(side * 4), unsigned(side / 4)));
     const std::string error = readError(dir.file("long.png"), 1 << 30);
     EXPECT_NE(error.find("the file ends early"), std::string::npos) << error;
+}
+
+// A caller that gives the largest frame holds the area to it, and the side
+// too unless it gives that apart.
+TEST(PngIO, AGivenLargestFrameHoldsTheArea)
+{
+    HostTest::TempDir dir;
+    const std::string path = dir.file("wide.png");
+    ASSERT_TRUE(HostTest::writeHeaderOnly(path, 400, 40));
+    struct Case { int side, frame; std::string error; };
+    const Case cases[] = {
+        {400, 100, path + " (400x40) holds more than the 10000 pixels of the largest frame (100x100)"},
+        {0, 100, path + " (400x40) is larger than the 100-pixel limit"},
+        {400, 400, "cannot read " + path + ": the file ends early"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE("side " + std::to_string(c.side) + ", frame " + std::to_string(c.frame));
+        const std::string error = readError(path, c.side, c.frame);
+        EXPECT_EQ(error.substr(0, c.error.size()), c.error);
+    }
 }
 
 // The reader takes its bytes once, in order: a pipe, which cannot rewind,

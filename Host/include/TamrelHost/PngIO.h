@@ -10,13 +10,14 @@ namespace TamrelHost {
 // Reads an 8- or 16-bit PNG (grey, grey+alpha, RGB, RGBA or palette) into a
 // straight ARGB world of `depth`. 16-bit samples map to the host's 0..32768 by
 // rounding v * 32768 / 65535; 8-bit samples to 16-bit by v * 32768 / 255.
-// A picture with a side over `largestSide` (0: largestFrameSide()), or with
-// more pixels than a frame of largestFrameSide() squared, is refused from
-// its header; while the rows are read, memory follows the data the file
-// holds, interlaced or not. The file is read once, front to back, so `path`
-// may be a pipe. Throws HostError naming the file on any failure: a folder
+// A picture with a side over `largestSide` (0: the largest frame's), or
+// with more pixels than the largest frame, `largestFrame` squared, is
+// refused from its header; `largestFrame` 0 stands for largestFrameSide(),
+// which starts the GL driver to ask it. While the rows are read, memory
+// follows the data the file holds, interlaced or not. The file is read
+// once, front to back, so `path` may be a pipe. Throws HostError naming the file on any failure: a folder
 // says so, a picture whose rows do not all arrive says how far they came.
-World readPng(const std::string& path, Depth depth, int paddingBytes = 0, int largestSide = 0);
+World readPng(const std::string& path, Depth depth, int paddingBytes = 0, int largestSide = 0, int largestFrame = 0);
 
 // Writes an 8-bit RGBA PNG for an 8-bit world and a 16-bit RGBA PNG for 16-
 // and 32-bit worlds (floats clamped to 0..1), where `path` leads and
