@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "AddressSanitizer.h"
+#include "ChildProcess.h"
 #include "FailingAllocations.h"
 #include "HostTestSupport.h"
 #include "SeededRandom.h"
@@ -89,38 +90,13 @@ unsigned long long addressSpaceInUse()
 // message the HostError it throws carries ("" when it throws none).
 std::string messageUnderLimit(unsigned long long headroom, const std::function<void()>& body)
 {
-    int channel[2];
-    if (pipe(channel) != 0)
-        return "pipe failed";
-    const pid_t child = fork();
-    if (child == 0) {
-        close(channel[0]);
-        std::string message;
+    const HostTest::ChildEnd end = HostTest::runInChild([&] {
         const rlimit limit = {addressSpaceInUse() + headroom, RLIM_INFINITY};
         setrlimit(RLIMIT_AS, &limit);
-        try {
-            body();
-        } catch (const HostError& error) {
-            message = error.what();
-        } catch (...) {
-            // Never back into the test framework from the child.
-            message = "not a HostError";
-        }
-        if (write(channel[1], message.data(), message.size()) < 0)
-            _exit(2);
-        _exit(0);
-    }
-    close(channel[1]);
-    std::string message;
-    char buffer[512];
-    ssize_t got;
-    while ((got = read(channel[0], buffer, sizeof(buffer))) > 0)
-        message.append(buffer, static_cast<size_t>(got));
-    close(channel[0]);
-    int status = 0;
-    waitpid(child, &status, 0);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << "the child did not end normally: " << status;
-    return message;
+        body();
+    });
+    EXPECT_TRUE(HostTest::endedWell(end)) << "the child did not end normally: " << end.status;
+    return end.message;
 }
 
 // The descriptors of this process open on `path`.
