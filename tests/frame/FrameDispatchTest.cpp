@@ -1,10 +1,9 @@
 // The frame's dispatch and error mapping, driven directly with handlers that
-// need no OpenGL: whatever a handler throws reaches the host as 516, a
-// handler's own error passes through, and commands outside the set do
-// nothing.
+// need no OpenGL: whatever a handler throws reaches the host as 516 (but
+// std::bad_alloc: FrameOutOfMemoryTest), a handler's own error passes
+// through, and commands outside the set do nothing.
 #include <gtest/gtest.h>
 
-#include <new>
 #include <stdexcept>
 #include <string>
 
@@ -78,7 +77,6 @@ const Thrown kThrown[] = {
     {"SuiteMissing", [] { throw 13; }},
     {"AllocationRefused", [] { throw 4; }},
     {"NegativeCode", [] { throw -1; }},
-    {"StandardLibraryAllocation", [] { throw std::bad_alloc(); }},
     {"StandardLibraryError", [] { throw std::runtime_error("lost"); }},
     {"SomethingElse", [] { throw 2.5; }},
 };

@@ -45,7 +45,9 @@ void CheckFramebuffer(const char* what, long width, long height);
 // A buffer of the plug-in's own memory for a picture (a read-back or upload
 // buffer) could not be had: throws GLAllocationFailure, "the float read-back
 // buffer of 8000 x 8000 pixels could not be allocated (out of memory,
-// 976.6 MiB)", so the road reports it as it does a GL object.
+// 976.6 MiB)", so the road reports it as it does a GL object. Composing
+// the message needs memory too: without it, the std::bad_alloc of that goes
+// on, which the road reports as out of memory as well.
 [[noreturn]] void ThrowBufferFailure(const char* what, long width, long height, unsigned long long bytes);
 
 // "<what> of <width> x <height> pixels could not be allocated (<why>)".

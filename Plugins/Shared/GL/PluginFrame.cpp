@@ -3,10 +3,12 @@
 #include <cstdio>
 #include <cstring>
 #include <memory>
+#include <new>
 
 #include "GL/GLContextManager.h"
 #include "GL/GLMainFrameBuffer.h"
 #include "GL/SaveRestoreGLContextMac.h"
+#include "Helper/OutOfMemoryReport.h"
 #include "Helper/SuiteScoper.h"
 
 TAMREL_BEGIN_NAMESPACE
@@ -124,6 +126,10 @@ PF_Err RunPluginFrame(const PluginDescription& description, const PluginHandlers
         return Dispatch(description, handlers, cmd, in_data, out_data, params, output, extra);
     } catch (int) {
         return PF_Err_BAD_CALLBACK_PARAM;
+    } catch (const std::bad_alloc&) {
+        // At any command, not only in a render: 516 would tell the host a
+        // parameter was wrong.
+        return ReportOutOfMemory(out_data, kOutOfMemoryText);
     } catch (...) {
         return PF_Err_BAD_CALLBACK_PARAM;
     }

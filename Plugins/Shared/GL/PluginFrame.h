@@ -96,7 +96,8 @@ PluginHandlers SingletonHandlers()
 
 // The whole body of EntryPointFunc: dispatch, About, set-up, set-down,
 // parameter set-up and hand-over of the other commands. Nothing thrown
-// below it crosses back into the host: any exception becomes 516.
+// below it crosses back into the host: std::bad_alloc becomes
+// PF_Err_OUT_OF_MEMORY with a message the host shows, any other exception 516.
 PF_Err RunPluginFrame(const PluginDescription& description, const PluginHandlers& handlers, PF_Cmd cmd,
                       PF_InData* in_data, PF_OutData* out_data, PF_ParamDef* params[], PF_LayerDef* output,
                       void* extra);

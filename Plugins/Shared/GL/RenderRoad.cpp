@@ -1,17 +1,16 @@
 #include "GL/RenderRoad.h"
 
 #include <cstdint>
-#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <string>
 
 #include "GL/GLContextManager.h"
 #include "GL/GLUtilities.h"
 #include "GL/GLMainFrameBuffer.h"
 #include "GL/GLAllocation.h"
 #include "GL/SaveRestoreGLContextMac.h"
+#include "Helper/OutOfMemoryReport.h"
 #include "Helper/ParamHelper.h"
 #include "Helper/SmartRenderRects.h"
 #include "Helper/SuiteScoper.h"
@@ -156,17 +155,6 @@ PF_Err RunRoad(const RenderOptions& options, RenderFrame& frame, const RenderSte
     return frame.checkouts.error();
 }
 
-// A frame that ran out of memory: PF_Err_OUT_OF_MEMORY, with `message` for
-// the host to show.
-PF_Err OutOfMemory(PF_OutData* out_data, const std::string& message)
-{
-    if (out_data) {
-        std::snprintf(out_data->return_msg, sizeof(out_data->return_msg), "%s", message.c_str());
-        out_data->out_flags |= PF_OutFlag_DISPLAY_ERROR_MESSAGE;
-    }
-    return PF_Err_OUT_OF_MEMORY;
-}
-
 } // namespace
 
 PF_Err RenderRoad::RenderWorlds(const RenderOptions& options, PF_InData* in_data, PF_OutData* out_data,
@@ -184,12 +172,13 @@ PF_Err RenderRoad::RenderWorlds(const RenderOptions& options, PF_InData* in_data
     } catch (const GLAllocationFailure& failure) {
         // The driver could not hold the frame: never a blank picture
         // reported as success. The host shows the message.
-        return OutOfMemory(out_data, failure.what());
+        return ReportOutOfMemory(out_data, failure.what());
     } catch (const std::bad_alloc&) {
         // Memory the road did not name itself: still the frame's size, not
         // a bare 516.
-        return OutOfMemory(out_data, GLAllocation::Describe("memory for the frame", input->width, input->height,
-                                                            "out of memory"));
+        return ReportOutOfMemoryComposed(out_data, [input] {
+            return GLAllocation::Describe("memory for the frame", input->width, input->height, "out of memory");
+        });
     }
 }
 

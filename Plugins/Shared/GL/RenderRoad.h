@@ -38,8 +38,9 @@
 // 516 before any drawing; an empty input renders nothing, clears the output
 // and returns 0; an integer thrown by the road or by the steps (13 missing
 // suite, 4 allocation, 516, a host error) returns 516; a GL object the driver
-// cannot allocate (GLAllocationFailure) returns PF_Err_OUT_OF_MEMORY with a
-// one-line message in out_data->return_msg and
+// cannot allocate (GLAllocationFailure) or a std::bad_alloc returns
+// PF_Err_OUT_OF_MEMORY with a one-line message in out_data->return_msg
+// ("out of memory" when there is no memory left to compose it) and
 // PF_OutFlag_DISPLAY_ERROR_MESSAGE set. Every exit frees the frame's
 // textures and host handles, empties the render-target stack and puts the
 // host's OpenGL context back, so the next frame renders normally.
