@@ -1,19 +1,19 @@
 // Running out of memory below the frame, at whichever command: the host
 // hears PF_Err_OUT_OF_MEMORY with a message it shows, also when there is no
 // memory left to say more. The handlers refuse memory from the moment they
-// run (AllocationRefusal), so the report itself must need none.
+// run (FailingAllocations), so the report itself must need none.
 #include <gtest/gtest.h>
 
 #include <new>
 #include <string>
 
-#include "AllocationRefusal.h"
 #include "FakeBasicSuite.h"
 #include "GL/PluginFrame.h"
 #include "GL/RenderRoad.h"
+#include "support/FailingAllocations.h"
 
-using FrameTest::AllocationRefusal;
 using FrameTest::FakeBasicSuite;
+using TestSupport::FailingAllocations;
 using namespace Tamrel::UnitTest;
 
 namespace {
@@ -24,7 +24,7 @@ int gCalls = 0;
 void RunOutOfMemory()
 {
     ++gCalls;
-    AllocationRefusal::RefuseFromNow();
+    FailingAllocations::failFromNow();
     ::operator delete(::operator new(64));
 }
 
@@ -72,7 +72,7 @@ TEST_P(FrameOutOfMemory, AnswersOutOfMemoryWithAMessageTheHostShows)
     gCalls = 0;
     PF_Err err = PF_Err_NONE;
     {
-        AllocationRefusal refusal;
+        FailingAllocations refusal;
         err = RunPluginFrame(kDescription, handlers, GetParam().cmd, host.inData(), host.outData(), nullptr, nullptr,
                              nullptr);
     }
@@ -114,8 +114,8 @@ TEST(RoadOutOfMemory, NoMemoryForTheMessageStillAnswersOutOfMemory)
     const RenderStep none;
     PF_Err err = PF_Err_NONE;
     {
-        AllocationRefusal refusal;
-        AllocationRefusal::RefuseFromNow();
+        FailingAllocations refusal;
+        FailingAllocations::failFromNow();
         err = RenderRoad::RenderWorlds(options, host.inData(), host.outData(), nullptr, nullptr, &input, &output, none,
                                        none);
     }

@@ -20,13 +20,13 @@
 
 #include "AddressSanitizer.h"
 #include "ChildProcess.h"
-#include "FailingAllocations.h"
 #include "HostTestSupport.h"
 #include "SeededRandom.h"
 #include "ToolRun.h"
 #include "TamrelHost/HostError.h"
 #include "TamrelHost/PngIO.h"
 #include "TamrelHost/World.h"
+#include "support/FailingAllocations.h"
 
 // AddressSanitizer reserves terabytes of address space at start, so a
 // process under an address-space limit cannot run at all.
@@ -35,10 +35,6 @@
 #else
 #define SKIP_UNDER_ASAN() (void)0
 #endif
-
-#define SKIP_WITHOUT_FAILING_ALLOCATIONS()                                                                  \
-    if (!HostTest::FailingAllocations::available())                                                        \
-    GTEST_SKIP() << "operator new is AddressSanitizer's own"
 
 using namespace TamrelHost;
 
@@ -182,7 +178,6 @@ TEST(OutOfMemory, PngRowsThatDoNotFitNameTheFileAndTheirSize)
 // the write, named, rather than throwing through libpng's C code.
 TEST(OutOfMemory, EncodedBytesThatDoNotFitFailTheWriteByName)
 {
-    SKIP_WITHOUT_FAILING_ALLOCATIONS();
     HostTest::TempDir dir;
     // Noise encodes to about its own 256 KiB, so the bytes held for the
     // file outgrow the 8 KiB allowed below, while the rows (1 KiB each, and
@@ -195,7 +190,7 @@ TEST(OutOfMemory, EncodedBytesThatDoNotFitFailTheWriteByName)
     const std::string out = dir.file("out.png");
     std::string message;
     {
-        const HostTest::FailingAllocations failing(8 * 1024);
+        const TestSupport::FailingAllocations failing(8 * 1024);
         try {
             writePng(out, world);
         } catch (const HostError& error) {
@@ -212,14 +207,13 @@ TEST(OutOfMemory, EncodedBytesThatDoNotFitFailTheWriteByName)
 // the file.
 TEST(OutOfMemory, AReadThatRunsOutOfMemoryClosesTheFile)
 {
-    SKIP_WITHOUT_FAILING_ALLOCATIONS();
     HostTest::TempDir dir;
     const std::string path = dir.file("small.png");
     writePng(path, World(8, 8, Depth::Eight));
     bool outOfMemory = false;
     {
         // Every allocation fails: the first after the file is opened throws.
-        const HostTest::FailingAllocations failing(1);
+        const TestSupport::FailingAllocations failing(1);
         try {
             readPng(path, Depth::Eight, 0, 8, 8);
         } catch (const std::bad_alloc&) {

@@ -1,46 +1,38 @@
-#include "FailingAllocations.h"
+#include "support/FailingAllocations.h"
 
 #include <cstdlib>
 #include <new>
 
-#include "AddressSanitizer.h"
-
 namespace {
 
 // The smallest request that fails on this thread; 0 while none does.
-thread_local size_t failingFrom = 0;
+thread_local size_t tFailingFrom = 0;
 
 } // namespace
 
-namespace HostTest {
+namespace TestSupport {
 
-FailingAllocations::FailingAllocations(size_t fromBytes) : mPrevious(failingFrom)
+FailingAllocations::FailingAllocations(size_t fromBytes) : mPrevious(tFailingFrom)
 {
-    failingFrom = fromBytes;
+    tFailingFrom = fromBytes;
 }
 
 FailingAllocations::~FailingAllocations()
 {
-    failingFrom = mPrevious;
+    tFailingFrom = mPrevious;
 }
 
-bool FailingAllocations::available()
+void FailingAllocations::failFromNow(size_t fromBytes)
 {
-#ifdef TAMREL_TEST_ASAN
-    return false;
-#else
-    return true;
-#endif
+    tFailingFrom = fromBytes;
 }
 
-} // namespace HostTest
-
-#ifndef TAMREL_TEST_ASAN
+} // namespace TestSupport
 
 // The library's other forms (arrays, sized and nothrow) come through these.
 void* operator new(std::size_t size)
 {
-    if (failingFrom != 0 && size >= failingFrom)
+    if (tFailingFrom != 0 && size >= tFailingFrom)
         throw std::bad_alloc();
     for (;;) {
         if (void* memory = std::malloc(size != 0 ? size : 1))
@@ -61,5 +53,3 @@ void operator delete(void* memory, std::size_t) noexcept
 {
     std::free(memory);
 }
-
-#endif
