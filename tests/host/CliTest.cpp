@@ -148,7 +148,8 @@ TEST(Cli, ResultsThatCannotBeWrittenAreAnError)
     const std::string full = " > /dev/full";
     struct Case { std::string args; std::string before; int error; };
     const Case cases[] = {
-        {"list" + full, "", ENOSPC},
+        // The fake effect is found even without the build's plug-ins.
+        {"list" + full, "TAMREL_PLUGIN_PATH='" + std::string(HOST_FAKE_DIR) + "'", ENOSPC},
         {"params " + kFake + full, "", ENOSPC},
         {"about " + kFake + full, "", ENOSPC},
         {"--help" + full, "", ENOSPC},
@@ -185,7 +186,9 @@ TEST(Cli, PlugInOutputStaysOutOfResultsWhenADescriptorIsClosed)
     ASSERT_EQ(reference.exitCode, 0) << reference.err;
     ASSERT_NE(reference.err.find("OpenGL"), std::string::npos) << "the probe prints nothing: " << reference.err;
     const std::string picture = slurp(dir.file("reference.png"));
-    const std::string about = runTool(dir, "about '" + probe + "'").out;
+    ToolRun aboutRun = runTool(dir, "about '" + probe + "'");
+    ASSERT_EQ(aboutRun.exitCode, 0) << aboutRun.err;
+    const std::string about = aboutRun.out;
     struct Case { std::string args; std::string through; std::string out; };
     const Case cases[] = {
         {render + "/dev/stdout 2>&-", "cat", picture},
