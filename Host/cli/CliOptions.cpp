@@ -33,10 +33,10 @@ double parseSeconds(const std::string& text)
 
 } // namespace
 
-std::string outputPath(const std::string& text, const std::string& option)
+std::string fileName(const std::string& text, const std::string& option, const std::string& withoutIt)
 {
     if (text.empty())
-        throw UsageError(option + " takes a file name, not an empty text (leave the option out for the default)");
+        throw UsageError(option + " takes a file name, not an empty text (leave the option out for " + withoutIt + ")");
     return text;
 }
 
@@ -80,9 +80,9 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& args)
             return args[++i];
         };
         if (option == "-i" || option == "--input")
-            options.input = takeValue();
+            options.input = fileName(takeValue(), option, "the sample frame");
         else if (option == "-o" || option == "--output")
-            options.output = outputPath(takeValue(), option);
+            options.output = fileName(takeValue(), option, "the default");
         else if (option == "--depth") {
             const std::string bits = takeValue();
             if (bits != "8" && bits != "16" && bits != "32")

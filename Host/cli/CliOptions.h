@@ -58,9 +58,11 @@ PanelOptions parsePanelOptions(const std::vector<std::string>& args);
 // "WxH" -> width, height (both 1..16384); throws UsageError.
 void parseSize(const std::string& text, int& width, int& height);
 
-// An -o/--output value: throws UsageError for an empty one, which would
-// otherwise fall back to the default name in the current folder.
-std::string outputPath(const std::string& text, const std::string& option);
+// The file name given to `option` (-i, -o): throws UsageError for an empty
+// one, which would otherwise mean what leaving the option out means
+// (`withoutIt`: "the default" name, "the sample frame"), as an unset
+// variable in `-i "$IN"` would.
+std::string fileName(const std::string& text, const std::string& option, const std::string& withoutIt);
 
 // Splits "NAME=VALUE" at the first '='; throws UsageError for `option`.
 std::pair<std::string, std::string> splitAssignment(const std::string& text, const std::string& option);

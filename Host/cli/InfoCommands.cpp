@@ -40,16 +40,19 @@ int runList()
     }
     int failures = 0;
     for (const auto& plugin : plugins) {
+        // A plug-in's failure is its line; a failure to print ends the list.
+        std::string line;
         try {
             PluginSession session(plugin.path);
             session.setUp();
             const std::string headline = aboutHeadline(aboutText(session));
             session.setDown();
-            printResult(plugin.deliverable + "\t" + headline + "\n");
+            line = plugin.deliverable + "\t" + headline + "\n";
         } catch (const std::exception& error) {
             ++failures;
-            printResult(plugin.deliverable + "\t(error: " + error.what() + ")\n");
+            line = plugin.deliverable + "\t(error: " + error.what() + ")\n";
         }
+        printResult(line);
     }
     return failures ? 1 : 0;
 }

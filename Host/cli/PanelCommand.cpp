@@ -43,9 +43,9 @@ PanelOptions parsePanelOptions(const std::vector<std::string>& args)
         if (option == "-o" || option == "--output") {
             if (i + 1 >= args.size())
                 throw UsageError(option + " needs a value");
-            options.output = outputPath(args[++i], option);
+            options.output = fileName(args[++i], option, "the default");
         } else if (option.rfind("--output=", 0) == 0) {
-            options.output = outputPath(option.substr(9), "--output");
+            options.output = fileName(option.substr(9), "--output", "the default");
         } else if (option == "-v" || option == "--verbose") {
             options.verbose = true;
         } else if (!option.empty() && option[0] == '-') {

@@ -1,42 +1,95 @@
 #include "ResultOutput.h"
 
+#include <fcntl.h>
+#include <stdio_ext.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <iostream>
 
+#include "TamrelHost/HostError.h"
 #include "TamrelHost/PngIO.h"
 
 namespace TamrelCli {
 
 namespace {
 
+// The original standard output, kept apart from descriptor 1; -1 when the
+// tool was started with it closed, so that every result fails to be written.
 int gResultFd = STDOUT_FILENO;
 
-// While one lives, descriptor 1 is the original standard output; after, it
-// is standard error again. No plug-in code runs meanwhile.
+bool isOpen(int descriptor) { return fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF; }
+
+// What plug-ins left in the buffers of standard output goes where
+// descriptor 1 leads now; what cannot be written there is dropped, so that
+// none of it follows descriptor 1 to the results or a picture.
+void flushPlugInOutput()
+{
+    std::cout.flush();
+    if (std::fflush(stdout) != 0)
+        __fpurge(stdout);
+}
+
+// Points descriptor 1 at standard error, or at /dev/null when it cannot be;
+// false when neither can be done.
+bool sendPlugInOutputAway()
+{
+    if (dup2(STDERR_FILENO, STDOUT_FILENO) >= 0)
+        return true;
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const bool pointed = null >= 0 && dup2(null, STDOUT_FILENO) >= 0;
+    if (null >= 0)
+        close(null);
+    return pointed;
+}
+
+// A closed standard descriptor would be the next file opened: a plug-in's
+// print to standard output could land in the picture, the results in a
+// plug-in's file. /dev/null stands in for it (a closed standard error
+// makes plug-in output go nowhere).
+void openClosedStandardDescriptors()
+{
+    for (int descriptor = STDIN_FILENO; descriptor <= STDERR_FILENO; ++descriptor) {
+        if (isOpen(descriptor))
+            continue;
+        const int null = open("/dev/null", O_RDWR);
+        if (null < 0)
+            throw TamrelHost::HostError("cannot open /dev/null for the closed descriptor " + std::to_string(descriptor)
+                                        + ": " + std::strerror(errno));
+        if (null != descriptor) {
+            dup2(null, descriptor);
+            close(null);
+        }
+    }
+}
+
+// While one lives, descriptor 1 is the original standard output (closed if
+// it was); after, it leads away from the results again. No plug-in code runs
+// meanwhile.
 class StandardOutputRestored {
 public:
     StandardOutputRestored() : mSwapped(gResultFd != STDOUT_FILENO)
     {
-        if (mSwapped)
-            mSwapped = flushAll() && dup2(gResultFd, STDOUT_FILENO) >= 0;
+        if (mSwapped) {
+            flushPlugInOutput();
+            if (gResultFd >= 0)
+                dup2(gResultFd, STDOUT_FILENO);
+            else
+                close(STDOUT_FILENO);
+        }
     }
     ~StandardOutputRestored()
     {
-        if (mSwapped && flushAll())
-            dup2(STDERR_FILENO, STDOUT_FILENO);
+        if (mSwapped && !sendPlugInOutputAway())
+            close(STDOUT_FILENO);
     }
     StandardOutputRestored(const StandardOutputRestored&) = delete;
     StandardOutputRestored& operator=(const StandardOutputRestored&) = delete;
 
 private:
-    static bool flushAll()
-    {
-        std::cout.flush();
-        return std::fflush(stdout) == 0;
-    }
     bool mSwapped;
 };
 
@@ -55,28 +108,38 @@ bool leadsToResults(const std::string& path)
 
 void separatePlugInOutput()
 {
-    std::cout.flush();
-    std::fflush(stdout);
-    const int saved = dup(STDOUT_FILENO);
-    if (saved < 0)
-        return;
-    if (dup2(STDERR_FILENO, STDOUT_FILENO) < 0) {
-        close(saved);
-        return;
+    flushPlugInOutput();
+    const bool outputOpen = isOpen(STDOUT_FILENO);
+    openClosedStandardDescriptors();
+    int results = -1;
+    if (outputOpen) {
+        results = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        if (results < 0)
+            throw TamrelHost::HostError(std::string("cannot keep standard output apart from plug-in output: ")
+                                        + std::strerror(errno));
     }
-    gResultFd = saved;
+    if (!sendPlugInOutputAway()) {
+        const int error = errno;
+        if (results >= 0)
+            close(results);
+        throw TamrelHost::HostError(std::string("cannot send plug-in output away from standard output: ")
+                                    + std::strerror(error));
+    }
+    gResultFd = results;
 }
 
 void printResult(const std::string& text)
 {
-    std::cout.flush();
-    std::fflush(stdout);
+    flushPlugInOutput();
     const char* data = text.data();
     size_t left = text.size();
     while (left > 0) {
         const ssize_t written = write(gResultFd, data, left);
+        if (written < 0 && errno == EINTR)
+            continue;
         if (written <= 0)
-            return;
+            throw TamrelHost::HostError(std::string("cannot write standard output: ")
+                                        + std::strerror(written < 0 ? errno : EIO));
         data += written;
         left -= static_cast<size_t>(written);
     }

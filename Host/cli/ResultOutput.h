@@ -11,10 +11,13 @@
 namespace TamrelCli {
 
 // Keeps the original standard output for results and points file
-// descriptor 1 at standard error. Call once at start-up.
+// descriptor 1 at standard error (at /dev/null when standard error is
+// closed). Call once at start-up; throws HostError when the two cannot be
+// kept apart.
 void separatePlugInOutput();
 
-// Writes `text` to the original standard output.
+// Writes `text` to the original standard output; throws HostError when it
+// cannot be written (a closed or full output), naming the reason.
 void printResult(const std::string& text);
 
 // Checks that the picture file `path` can be written (checkPngWritable),

@@ -76,8 +76,8 @@ int run(const std::vector<std::string>& args)
 int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
-    TamrelCli::separatePlugInOutput();
     try {
+        TamrelCli::separatePlugInOutput();
         return run(args);
     } catch (const TamrelCli::UsageError& error) {
         return usageError(error.what());

@@ -13,6 +13,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DeviceNode.h"
 #include "FifoReader.h"
 #include "HostTestSupport.h"
 #include "ToolRun.h"
@@ -117,6 +118,7 @@ TEST_P(CliOutput, WritesIntoAPipe)
     // A reader that goes away early: a one-line error, not a silent death
     // by SIGPIPE.
     if (GetParam().outgrowsAPipe) {
+        ASSERT_GT(received.size(), HostTest::FifoReader::capacity() + 1);
         HostTest::FifoReader reader(dir.file("out.fifo"), 1);
         ASSERT_TRUE(reader.opened());
         ToolRun result = run("out.fifo");
@@ -136,15 +138,14 @@ TEST_P(CliOutput, WritesIntoAPipe)
 TEST_P(CliOutput, WritesToTheToolsStandardOutput)
 {
     const std::string plainBytes = HostTest::slurp(dir.file("plain.png"));
-    struct Case { const char* output; const char* after; };
-    const Case cases[] = {{"/dev/stdout", ""}, {"/dev/fd/1", ""}, {"/dev/stdout", "| cat"}};
+    struct Case { const char* output; const char* through; };
+    const Case cases[] = {{"/dev/stdout", ""}, {"/dev/fd/1", ""}, {"/dev/stdout", "cat"}};
     for (const Case& c : cases) {
-        SCOPED_TRACE(std::string(c.output) + " " + c.after);
-        ToolRun result = runTool(dir, GetParam().line() + " -o " + c.output + " 2> .err2 " + c.after);
-        EXPECT_EQ(result.exitCode, 0) << HostTest::slurp(dir.file(".err2"));
+        SCOPED_TRACE(std::string(c.output) + " | " + c.through);
+        ToolRun result = runTool(dir, GetParam().line() + " -o " + c.output, "", c.through);
+        EXPECT_EQ(result.exitCode, 0) << result.err;
         EXPECT_EQ(result.out, plainBytes);
-        EXPECT_EQ(HostTest::slurp(dir.file(".err2")).find("PNG"), std::string::npos);
-        unlink(dir.file(".err2").c_str());
+        EXPECT_EQ(result.err.find("PNG"), std::string::npos);
     }
     EXPECT_EQ(dir.tree(), treeWith({}));
 }
@@ -161,8 +162,9 @@ TEST_P(CliOutput, WritesIntoADeviceThatStaysOne)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        if (mknod(dir.file(c.name).c_str(), S_IFCHR | 0666, makedev(c.major, c.minor)) != 0)
-            GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
+        const std::string unusable = HostTest::makeDeviceNode(dir.file(c.name), c.major, c.minor);
+        if (!unusable.empty())
+            GTEST_SKIP() << unusable;
         ToolRun result = run(c.name);
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err;
         if (!c.error.empty()) {

@@ -3,7 +3,9 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <sstream>
 
@@ -91,6 +93,10 @@ TEST(Cli, WrongNamesAndValuesAreOneLineErrors)
         {"render " + kFake + " -o ''", 2, "-o takes a file name, not an empty text"},
         {"render " + kFake + " --output=", 2, "--output takes a file name"},
         {"panel " + kFake + " -o ''", 2, "-o takes a file name"},
+        // Not the sample frame, as when -i's variable is unset.
+        {"render " + kFake + " -i ''", 2, "-i takes a file name, not an empty text"},
+        {"render " + kFake + " --input=", 2, "--input takes a file name"},
+        {"bench " + kFake + " --frames 1 -i ''", 2, "-i takes a file name"},
         {"render " + kFake + " -p Count=0x10", 2, "not \"0x10\": only decimal numbers are read"},
         {"render " + kFake + " -p Gamma=1e-320", 2, "too close to 0"},
         {"render " + kFake + " --time 0x10", 2, "only decimal numbers are read"},
@@ -130,6 +136,73 @@ TEST(Cli, BenchPrintsOneLineOfFrameTimesAndWritesNothing)
     ToolRun noFrames = runTool(dir, "bench " + kFake + " --frames 0");
     EXPECT_EQ(noFrames.exitCode, 2);
     EXPECT_NE(noFrames.err.find("--frames"), std::string::npos) << noFrames.err;
+}
+
+// Every verb's results that cannot be written fail it with the reason: a
+// full device, a file-size limit (as a full disk), a closed standard output.
+TEST(Cli, ResultsThatCannotBeWrittenAreAnError)
+{
+    if (!exists("/dev/full"))
+        GTEST_SKIP() << "there is no /dev/full here";
+    HostTest::TempDir dir;
+    const std::string full = " > /dev/full";
+    struct Case { std::string args; std::string before; int error; };
+    const Case cases[] = {
+        // The fake effect is found even without the build's plug-ins.
+        {"list" + full, "TAMREL_PLUGIN_PATH='" + std::string(HOST_FAKE_DIR) + "'", ENOSPC},
+        {"params " + kFake + full, "", ENOSPC},
+        {"about " + kFake + full, "", ENOSPC},
+        {"--help" + full, "", ENOSPC},
+        {"bench " + kFake + " --frames 1 --size 8x8" + full, "", ENOSPC},
+        // The line naming the picture written.
+        {"render " + kFake + " --size 8x8 -o out.png" + full, "", ENOSPC},
+        // The usage text outgrows one block; past the limit a write fails
+        // rather than raising SIGXFSZ.
+        {"--help", "trap '' XFSZ; ulimit -f 1 &&", EFBIG},
+        {"render " + kFake + " --size 8x8 -o out.png >&-", "", EBADF},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.before + " " + c.args);
+        ToolRun run = runTool(dir, c.args, c.before);
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_NE(run.err.find("tamrel-host: cannot write standard output: " + std::string(std::strerror(c.error))
+                               + "\n"),
+                  std::string::npos)
+            << run.err;
+    }
+}
+
+// Plug-ins print to standard output (the probe its GL start-up lines); the
+// tool keeps that out of its results and pictures when a standard
+// descriptor is closed too, and with standard error closed it goes nowhere.
+TEST(Cli, PlugInOutputStaysOutOfResultsWhenADescriptorIsClosed)
+{
+    const std::string probe = std::string(HOST_PROBE_DIR) + "/Probe.so";
+    if (!exists(probe))
+        GTEST_SKIP() << "Probe.so is not built";
+    const std::string render = "render '" + probe + "' --size 8x8 -o ";
+    HostTest::TempDir dir;
+    ToolRun reference = runTool(dir, render + "reference.png");
+    ASSERT_EQ(reference.exitCode, 0) << reference.err;
+    ASSERT_NE(reference.err.find("OpenGL"), std::string::npos) << "the probe prints nothing: " << reference.err;
+    const std::string picture = slurp(dir.file("reference.png"));
+    ToolRun aboutRun = runTool(dir, "about '" + probe + "'");
+    ASSERT_EQ(aboutRun.exitCode, 0) << aboutRun.err;
+    const std::string about = aboutRun.out;
+    struct Case { std::string args; std::string through; std::string out; };
+    const Case cases[] = {
+        {render + "/dev/stdout 2>&-", "cat", picture},
+        {render + "out.png 2>&-", "", "out.png\n"},
+        {"about '" + probe + "' 2>&-", "", about},
+        {"about '" + probe + "' <&- 2>&-", "", about},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args + " | " + c.through);
+        ToolRun run = runTool(dir, c.args, "", c.through);
+        EXPECT_EQ(run.exitCode, 0);
+        EXPECT_EQ(run.out, c.out);
+    }
+    EXPECT_EQ(slurp(dir.file("out.png")), picture);
 }
 
 TEST(Cli, PicturesLargerThanAFrameAreRefusedNamingThem)

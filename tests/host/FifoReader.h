@@ -12,6 +12,8 @@
 #include <string>
 #include <thread>
 
+#include <gtest/gtest.h>
+
 namespace HostTest {
 
 class FifoReader {
@@ -19,12 +21,19 @@ public:
     // Opens the pipe at `path` for reading at once, so that a writer does
     // not wait for a reader, and reads until the writer closes it. With
     // `leaveAfter`, closes its end once that many bytes have come: a reader
-    // that goes away early.
+    // that goes away early. The pipe holds one page, whatever the system's
+    // default, so a picture larger than that makes its writer wait for the
+    // reader.
     explicit FifoReader(const std::string& path, size_t leaveAfter = SIZE_MAX) : mLeaveAfter(leaveAfter)
     {
         mPipe = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
         if (mPipe < 0 || ::pipe2(mStop, O_CLOEXEC) != 0)
             return;
+        const int page = static_cast<int>(capacity());
+        if (::fcntl(mPipe, F_SETPIPE_SZ, page) != page) {
+            ADD_FAILURE() << "the pipe " << path << " cannot be made one page (" << page << " bytes) large";
+            return;
+        }
         mThread = std::thread([this] { read(); });
     }
     ~FifoReader() { finish(); }
@@ -32,6 +41,9 @@ public:
     FifoReader& operator=(const FifoReader&) = delete;
 
     bool opened() const { return mThread.joinable(); }
+
+    // What the pipe holds before its writer waits.
+    static size_t capacity() { return static_cast<size_t>(::sysconf(_SC_PAGESIZE)); }
 
     // Stops waiting for a writer (one that never came, or that is done)
     // and returns what was read.

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "DeviceNode.h"
 #include "FifoReader.h"
 #include "HostTestSupport.h"
 #include "TamrelHost/HostError.h"
@@ -187,8 +188,9 @@ TEST(PngOutput, DevicesAreWrittenIntoAndStayDevices)
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = dir.file(c.name);
-        if (mknod(path.c_str(), S_IFCHR | 0666, makedev(c.major, c.minor)) != 0)
-            GTEST_SKIP() << "cannot make a device node here: " << std::strerror(errno);
+        const std::string unusable = HostTest::makeDeviceNode(path, c.major, c.minor);
+        if (!unusable.empty())
+            GTEST_SKIP() << unusable;
         EXPECT_NO_THROW(checkPngWritable(path));
         std::string error;
         try {

@@ -28,20 +28,33 @@ inline std::string slurp(const std::string& path)
     return text.str();
 }
 
-// Runs the tool in `dir` with `args` (already quoted for the shell).
-// `before` comes ahead of the tool in the shell command: a pipe that feeds
-// its standard input ("cat in.png |") or a limit ("ulimit -v 1000 &&").
-inline ToolRun runTool(const TempDir& dir, const std::string& args, const std::string& before = "")
+// Runs the tool in `dir` with `args` (already quoted for the shell). Its
+// standard output goes to `out`, its standard error to `err`; redirections
+// at the end of `args` come after those, so "2>&-" closes standard error and
+// "> /dev/full" sends the results there. `before` comes ahead of the tool in
+// the shell command: a pipe that feeds its standard input ("cat in.png |")
+// or a limit ("ulimit -v 1000 &&"). With `through`, the tool's standard
+// output is piped into that command ("cat"), whose output is `out`; the
+// exit code is still the tool's.
+inline ToolRun runTool(const TempDir& dir, const std::string& args, const std::string& before = "",
+                       const std::string& through = "")
 {
-    const std::string command = "cd '" + dir.path() + "' && " + before + " '" + TAMREL_BINARY_DIR + "/tamrel-host' "
-                                + args + " > .out 2> .err";
+    const std::string tool = before + " '" + TAMREL_BINARY_DIR + "/tamrel-host' 2> .err ";
+    const std::string command
+        = "cd '" + dir.path() + "' && "
+          + (through.empty() ? tool + "> .out " + args
+                             : "{ " + tool + args + "; echo $? > .status; } | " + through + " > .out");
     const int status = std::system(command.c_str());
     ToolRun run;
     run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    if (!through.empty()) {
+        const std::string code = slurp(dir.file(".status"));
+        run.exitCode = code.empty() ? -1 : std::atoi(code.c_str());
+    }
     run.out = slurp(dir.file(".out"));
     run.err = slurp(dir.file(".err"));
-    unlink(dir.file(".out").c_str());
-    unlink(dir.file(".err").c_str());
+    for (const char* name : {".out", ".err", ".status"})
+        unlink(dir.file(name).c_str());
     return run;
 }
 
