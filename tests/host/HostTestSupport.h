@@ -11,13 +11,14 @@
 
 #include <algorithm>
 #include <cstdio>
-
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
 
 #include "FakeEffectControl.h"
 #include "TamrelHost/EffectInstance.h"
+#include "TamrelHost/HostError.h"
 #include "TamrelHost/PluginLibrary.h"
 #include "TamrelHost/World.h"
 
@@ -170,6 +171,17 @@ inline bool writeHeaderOnly(const std::string& path, unsigned width, unsigned he
     png_destroy_write_struct(&png, &info);
     std::fclose(file);
     return true;
+}
+
+// What the HostError `call` throws says; "" when it throws none.
+inline std::string hostErrorOf(const std::function<void()>& call)
+{
+    try {
+        call();
+    } catch (const TamrelHost::HostError& error) {
+        return error.what();
+    }
+    return "";
 }
 
 } // namespace HostTest

@@ -237,13 +237,7 @@ TEST(OutputCheck, RefusesWhatNoWriteCouldReach)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        std::string error;
-        try {
-            checkPngWritable(c.path);
-        } catch (const HostError& e) {
-            error = e.what();
-        }
-        EXPECT_EQ(error, writeError(c.path, c.error));
+        EXPECT_EQ(HostTest::hostErrorOf([&] { checkPngWritable(c.path); }), writeError(c.path, c.error));
     }
     close(readOnly);
     close(socketEnd);

@@ -303,12 +303,7 @@ TEST(PngIO, UnwritableOutputsAreFoundBeforeWriting)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
-        std::string error;
-        try {
-            checkPngWritable(c.path);
-        } catch (const HostError& e) {
-            error = e.what();
-        }
+        const std::string error = HostTest::hostErrorOf([&] { checkPngWritable(c.path); });
         if (c.mentions) {
             EXPECT_EQ(error.rfind("cannot write " + c.path + ": ", 0), 0u) << error;
             EXPECT_NE(error.find(c.mentions), std::string::npos) << error;

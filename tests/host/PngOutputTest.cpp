@@ -141,12 +141,8 @@ TEST(PngOutput, APipeReachedThroughADescriptorLinkIsWrittenInto)
             received.append(block, static_cast<size_t>(got));
     });
     const World picture = HostTest::noiseWorld(200, 150);
-    std::string error;
-    try {
-        writePng("/proc/self/fd/" + std::to_string(ends[1]), picture);
-    } catch (const HostError& e) {
-        error = e.what();
-    }
+    const std::string error =
+        HostTest::hostErrorOf([&] { writePng("/proc/self/fd/" + std::to_string(ends[1]), picture); });
     close(ends[1]);
     reader.join();
     close(ends[0]);
@@ -165,12 +161,7 @@ TEST(PngOutput, AReaderThatLeavesEarlyIsAWriteFailure)
     ASSERT_EQ(mkfifo(pipe.c_str(), 0644), 0);
     HostTest::FifoReader reader(pipe, 1);
     ASSERT_TRUE(reader.opened());
-    std::string error;
-    try {
-        writePng(pipe, HostTest::noiseWorld(200, 150));
-    } catch (const HostError& e) {
-        error = e.what();
-    }
+    const std::string error = HostTest::hostErrorOf([&] { writePng(pipe, HostTest::noiseWorld(200, 150)); });
     EXPECT_EQ(reader.finish().size(), 1u);
     EXPECT_EQ(error, "cannot write " + pipe + ": " + std::strerror(EPIPE));
     EXPECT_EQ(dir.tree(), std::vector<std::string>{"out.fifo"});
@@ -192,12 +183,7 @@ TEST(PngOutput, DevicesAreWrittenIntoAndStayDevices)
         if (!unusable.empty())
             GTEST_SKIP() << unusable;
         EXPECT_NO_THROW(checkPngWritable(path));
-        std::string error;
-        try {
-            writePng(path, HostTest::noiseWorld(8, 8));
-        } catch (const HostError& e) {
-            error = e.what();
-        }
+        const std::string error = HostTest::hostErrorOf([&] { writePng(path, HostTest::noiseWorld(8, 8)); });
         EXPECT_EQ(error, c.error ? "cannot write " + path + ": " + std::strerror(c.error) : "");
         struct stat info {};
         ASSERT_EQ(lstat(path.c_str(), &info), 0);
@@ -229,12 +215,7 @@ TEST(PngOutput, AFailedWriteLeavesNeitherAPartNorATemporary)
     ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
     std::vector<std::string> errors;
     for (const Case& c : cases) {
-        try {
-            writePng(dir.file(c.output), picture);
-            errors.push_back("");
-        } catch (const HostError& e) {
-            errors.push_back(e.what());
-        }
+        errors.push_back(HostTest::hostErrorOf([&] { writePng(dir.file(c.output), picture); }));
     }
     setrlimit(RLIMIT_FSIZE, &before);
     signal(SIGXFSZ, signalBefore);
