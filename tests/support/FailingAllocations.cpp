@@ -29,7 +29,7 @@ void FailingAllocations::failFromNow(size_t fromBytes)
 
 } // namespace TestSupport
 
-// The library's other forms (arrays, sized and nothrow) come through these.
+// The library's array and sized forms come through these.
 void* operator new(std::size_t size)
 {
     if (tFailingFrom != 0 && size >= tFailingFrom)
@@ -41,6 +41,18 @@ void* operator new(std::size_t size)
         if (!handler)
             throw std::bad_alloc();
         handler();
+    }
+}
+
+// Replaced with the others, so that whatever the plain delete frees came
+// from malloc, also under AddressSanitizer, which tells its own allocations
+// from malloc's.
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return ::operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
     }
 }
 
