@@ -3,10 +3,10 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
-#include <sys/random.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -31,6 +31,23 @@ HostError cannotWrite(const std::string& path, int error)
     return cannotWrite(path, std::strerror(error));
 }
 
+// A name beside `target` that no other writer is likely to have taken:
+// O_EXCL makes sure, so it need not be secret.
+std::string temporaryName(const std::string& target)
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::atomic<unsigned long long> made {0};
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const unsigned long long process = static_cast<unsigned long long>(::getpid());
+    unsigned long long mixed =
+        (static_cast<unsigned long long>(now.tv_nsec) ^ process << 32 ^ made.fetch_add(1)) * 0x9E3779B97F4A7C15ull;
+    std::string name = folderOf(target) + "/.tamrel-png-";
+    for (int letter = 0; letter < 6; ++letter, mixed /= sizeof(kLetters) - 1)
+        name += kLetters[mixed % (sizeof(kLetters) - 1)];
+    return name;
+}
+
 // A new file beside `target`, in the same folder so that a rename puts it
 // in place at once, made with `mode` (less the umask) and named to
 // `cleanup` before a signal can come between. -1 with errno set when it
@@ -38,18 +55,8 @@ HostError cannotWrite(const std::string& path, int error)
 int makeTemporaryBeside(const std::string& target, mode_t mode, std::string& temporary,
                         InterruptCleanup& cleanup)
 {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    const std::string folder = folderOf(target);
     for (int attempt = 0; attempt < 100; ++attempt) {
-        unsigned char random[6] = {0};
-        if (::getrandom(random, sizeof(random), GRND_NONBLOCK) != static_cast<ssize_t>(sizeof(random))) {
-            const unsigned long mixed = static_cast<unsigned long>(std::time(nullptr)) * 2654435761u
-                                        ^ static_cast<unsigned long>(::getpid()) << 16 ^ static_cast<unsigned>(attempt);
-            std::memcpy(random, &mixed, sizeof(random) < sizeof(mixed) ? sizeof(random) : sizeof(mixed));
-        }
-        std::string name = folder + "/.tamrel-png-";
-        for (unsigned char byte : random)
-            name += kLetters[byte % (sizeof(kLetters) - 1)];
+        const std::string name = temporaryName(target);
         InterruptCleanup::Hold hold;
         const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
         if (descriptor >= 0) {
@@ -152,11 +159,21 @@ void checkDescriptor(const std::string& path, int descriptor)
         throw cannotWrite(path, "it is a folder");
 }
 
-// Throws unless this process may write the existing file at `path`.
-void checkMayWrite(const std::string& given, const std::string& path)
+// Throws what a write to `where` would give that can be known without
+// writing; a new file is left to the making of its temporary.
+void refuseWhatCannotBeWritten(const std::string& path, const OutputDestination& where)
 {
-    if (::faccessat(AT_FDCWD, path.c_str(), W_OK, AT_EACCESS) != 0)
-        throw cannotWrite(given, errno);
+    switch (where.kind) {
+    case OutputDestination::Folder: throw cannotWrite(path, "it is a folder");
+    case OutputDestination::Socket: throw cannotWrite(path, ENXIO);
+    case OutputDestination::Descriptor: checkDescriptor(path, where.descriptor); return;
+    case OutputDestination::Other:
+    case OutputDestination::Regular:
+        if (::faccessat(AT_FDCWD, where.path.c_str(), W_OK, AT_EACCESS) != 0)
+            throw cannotWrite(path, errno);
+        return;
+    case OutputDestination::Missing: return;
+    }
 }
 
 } // namespace
@@ -164,33 +181,24 @@ void checkMayWrite(const std::string& given, const std::string& path)
 void OutputFile::check(const std::string& path)
 {
     const OutputDestination where = OutputDestination::locate(path);
-    switch (where.kind) {
-    case OutputDestination::Folder: throw cannotWrite(path, "it is a folder");
-    case OutputDestination::Socket: throw cannotWrite(path, ENXIO);
-    case OutputDestination::Descriptor: checkDescriptor(path, where.descriptor); return;
-    case OutputDestination::Other:
-    case OutputDestination::Regular: checkMayWrite(path, where.path); return;
-    case OutputDestination::Missing: {
-        InterruptCleanup cleanup;
-        std::string temporary;
-        const int descriptor = makeTemporaryBeside(where.path, 0600, temporary, cleanup);
-        if (descriptor < 0)
-            throw cannotWrite(path, errno);
-        ::close(descriptor);
-        ::unlink(temporary.c_str());
+    refuseWhatCannotBeWritten(path, where);
+    if (where.kind != OutputDestination::Missing)
         return;
-    }
-    }
+    InterruptCleanup cleanup;
+    std::string temporary;
+    const int descriptor = makeTemporaryBeside(where.path, 0600, temporary, cleanup);
+    if (descriptor < 0)
+        throw cannotWrite(path, errno);
+    ::close(descriptor);
+    ::unlink(temporary.c_str());
 }
 
 OutputFile::OutputFile(const std::string& path) : mPath(path)
 {
     const OutputDestination where = OutputDestination::locate(path);
+    refuseWhatCannotBeWritten(path, where);
     switch (where.kind) {
-    case OutputDestination::Folder: throw cannotWrite(path, "it is a folder");
-    case OutputDestination::Socket: throw cannotWrite(path, ENXIO);
     case OutputDestination::Descriptor:
-        checkDescriptor(path, where.descriptor);
         mWay = Way::Stream;
         mDescriptor = where.descriptor;
         mOwnsDescriptor = false;
@@ -210,9 +218,11 @@ OutputFile::OutputFile(const std::string& path) : mPath(path)
         return;
     case OutputDestination::Regular:
         mTarget = where.path;
-        checkMayWrite(path, mTarget);
         openReplacement(where);
         return;
+    case OutputDestination::Folder:
+    case OutputDestination::Socket:
+        return;   // refused above
     }
 }
 

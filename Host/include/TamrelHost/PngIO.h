@@ -15,8 +15,9 @@ namespace TamrelHost {
 // refused from its header; `largestFrame` 0 stands for largestFrameSide(),
 // which starts the GL driver to ask it. While the rows are read, memory
 // follows the data the file holds, interlaced or not. The file is read
-// once, front to back, so `path` may be a pipe. Throws HostError naming the file on any failure: a folder
-// says so, a picture whose rows do not all arrive says how far they came.
+// once, front to back, so `path` may be a pipe. Throws HostError naming the
+// file on any failure: a folder says so, a picture whose rows do not all
+// arrive says how far they came.
 World readPng(const std::string& path, Depth depth, int paddingBytes = 0, int largestSide = 0, int largestFrame = 0);
 
 // Writes an 8-bit RGBA PNG for an 8-bit world and a 16-bit RGBA PNG for 16-
