@@ -213,16 +213,11 @@ TEST_F(GLTest, ASizeTooLargeToMultisampleIsDrawnSingleSampled)
 TEST_F(GLTest, AFailedAllocationFailsTheFrameWithAMessage)
 {
     FakeHost host;
-    GLMainFrameBuffer frameBuffer;
-    RenderOptions options;
-    options.frameBuffer = &frameBuffer;
-    TestWorld input(PF_PixelFormat_ARGB32, 12, 8, 0);
-    TestWorld output(PF_PixelFormat_ARGB32, 12, 8, 0);
-    FillPattern(input);
-    output.fillBytes(0x5C);
+    PatternRoad road(PF_PixelFormat_ARGB32, 12, 8);
+    road.output.fillBytes(0x5C);
     {
         ExpectGLErrors expected;
-        const PF_Err err = RenderIdentity(host, input, output, options, nullptr, [](RenderFrame& f) {
+        const PF_Err err = RenderIdentity(host, road.input, road.output, road.options, nullptr, [](RenderFrame& f) {
             // 16384 x 16384 RGBA32F: 4 GB.
             const GLuint huge = f.frameBuffer->createFloatRenderTexture(Tamrel::UnitTest::Vec2(16384, 16384), true, false);
             f.adoptTexture(huge);
@@ -234,11 +229,11 @@ TEST_F(GLTest, AFailedAllocationFailsTheFrameWithAMessage)
     EXPECT_TRUE(host.outData()->out_flags & PF_OutFlag_DISPLAY_ERROR_MESSAGE);
     EXPECT_NE(message.find("16384 x 16384"), std::string::npos) << message;
     EXPECT_EQ(message.find('\n'), std::string::npos) << message;
-    EXPECT_EQ(frameBuffer.stackDepth(), 0u);
+    EXPECT_EQ(road.frameBuffer.stackDepth(), 0u);
 
     FakeHost next;
-    ASSERT_EQ(RenderIdentity(next, input, output, options), PF_Err_NONE);
-    EXPECT_LE(CompareWithIdentity(input, output).maxSteps, 1.0);
+    ASSERT_EQ(RenderIdentity(next, road.input, road.output, road.options), PF_Err_NONE);
+    EXPECT_LE(CompareWithIdentity(road.input, road.output).maxSteps, 1.0);
 }
 
 } // namespace

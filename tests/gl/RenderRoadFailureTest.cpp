@@ -158,14 +158,10 @@ INSTANTIATE_TEST_SUITE_P(Failures, FailingFrame, ::testing::ValuesIn(kFailures),
 // PF_Err_OUT_OF_MEMORY and a message the host shows, giving the frame's size.
 TEST_F(GLTest, AStepOutOfMemoryFailsTheFrameWithItsSize)
 {
-    GLMainFrameBuffer frameBuffer;
-    RenderOptions options;
-    options.frameBuffer = &frameBuffer;
-    TestWorld input(PF_PixelFormat_ARGB32, 12, 8, 0);
-    TestWorld output(PF_PixelFormat_ARGB32, 12, 8, 0);
-    FillPattern(input);
+    PatternRoad road(PF_PixelFormat_ARGB32, 12, 8);
     FakeHost host;
-    const PF_Err err = RenderIdentity(host, input, output, options, nullptr, [](RenderFrame&) { throw std::bad_alloc(); });
+    const PF_Err err = RenderIdentity(host, road.input, road.output, road.options, nullptr,
+                                      [](RenderFrame&) { throw std::bad_alloc(); });
     EXPECT_EQ(err, PF_Err_OUT_OF_MEMORY);
     EXPECT_TRUE(host.outData()->out_flags & PF_OutFlag_DISPLAY_ERROR_MESSAGE);
     EXPECT_EQ(std::string(host.outData()->return_msg),
@@ -177,12 +173,7 @@ TEST_F(GLTest, AStepOutOfMemoryFailsTheFrameWithItsSize)
 // where a texture of the same name belongs to the host.
 TEST_F(GLTest, AFailedFrameDeletesItsAdoptedTexturesInThePluginsContext)
 {
-    GLMainFrameBuffer frameBuffer;
-    RenderOptions options;
-    options.frameBuffer = &frameBuffer;
-    TestWorld input(PF_PixelFormat_ARGB32, 12, 8, 0);
-    TestWorld output(PF_PixelFormat_ARGB32, 12, 8, 0);
-    FillPattern(input);
+    PatternRoad road(PF_PixelFormat_ARGB32, 12, 8);
 
     const GLuint kHostTextures = 4096;
     std::vector<GLuint> hostTextures(kHostTextures);
@@ -195,7 +186,7 @@ TEST_F(GLTest, AFailedFrameDeletesItsAdoptedTexturesInThePluginsContext)
         glBindTexture(GL_TEXTURE_2D, 0);
 
         FakeHost host;
-        const PF_Err err = RenderIdentity(host, input, output, options, nullptr, [&](RenderFrame& f) {
+        const PF_Err err = RenderIdentity(host, road.input, road.output, road.options, nullptr, [&](RenderFrame& f) {
             adopted = f.frameBuffer->createRenderTexture(false);
             f.adoptTexture(adopted);
             throw 516;

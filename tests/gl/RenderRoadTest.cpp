@@ -163,34 +163,29 @@ TEST_F(GLTest, NothingDrawnGivesTransparentOutput)
 TEST_F(GLTest, SameSizeFramesReuseTheFrameBufferAndANewSizeRebuildsIt)
 {
     FakeHost host;
-    GLMainFrameBuffer frameBuffer;
-    RenderOptions options;
-    options.frameBuffer = &frameBuffer;
-    TestWorld input(PF_PixelFormat_ARGB32, 40, 30, 4);
-    TestWorld output(PF_PixelFormat_ARGB32, 40, 30, 0);
-    FillPattern(input);
+    PatternRoad road(PF_PixelFormat_ARGB32, 40, 30, 4);
 
-    ASSERT_EQ(RenderIdentity(host, input, output, options), PF_Err_NONE);
+    ASSERT_EQ(RenderIdentity(host, road.input, road.output, road.options), PF_Err_NONE);
     {
         GLCallCounter calls;
-        ASSERT_EQ(RenderIdentity(host, input, output, options), PF_Err_NONE);
+        ASSERT_EQ(RenderIdentity(host, road.input, road.output, road.options), PF_Err_NONE);
         EXPECT_EQ(calls.count("glGenFramebuffers"), 0);
         EXPECT_EQ(calls.count("glRenderbufferStorage"), 0);   // the output renderbuffer is kept
     }
-    EXPECT_LE(CompareWithIdentity(input, output).maxSteps, 1.0);
+    EXPECT_LE(CompareWithIdentity(road.input, road.output).maxSteps, 1.0);
 
     TestWorld taller(PF_PixelFormat_ARGB32, 40, 31, 0);
     TestWorld tallerOutput(PF_PixelFormat_ARGB32, 40, 31, 0);
     FillPattern(taller);
     {
         GLCallCounter calls;
-        ASSERT_EQ(RenderIdentity(host, taller, tallerOutput, options), PF_Err_NONE);
+        ASSERT_EQ(RenderIdentity(host, taller, tallerOutput, road.options), PF_Err_NONE);
         EXPECT_GT(calls.count("glGenFramebuffers"), 0);
         EXPECT_GT(calls.count("glDeleteFramebuffers"), 0);
         EXPECT_EQ(calls.count("glRenderbufferStorage"), 1);
     }
     EXPECT_LE(CompareWithIdentity(taller, tallerOutput).maxSteps, 1.0);
-    EXPECT_EQ(frameBuffer.stackDepth(), 0u);
+    EXPECT_EQ(road.frameBuffer.stackDepth(), 0u);
 }
 
 // The samples the bound render target really got, read from the driver
@@ -237,30 +232,25 @@ TEST_P(SteadyRun, FramesAfterTheFirstAllocateNothingOfTheFrameSize)
 {
     const SteadyCase& c = GetParam();
     FakeHost host;
-    GLMainFrameBuffer frameBuffer;
-    RenderOptions options;
-    options.frameBuffer = &frameBuffer;
-    options.multisample = c.multisample;
-    TestWorld input(c.format, 29, 17, 8);
-    TestWorld output(c.format, 29, 17, 0);
-    FillPattern(input);
-    ASSERT_EQ(RenderIdentity(host, input, output, options), PF_Err_NONE);
+    PatternRoad road(c.format, 29, 17, 8);
+    road.options.multisample = c.multisample;
+    ASSERT_EQ(RenderIdentity(host, road.input, road.output, road.options), PF_Err_NONE);
     for (int frame = 0; frame < 2; ++frame) {
-        output.fillBytes(0x5C);
+        road.output.fillBytes(0x5C);
         host.handlesMade = 0;
         GLCallCounter calls;
-        ASSERT_EQ(RenderIdentity(host, input, output, options), PF_Err_NONE);
+        ASSERT_EQ(RenderIdentity(host, road.input, road.output, road.options), PF_Err_NONE);
         EXPECT_EQ(calls.count("glGenTextures"), 0);
         EXPECT_EQ(calls.count("glTexImage2D"), 0);
         EXPECT_EQ(calls.count("glGenRenderbuffers"), 0);
         EXPECT_EQ(calls.count("glRenderbufferStorage"), 0);
         EXPECT_EQ(calls.count("glRenderbufferStorageMultisample"), 0);
         EXPECT_EQ(host.handlesMade, 0);
-        const Deviation d = CompareWithIdentity(input, output);
+        const Deviation d = CompareWithIdentity(road.input, road.output);
         EXPECT_LE(d.maxSteps, 1.0) << "frame " << frame;
         EXPECT_LT(d.meanSteps, 0.05);
     }
-    frameBuffer.destory();
+    road.frameBuffer.destory();
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -401,17 +391,12 @@ TEST_F(GLTest, ARendererThatDeletesTheInputIsNotFollowedByASecondDelete)
 TEST_F(GLTest, AFrameBufferReleasedAtSetdownBuildsAgainOnTheNextFrame)
 {
     FakeHost host;
-    GLMainFrameBuffer frameBuffer;
-    RenderOptions options;
-    options.frameBuffer = &frameBuffer;
-    TestWorld input(PF_PixelFormat_ARGB32, 12, 10, 0);
-    TestWorld output(PF_PixelFormat_ARGB32, 12, 10, 0);
-    FillPattern(input);
-    ASSERT_EQ(RenderIdentity(host, input, output, options), PF_Err_NONE);
-    frameBuffer.destory();
-    output.fillBytes(0);
-    ASSERT_EQ(RenderIdentity(host, input, output, options), PF_Err_NONE);
-    EXPECT_LE(CompareWithIdentity(input, output).maxSteps, 1.0);
+    PatternRoad road(PF_PixelFormat_ARGB32, 12, 10);
+    ASSERT_EQ(RenderIdentity(host, road.input, road.output, road.options), PF_Err_NONE);
+    road.frameBuffer.destory();
+    road.output.fillBytes(0);
+    ASSERT_EQ(RenderIdentity(host, road.input, road.output, road.options), PF_Err_NONE);
+    EXPECT_LE(CompareWithIdentity(road.input, road.output).maxSteps, 1.0);
 }
 
 } // namespace

@@ -183,4 +183,23 @@ inline PF_Err RenderIdentity(FakeHost& host, TestWorld& input, TestWorld& output
                                     output.def(), prepare, draw);
 }
 
+// What most road tests render with: a frame buffer of their own, options
+// that use it, a patterned input (rows padded by `inputPadding` bytes) and
+// an output of its size.
+struct PatternRoad {
+    PatternRoad(int format, int width, int height, int inputPadding = 0)
+        : input(format, width, height, inputPadding), output(format, width, height, 0)
+    {
+        options.frameBuffer = &frameBuffer;
+        FillPattern(input);
+    }
+    PatternRoad(const PatternRoad&) = delete;
+    PatternRoad& operator=(const PatternRoad&) = delete;
+
+    GLMainFrameBuffer frameBuffer;
+    RenderOptions options;
+    TestWorld input;
+    TestWorld output;
+};
+
 } // namespace TamrelTest
