@@ -66,6 +66,8 @@ int runPanel(const PanelOptions& options)
     PluginSession session(options.plugin);
     TamrelHost::EffectInstance& instance = session.instance();
     const std::string output = options.output.empty() ? session.deliverable() + "-panel.png" : options.output;
+    // An output that cannot be written is found before the panel is drawn.
+    const auto picture = openPicture(output);
     session.setUp();
     session.setUpParams();
     const int index = findPanelParam(instance);
@@ -101,7 +103,7 @@ int runPanel(const PanelOptions& options)
     for (const std::string& problem : drawbot.problems())
         std::cerr << "warning: " << session.deliverable() << ": " << problem << "\n";
     session.setDown();
-    writePicture(output, canvasPicture(canvas));
+    writePicture(*picture, output, canvasPicture(canvas));
     return 0;
 }
 

@@ -16,7 +16,7 @@ int runRender(const RenderOptions& options)
     TamrelHost::EffectInstance& instance = session.instance();
     const std::string output = options.output.empty() ? session.deliverable() + ".png" : options.output;
     // An output that cannot be written is found now, not after the render.
-    checkPicturePath(output);
+    const auto picture = openPicture(output);
     FrameWorlds worlds = configureSession(session, options, full);
 
     session.clearMessage();
@@ -26,7 +26,7 @@ int runRender(const RenderOptions& options)
             std::cerr << "  " << line << "\n";
     session.check(err, instance.usesSmartRender() ? "SMART_RENDER" : "RENDER");
     session.setDown();
-    writePicture(output, worlds.output);
+    writePicture(*picture, output, worlds.output);
     return 0;
 }
 

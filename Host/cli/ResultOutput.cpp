@@ -2,7 +2,6 @@
 
 #include <fcntl.h>
 #include <stdio_ext.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -10,6 +9,7 @@
 #include <cstring>
 #include <iostream>
 
+#include "TamrelHost/GivenDescriptors.h"
 #include "TamrelHost/HostError.h"
 #include "TamrelHost/PngIO.h"
 
@@ -66,19 +66,18 @@ void openClosedStandardDescriptors()
     }
 }
 
-// While one lives, descriptor 1 is the original standard output (closed if
-// it was); after, it leads away from the results again. No plug-in code runs
-// meanwhile.
+// While one lives, descriptor 1 is the original standard output; after, it
+// leads away from the results again. No plug-in code runs meanwhile. When
+// the tool was started with standard output closed, nothing is swapped:
+// descriptor 1 is left where it leads, as the output being opened could
+// otherwise take its number and lose it to the swap back.
 class StandardOutputRestored {
 public:
-    StandardOutputRestored() : mSwapped(gResultFd != STDOUT_FILENO)
+    StandardOutputRestored() : mSwapped(gResultFd >= 0 && gResultFd != STDOUT_FILENO)
     {
         if (mSwapped) {
             flushPlugInOutput();
-            if (gResultFd >= 0)
-                dup2(gResultFd, STDOUT_FILENO);
-            else
-                close(STDOUT_FILENO);
+            dup2(gResultFd, STDOUT_FILENO);
         }
     }
     ~StandardOutputRestored()
@@ -92,17 +91,6 @@ public:
 private:
     bool mSwapped;
 };
-
-// Whether `path` is the same file, pipe or device as the original standard
-// output ("-" names it).
-bool leadsToResults(const std::string& path)
-{
-    if (path == "-")
-        return true;
-    struct stat file {}, results {};
-    return ::stat(path.c_str(), &file) == 0 && ::fstat(gResultFd, &results) == 0 && file.st_dev == results.st_dev
-           && file.st_ino == results.st_ino;
-}
 
 } // namespace
 
@@ -126,6 +114,8 @@ void separatePlugInOutput()
                                     + std::strerror(error));
     }
     gResultFd = results;
+    if (results >= 0)
+        TamrelHost::GivenDescriptors::moved(STDOUT_FILENO, results);
 }
 
 void printResult(const std::string& text)
@@ -145,22 +135,17 @@ void printResult(const std::string& text)
     }
 }
 
-void checkPicturePath(const std::string& path)
+std::unique_ptr<TamrelHost::PngOutput> openPicture(const std::string& path)
 {
     StandardOutputRestored restored;
-    TamrelHost::checkPngWritable(path);
+    return std::make_unique<TamrelHost::PngOutput>(path);
 }
 
-void writePicture(const std::string& path, const TamrelHost::World& world)
+void writePicture(TamrelHost::PngOutput& output, const std::string& path, const TamrelHost::World& world)
 {
-    bool toResults = false;
-    {
-        StandardOutputRestored restored;
-        toResults = leadsToResults(path);
-        TamrelHost::writePng(path, world);
-    }
-    if (!toResults)
-        printResult(path + "\n");
+    output.write(world);
+    if (!output.leadsTo(gResultFd))
+        printResult(TamrelHost::printablePath(path) + "\n");
 }
 
 } // namespace TamrelCli

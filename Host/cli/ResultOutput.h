@@ -4,8 +4,10 @@
 // shader errors) to standard output too, so the tool sends those to
 // standard error to keep its results clean.
 
+#include <memory>
 #include <string>
 
+#include "TamrelHost/PngIO.h"
 #include "TamrelHost/World.h"
 
 namespace TamrelCli {
@@ -20,14 +22,16 @@ void separatePlugInOutput();
 // cannot be written (a closed or full output), naming the reason.
 void printResult(const std::string& text);
 
-// Checks that the picture file `path` can be written (checkPngWritable),
-// as writePicture would find it.
-void checkPicturePath(const std::string& path);
+// Opens where the picture file `path` leads (TamrelHost::PngOutput), so an
+// output that cannot be written is found before the render. Meanwhile file
+// descriptor 1 is the original standard output again, so a link that leads
+// through it reaches the results, not standard error; /dev/stdout, "-" and
+// /dev/fd/1 name the original standard output in any case.
+std::unique_ptr<TamrelHost::PngOutput> openPicture(const std::string& path);
 
-// Writes the picture `world` to `path` and prints the path as the result.
-// Meanwhile file descriptor 1 is the original standard output again, so a
-// path that names it (/dev/stdout, /dev/fd/1) leads there, not to standard
-// error; the picture is then the whole output, with no result line after it.
-void writePicture(const std::string& path, const TamrelHost::World& world);
+// Writes the picture `world` to `output` and prints `path` as the result,
+// unless the picture went to the results themselves: it is then the whole
+// output, with no result line after it.
+void writePicture(TamrelHost::PngOutput& output, const std::string& path, const TamrelHost::World& world);
 
 } // namespace TamrelCli

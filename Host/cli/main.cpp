@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "Commands.h"
-#include "ResultOutput.h"
 #include "PluginSession.h"
+#include "ResultOutput.h"
+#include "TamrelHost/GivenDescriptors.h"
 
 namespace {
 
@@ -77,6 +78,9 @@ int main(int argc, char** argv)
 {
     std::vector<std::string> args(argv + 1, argv + argc);
     try {
+        // Before anything is opened: the descriptors named as outputs
+        // (/dev/fd/3) are those the tool was given.
+        TamrelHost::GivenDescriptors::record();
         TamrelCli::separatePlugInOutput();
         return run(args);
     } catch (const TamrelCli::UsageError& error) {

@@ -1,7 +1,8 @@
 #include "InterruptCleanup.h"
 
+#include <fcntl.h>
 #include <limits.h>
-#include <signal.h>
+#include <pthread.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -12,7 +13,7 @@ namespace TamrelHost {
 
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP};
+constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
 constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
 // Files written at once; a writer beyond these is not cleaned up.
 constexpr int kSlots = 16;
@@ -21,7 +22,8 @@ constexpr int kSlots = 16;
 struct Slot {
     std::atomic<bool> taken {false};
     std::atomic<bool> named {false};
-    char path[PATH_MAX];
+    int folder = -1;
+    char name[NAME_MAX + 1];
 };
 Slot gSlots[kSlots];
 std::atomic<int> gHolds {0};
@@ -33,11 +35,20 @@ int gUsers = 0;
 struct sigaction gPrevious[kSignalCount];
 bool gInstalled[kSignalCount] = {};
 
+sigset_t heldSignals()
+{
+    sigset_t set;
+    sigemptyset(&set);
+    for (int signal : kSignals)
+        sigaddset(&set, signal);
+    return set;
+}
+
 void removeNamedFiles()
 {
     for (Slot& slot : gSlots)
         if (slot.named.load())
-            ::unlink(slot.path);
+            ::unlinkat(slot.folder, slot.name, 0);
 }
 
 // Ends the process as `signal` would have without the handler.
@@ -56,12 +67,19 @@ void endBy(int signal)
     _exit(128 + signal);
 }
 
+// Another thread's Hold may be in the middle of a rename: the signal waits
+// for it, unless that Hold went meanwhile and did not see the signal.
 void onSignal(int signal)
 {
     if (gHolds.load() > 0) {
         int none = 0;
         gHeldSignal.compare_exchange_strong(none, signal);
-        return;
+        if (gHolds.load() > 0)
+            return;
+        const int held = gHeldSignal.exchange(0);
+        if (held == 0)
+            return;
+        signal = held;
     }
     endBy(signal);
 }
@@ -78,9 +96,7 @@ void install()
             continue;
         struct sigaction action {};
         action.sa_handler = onSignal;
-        sigemptyset(&action.sa_mask);
-        for (int other : kSignals)
-            sigaddset(&action.sa_mask, other);
+        action.sa_mask = heldSignals();
         gInstalled[i] = sigaction(kSignals[i], &action, nullptr) == 0;
     }
 }
@@ -108,16 +124,17 @@ InterruptCleanup::~InterruptCleanup()
     uninstall();
 }
 
-bool InterruptCleanup::removeOnSignal(const std::string& path)
+bool InterruptCleanup::removeOnSignal(int folder, const std::string& name)
 {
     forget();
-    if (path.size() >= PATH_MAX)
+    if (name.size() > NAME_MAX)
         return false;
     for (int i = 0; i < kSlots; ++i) {
         bool free = false;
         if (!gSlots[i].taken.compare_exchange_strong(free, true))
             continue;
-        std::memcpy(gSlots[i].path, path.c_str(), path.size() + 1);
+        gSlots[i].folder = folder;
+        std::memcpy(gSlots[i].name, name.c_str(), name.size() + 1);
         gSlots[i].named.store(true);
         mSlot = i;
         return true;
@@ -136,16 +153,21 @@ void InterruptCleanup::forget()
 
 InterruptCleanup::Hold::Hold()
 {
+    const sigset_t held = heldSignals();
+    pthread_sigmask(SIG_BLOCK, &held, &mPrevious);
     gHolds.fetch_add(1);
 }
 
 InterruptCleanup::Hold::~Hold()
 {
+    // A signal sent to this thread meanwhile is pending, and comes as the
+    // mask is restored; one another thread's handler saw is ended by here.
     if (gHolds.fetch_sub(1) == 1) {
         const int held = gHeldSignal.exchange(0);
         if (held != 0)
             endBy(held);
     }
+    pthread_sigmask(SIG_SETMASK, &mPrevious, nullptr);
 }
 
 } // namespace TamrelHost

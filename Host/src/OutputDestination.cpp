@@ -1,68 +1,25 @@
 #include "OutputDestination.h"
 
+#include <fcntl.h>
 #include <limits.h>
-#include <stdlib.h>
 #include <unistd.h>
 
 #include <cerrno>
 #include <cstring>
 
+#include "TamrelHost/GivenDescriptors.h"
 #include "TamrelHost/HostError.h"
 
 namespace TamrelHost {
 
 namespace {
 
-// Links followed before giving up on a loop, as the kernel does.
-constexpr int kMostLinks = 40;
+constexpr int kNotADescriptorName = -1;
 
-std::string nameOf(const std::string& path)
+HostError cannotWrite(const std::string& path, int error)
 {
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    return HostError(cannotWriteMessage(path, std::strerror(error)));
 }
-
-// Whether `folder` is this process's descriptor folder: /proc/PID/fd, or
-// /proc/PID/task/TID/fd, however it was reached (/dev/fd, /proc/self/fd,
-// /proc/thread-self/fd).
-bool isOwnDescriptorFolder(const std::string& folder)
-{
-    char real[PATH_MAX];
-    if (!::realpath(folder.c_str(), real))
-        return false;
-    const std::string found = real;
-    const std::string own = "/proc/" + std::to_string(::getpid());
-    if (found == own + "/fd")
-        return true;
-    const std::string tasks = own + "/task/";
-    return found.size() > tasks.size() + 3 && found.compare(0, tasks.size(), tasks) == 0
-           && found.compare(found.size() - 3, 3, "/fd") == 0
-           && found.find('/', tasks.size()) == found.size() - 3;
-}
-
-// The descriptor `path` names in the process's own descriptor folder, or -1.
-int namedDescriptor(const std::string& path)
-{
-    if (path == "-")
-        return STDOUT_FILENO;
-    const std::string name = nameOf(path);
-    if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos)
-        return -1;
-    return isOwnDescriptorFolder(folderOf(path)) ? std::atoi(name.c_str()) : -1;
-}
-
-OutputDestination::Kind kindOf(mode_t mode)
-{
-    if (S_ISREG(mode))
-        return OutputDestination::Regular;
-    if (S_ISDIR(mode))
-        return OutputDestination::Folder;
-    if (S_ISSOCK(mode))
-        return OutputDestination::Socket;
-    return OutputDestination::Other;
-}
-
-} // namespace
 
 std::string folderOf(const std::string& path)
 {
@@ -72,53 +29,195 @@ std::string folderOf(const std::string& path)
     return slash == 0 ? "/" : path.substr(0, slash);
 }
 
-std::string cannotWriteMessage(const std::string& path, const std::string& why)
+std::string nameOf(const std::string& path)
 {
-    return "cannot write " + (path == "-" ? std::string("standard output") : path) + ": " + why;
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-OutputDestination OutputDestination::locate(const std::string& path)
+// `text` as a descriptor number: decimal digits, no sign, no leading zero.
+int descriptorNumber(const std::string& text)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos
+        || (text.size() > 1 && text[0] == '0'))
+        return kNotADescriptorName;
+    return std::stoi(text);
+}
+
+// The descriptor `path` names as a shell does, or kNotADescriptorName.
+int namedDescriptor(const std::string& path)
+{
+    if (path == "-")
+        return STDOUT_FILENO;
+    std::string plain;   // doubled slashes taken as one
+    for (const char c : path)
+        if (c != '/' || plain.empty() || plain.back() != '/')
+            plain += c;
+    if (plain == "/dev/stdin")
+        return STDIN_FILENO;
+    if (plain == "/dev/stdout")
+        return STDOUT_FILENO;
+    if (plain == "/dev/stderr")
+        return STDERR_FILENO;
+    const std::string folder = folderOf(plain);
+    const std::string own = "/proc/" + std::to_string(::getpid()) + "/fd";
+    if (folder == "/dev/fd" || folder == "/proc/self/fd" || folder == "/proc/thread-self/fd" || folder == own)
+        return descriptorNumber(nameOf(plain));
+    return kNotADescriptorName;
+}
+
+// A given descriptor that can be written into as it stands.
+int givenForWriting(const std::string& path, int number)
+{
+    const int given = GivenDescriptors::find(number);
+    if (given < 0)
+        throw cannotWrite(path, EBADF);
+    const int flags = ::fcntl(given, F_GETFL);
+    if (flags < 0)
+        throw cannotWrite(path, errno);
+    if ((flags & O_ACCMODE) == O_RDONLY || (flags & O_PATH))
+        throw cannotWrite(path, EBADF);
+    return given;
+}
+
+int openFolder(const std::string& path)
+{
+    int folder;
+    do
+        folder = ::open(folderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
+    while (folder < 0 && errno == EINTR);
+    return folder;
+}
+
+// Where the kernel says the file open at `file` is, when its name there
+// still leads to it: for removing a file made through a link.
+void locateMade(OutputDestination& where)
+{
+    char found[PATH_MAX];
+    const std::string self = "/proc/self/fd/" + std::to_string(where.file.get());
+    const ssize_t length = ::readlink(self.c_str(), found, sizeof(found));
+    if (length <= 0 || static_cast<size_t>(length) >= sizeof(found) || found[0] != '/')
+        return;
+    const std::string path(found, static_cast<size_t>(length));
+    FileDescriptor folder(openFolder(path));
+    struct stat named {};
+    if (folder.isOpen() && ::fstatat(folder.get(), nameOf(path).c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
+        && sameFile(named, where.info)) {
+        where.folder = std::move(folder);
+        where.name = nameOf(path);
+    }
+}
+
+// Nothing at the end of `path`: a new file's folder, or the file a link
+// that leads nowhere yet has made through it, by the kernel, as a shell's
+// `>` makes it. False when something came to the name meanwhile.
+bool findMissing(const std::string& path, OutputDestination& where)
+{
+    where.folder.reset(openFolder(path));
+    if (!where.folder.isOpen())
+        throw cannotWrite(path, errno);
+    where.name = nameOf(path);
+    if (where.name.empty())
+        throw cannotWrite(path, ENOENT);
+    struct stat entry {};
+    if (::fstatat(where.folder.get(), where.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
+        if (errno != ENOENT)
+            throw cannotWrite(path, errno);
+        where.kind = OutputDestination::Missing;
+        return true;
+    }
+    if (!S_ISLNK(entry.st_mode))
+        return false;
+    int made;
+    do
+        made = ::openat(where.folder.get(), where.name.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC,
+                        0666);
+    while (made < 0 && errno == EINTR);
+    if (made < 0)
+        throw cannotWrite(path, errno);
+    where.kind = OutputDestination::Made;
+    where.file.reset(made);
+    where.folder.reset();
+    if (::fstat(made, &where.info) != 0)
+        throw cannotWrite(path, errno);
+    if (!S_ISREG(where.info.st_mode))
+        throw cannotWrite(path, EEXIST);
+    locateMade(where);
+    return true;
+}
+
+} // namespace
+
+bool sameFile(const struct stat& a, const struct stat& b)
+{
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+int reopen(int pathOnly, int flags)
+{
+    const std::string self = "/proc/self/fd/" + std::to_string(pathOnly);
+    int descriptor;
+    do
+        descriptor = ::open(self.c_str(), flags | O_CLOEXEC);
+    while (descriptor < 0 && errno == EINTR);
+    return descriptor;
+}
+
+std::string cannotWriteMessage(const std::string& path, const std::string& why)
+{
+    return "cannot write " + (path == "-" ? std::string("standard output") : printablePath(path)) + ": " + why;
+}
+
+OutputDestination OutputDestination::open(const std::string& path)
 {
     OutputDestination where;
-    where.path = path;
-    for (int links = 0;; ++links) {
-        where.descriptor = namedDescriptor(where.path);
-        if (where.descriptor >= 0) {
-            where.kind = Descriptor;
-            return where;
-        }
-        // What the kernel finds at the end of the links, for those whose
-        // text is not a path (another process's /proc/PID/fd/N of a pipe
-        // reads "pipe:[N]"): anything but a regular file is used as it is.
-        struct stat followed {};
-        if (::stat(where.path.c_str(), &followed) == 0 && !S_ISREG(followed.st_mode)) {
-            where.kind = kindOf(followed.st_mode);
-            where.info = followed;
-            return where;
-        }
-        struct stat info {};
-        if (::lstat(where.path.c_str(), &info) != 0) {
-            // Missing is a new file; anything else no write would get past.
-            if (errno != ENOENT)
-                throw HostError(cannotWriteMessage(path, std::strerror(errno)));
-            where.kind = Missing;
-            return where;
-        }
-        if (!S_ISLNK(info.st_mode)) {
-            where.kind = kindOf(info.st_mode);
-            where.info = info;
-            return where;
-        }
-        if (links == kMostLinks)
-            throw HostError(cannotWriteMessage(path, std::strerror(ELOOP)));
-        char target[PATH_MAX];
-        const ssize_t length = ::readlink(where.path.c_str(), target, sizeof(target));
-        if (length < 0 || static_cast<size_t>(length) >= sizeof(target))
-            throw HostError(cannotWriteMessage(path, std::strerror(length < 0 ? errno : ENAMETOOLONG)));
-        const std::string next(target, static_cast<size_t>(length));
-        const std::string folder = folderOf(where.path);
-        where.path = next[0] == '/' ? next : (folder == "/" ? "" : folder) + "/" + next;
+    const int number = namedDescriptor(path);
+    if (number != kNotADescriptorName) {
+        where.kind = Given;
+        where.given = givenForWriting(path, number);
+        if (::fstat(where.given, &where.info) != 0)
+            throw cannotWrite(path, errno);
+        return where;
     }
+    // A few tries, for a name that comes or goes between the looks.
+    for (int attempt = 0;; ++attempt) {
+        int opened;
+        do
+            opened = ::open(path.c_str(), O_PATH | O_CLOEXEC);
+        while (opened < 0 && errno == EINTR);
+        if (opened < 0) {
+            if (errno != ENOENT)
+                throw cannotWrite(path, errno);
+            if (findMissing(path, where))
+                return where;
+            if (attempt == 3)
+                throw cannotWrite(path, EAGAIN);
+            continue;
+        }
+        where.file.reset(opened);
+        break;
+    }
+    if (::fstat(where.file.get(), &where.info) != 0)
+        throw cannotWrite(path, errno);
+    const mode_t type = where.info.st_mode;
+    if (S_ISDIR(type))
+        throw HostError(cannotWriteMessage(path, "it is a folder"));
+    if (S_ISSOCK(type))
+        throw cannotWrite(path, ENXIO);
+    if (!S_ISREG(type)) {
+        where.kind = Stream;
+        if (::faccessat(where.file.get(), "", W_OK, AT_EMPTY_PATH | AT_EACCESS) != 0 && errno != EINVAL
+            && errno != ENOSYS)
+            throw cannotWrite(path, errno);
+        return where;
+    }
+    where.kind = Regular;
+    where.file.reset(reopen(where.file.get(), O_WRONLY | O_NOCTTY));
+    if (!where.file.isOpen())
+        throw cannotWrite(path, errno);
+    where.folder.reset(openFolder(path));
+    where.name = nameOf(path);
+    return where;
 }
 
 } // namespace TamrelHost

@@ -1,18 +1,18 @@
 #include "OutputFile.h"
 
 #include <fcntl.h>
-#include <pthread.h>
-#include <signal.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <atomic>
 #include <cerrno>
-#include <cstdio>
 #include <cstring>
 #include <ctime>
 
+#include "InPlaceRewrite.h"
 #include "TamrelHost/HostError.h"
+#include "WholeWrites.h"
+#include "WriteSignals.h"
 
 namespace TamrelHost {
 
@@ -26,14 +26,14 @@ HostError cannotWrite(const std::string& path, const std::string& why)
     return HostError(cannotWriteMessage(path, why));
 }
 
-HostError cannotWrite(const std::string& path, int error)
+std::string reasonOf(int error)
 {
-    return cannotWrite(path, std::strerror(error));
+    return std::strerror(error);
 }
 
-// A name beside `target` that no other writer is likely to have taken:
-// O_EXCL makes sure, so it need not be secret.
-std::string temporaryName(const std::string& target)
+// A name no other writer is likely to have taken: O_EXCL makes sure, so it
+// need not be secret.
+std::string temporaryName()
 {
     static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
     static std::atomic<unsigned long long> made {0};
@@ -42,33 +42,10 @@ std::string temporaryName(const std::string& target)
     const unsigned long long process = static_cast<unsigned long long>(::getpid());
     unsigned long long mixed =
         (static_cast<unsigned long long>(now.tv_nsec) ^ process << 32 ^ made.fetch_add(1)) * 0x9E3779B97F4A7C15ull;
-    std::string name = folderOf(target) + "/.tamrel-png-";
+    std::string name = ".tamrel-png-";
     for (int letter = 0; letter < 6; ++letter, mixed /= sizeof(kLetters) - 1)
         name += kLetters[mixed % (sizeof(kLetters) - 1)];
     return name;
-}
-
-// A new file beside `target`, in the same folder so that a rename puts it
-// in place at once, made with `mode` (less the umask) and named to
-// `cleanup` before a signal can come between. -1 with errno set when it
-// cannot be made.
-int makeTemporaryBeside(const std::string& target, mode_t mode, std::string& temporary,
-                        InterruptCleanup& cleanup)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = temporaryName(target);
-        InterruptCleanup::Hold hold;
-        const int descriptor = ::open(name.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (descriptor >= 0) {
-            temporary = name;
-            cleanup.removeOnSignal(name);
-            return descriptor;
-        }
-        if (errno != EEXIST && errno != EINTR)
-            return -1;
-    }
-    errno = EEXIST;
-    return -1;
 }
 
 // Gives the temporary `descriptor` the owner, group and mode of the file
@@ -85,159 +62,89 @@ bool takeOverOwnership(int descriptor, const struct stat& replaced)
     return ::fchmod(descriptor, replaced.st_mode & 07777) == 0;
 }
 
-// Writes all `size` bytes; false with errno set on failure. A pipe whose
-// reader has gone gives EPIPE here rather than a SIGPIPE that would end the
-// program without a word: the signal is held back for this thread while
-// writing, and one the write raised is taken off again.
-bool writeAll(int descriptor, const char* data, size_t size)
+// Whether the file open at `file` is mounted on its own (a bind mount of
+// one file), which no rename can replace.
+bool isMountRoot(int file, int folder)
 {
-    sigset_t pipeSignal, previous, pending;
-    sigemptyset(&pipeSignal);
-    sigaddset(&pipeSignal, SIGPIPE);
-    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
-    sigpending(&pending);
-    const bool pendingBefore = sigismember(&pending, SIGPIPE) == 1;
-    int error = 0;
-    while (size > 0) {
-        const ssize_t written = ::write(descriptor, data, size);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            error = written < 0 ? errno : EIO;
-            break;
-        }
-        data += written;
-        size -= static_cast<size_t>(written);
-    }
-    if (error == EPIPE && !pendingBefore) {
-        const timespec now {};
-        while (sigtimedwait(&pipeSignal, nullptr, &now) < 0 && errno == EINTR) {
-        }
-    }
-    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
-    errno = error;
-    return error == 0;
-}
-
-// The data of `descriptor` on the disk; a file system that keeps nothing
-// to flush (EINVAL) counts as done.
-bool syncData(int descriptor)
-{
-    return ::fsync(descriptor) == 0 || errno == EINVAL;
+    struct statx own {}, parent {};
+    if (::statx(file, "", AT_EMPTY_PATH, STATX_MNT_ID, &own) != 0)
+        return false;
+    if ((own.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (own.stx_attributes & STATX_ATTR_MOUNT_ROOT))
+        return true;
+    return (own.stx_mask & STATX_MNT_ID) && ::statx(folder, "", AT_EMPTY_PATH, STATX_MNT_ID, &parent) == 0
+           && (parent.stx_mask & STATX_MNT_ID) && parent.stx_mnt_id != own.stx_mnt_id;
 }
 
 // The folder's entry for a renamed file on the disk too. A folder that
-// cannot be flushed costs nothing but this guarantee.
-void syncFolder(const std::string& folder)
+// cannot be flushed (or read) costs nothing but this guarantee.
+void syncFolder(int folder)
 {
-    const int descriptor = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (descriptor >= 0) {
-        ::fsync(descriptor);
-        ::close(descriptor);
-    }
-}
-
-int openForWriting(const std::string& path)
-{
-    int descriptor;
-    do
-        descriptor = ::open(path.c_str(), O_WRONLY | O_NOCTTY | O_CLOEXEC);
-    while (descriptor < 0 && errno == EINTR);
-    return descriptor;
-}
-
-// Throws unless `descriptor` is open for writing and not a folder.
-void checkDescriptor(const std::string& path, int descriptor)
-{
-    const int flags = ::fcntl(descriptor, F_GETFL);
-    if (flags < 0)
-        throw cannotWrite(path, errno);
-    if ((flags & O_ACCMODE) == O_RDONLY)
-        throw cannotWrite(path, EBADF);
-    struct stat info {};
-    if (::fstat(descriptor, &info) == 0 && S_ISDIR(info.st_mode))
-        throw cannotWrite(path, "it is a folder");
-}
-
-// Throws what a write to `where` would give that can be known without
-// writing; a new file is left to the making of its temporary.
-void refuseWhatCannotBeWritten(const std::string& path, const OutputDestination& where)
-{
-    switch (where.kind) {
-    case OutputDestination::Folder: throw cannotWrite(path, "it is a folder");
-    case OutputDestination::Socket: throw cannotWrite(path, ENXIO);
-    case OutputDestination::Descriptor: checkDescriptor(path, where.descriptor); return;
-    case OutputDestination::Other:
-    case OutputDestination::Regular:
-        if (::faccessat(AT_FDCWD, where.path.c_str(), W_OK, AT_EACCESS) != 0)
-            throw cannotWrite(path, errno);
-        return;
-    case OutputDestination::Missing: return;
-    }
+    const FileDescriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (readable.isOpen())
+        ::fsync(readable.get());
 }
 
 } // namespace
 
-void OutputFile::check(const std::string& path)
+OutputFile::OutputFile(const std::string& path) : mPath(path), mWhere(OutputDestination::open(path))
 {
-    const OutputDestination where = OutputDestination::locate(path);
-    refuseWhatCannotBeWritten(path, where);
-    if (where.kind != OutputDestination::Missing)
-        return;
-    InterruptCleanup cleanup;
-    std::string temporary;
-    const int descriptor = makeTemporaryBeside(where.path, 0600, temporary, cleanup);
-    if (descriptor < 0)
-        throw cannotWrite(path, errno);
-    ::close(descriptor);
-    ::unlink(temporary.c_str());
-}
-
-OutputFile::OutputFile(const std::string& path) : mPath(path)
-{
-    const OutputDestination where = OutputDestination::locate(path);
-    refuseWhatCannotBeWritten(path, where);
-    switch (where.kind) {
-    case OutputDestination::Descriptor:
-        mWay = Way::Stream;
-        mDescriptor = where.descriptor;
-        mOwnsDescriptor = false;
-        return;
-    case OutputDestination::Other:
-        // Into the pipe or device as it is: no creating, no truncating.
-        mWay = Way::Stream;
-        mDescriptor = openForWriting(where.path);
-        if (mDescriptor < 0)
-            throw cannotWrite(path, errno);
-        return;
+    switch (mWhere.kind) {
+    case OutputDestination::Given:
+    case OutputDestination::Stream: mWay = Way::Stream; return;
     case OutputDestination::Missing:
-        mTarget = where.path;
-        mDescriptor = makeTemporaryBeside(mTarget, 0666, mTemporary, mCleanup);
-        if (mDescriptor < 0)
-            throw cannotWrite(path, errno);
+        mWay = Way::New;
+        if (!makeTemporary(0666))
+            throw cannotWrite(path, reasonOf(errno));
         return;
-    case OutputDestination::Regular:
-        mTarget = where.path;
-        openReplacement(where);
+    case OutputDestination::Made:
+        mWay = Way::Made;
+        if (mWhere.folder.isOpen())
+            mCleanup.removeOnSignal(mWhere.folder.get(), mWhere.name);
         return;
-    case OutputDestination::Folder:
-    case OutputDestination::Socket:
-        return;   // refused above
+    case OutputDestination::Regular: prepareReplacement(); return;
     }
 }
 
-void OutputFile::openReplacement(const OutputDestination& where)
+// A rename would lose the file's other names, its mount, or its owner and
+// group; the file is then rewritten in place.
+void OutputFile::prepareReplacement()
 {
-    // A rename would leave the file's other names with the old picture.
-    if (where.info.st_nlink > 1) {
-        mWay = Way::InPlace;
+    mWay = Way::InPlace;
+    const int folder = mWhere.folder.get();
+    struct stat named {};
+    const bool renameLandsOnIt = mWhere.folder.isOpen() && mWhere.info.st_nlink == 1
+                                 && ::fstatat(folder, mWhere.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
+                                 && sameFile(named, mWhere.info) && !isMountRoot(mWhere.file.get(), folder);
+    if (!renameLandsOnIt)
+        return;
+    if (makeTemporary(0600) && takeOverOwnership(mTemporaryFile.get(), mWhere.info)) {
+        mWay = Way::Replace;
         return;
     }
-    mDescriptor = makeTemporaryBeside(mTarget, 0600, mTemporary, mCleanup);
-    if (mDescriptor >= 0 && takeOverOwnership(mDescriptor, where.info))
-        return;
     abandon();
-    mWay = Way::InPlace;
+}
+
+// The temporary beside the name, made with `mode` (less the umask) and
+// named to the signal cleanup before a signal can come between. False with
+// errno set when it cannot be made.
+bool OutputFile::makeTemporary(mode_t mode)
+{
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        const std::string name = temporaryName();
+        const InterruptCleanup::Hold hold;
+        const int made = ::openat(mWhere.folder.get(), name.c_str(),
+                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
+        if (made >= 0) {
+            mTemporary = name;
+            mTemporaryFile.reset(made);
+            mCleanup.removeOnSignal(mWhere.folder.get(), name);
+            return true;
+        }
+        if (errno != EEXIST && errno != EINTR)
+            return false;
+    }
+    errno = EEXIST;
+    return false;
 }
 
 OutputFile::~OutputFile()
@@ -251,7 +158,8 @@ bool OutputFile::write(const void* data, size_t size)
         return false;
     const char* bytes = static_cast<const char*>(data);
     mHeld.insert(mHeld.end(), bytes, bytes + size);
-    return mWay == Way::InPlace || mHeld.size() < kHeldBytes || flush();
+    const bool holdsAll = mWay == Way::InPlace || mWay == Way::Made;
+    return holdsAll || mHeld.size() < kHeldBytes || flush();
 }
 
 void OutputFile::fail(const std::string& why)
@@ -260,10 +168,31 @@ void OutputFile::fail(const std::string& why)
         mFailure = why.empty() ? "write failed" : why;
 }
 
+bool OutputFile::leadsTo(int descriptor) const
+{
+    struct stat other {};
+    return mWhere.kind != OutputDestination::Missing && ::fstat(descriptor, &other) == 0 && sameFile(other, mWhere.info);
+}
+
+// Where streamed bytes go: the given descriptor, or the pipe or device
+// opened now, from what the kernel found at the path.
+int OutputFile::streamDescriptor()
+{
+    if (mWhere.kind == OutputDestination::Given)
+        return mWhere.given;
+    if (!mOpenedStream.isOpen())
+        mOpenedStream.reset(reopen(mWhere.file.get(), O_WRONLY | O_NOCTTY));
+    return mOpenedStream.get();
+}
+
 bool OutputFile::flush()
 {
-    if (mFailure.empty() && !mHeld.empty() && !writeAll(mDescriptor, mHeld.data(), mHeld.size()))
-        fail(std::strerror(errno));
+    if (mFailure.empty() && !mHeld.empty()) {
+        WriteSignals signals;
+        const int descriptor = mWay == Way::Stream ? streamDescriptor() : mTemporaryFile.get();
+        if (descriptor < 0 || !writeAll(descriptor, mHeld.data(), mHeld.size(), signals))
+            fail(reasonOf(errno));
+    }
     mHeld.clear();
     return mFailure.empty();
 }
@@ -272,77 +201,125 @@ void OutputFile::commit()
 {
     if (mFailure.empty()) {
         switch (mWay) {
-        case Way::Replace: commitReplacement(); break;
-        case Way::InPlace: commitInPlace(); break;
-        case Way::Stream: flush(); break;
+        case Way::Stream:
+            if (flush() && mOpenedStream.close() != 0)
+                fail(reasonOf(errno));
+            break;
+        case Way::New:
+        case Way::Replace: commitTemporary(); break;
+        case Way::InPlace:
+        case Way::Made: commitInPlace(mWhere.file.get()); break;
         }
     }
-    if (mOwnsDescriptor && mDescriptor >= 0 && ::close(mDescriptor) != 0)
-        fail(std::strerror(errno));
-    mDescriptor = -1;
     if (!mFailure.empty()) {
         abandon();
         throw cannotWrite(mPath, mFailure);
     }
 }
 
-void OutputFile::commitReplacement()
+void OutputFile::commitTemporary()
 {
     // The data reaches the disk before the new name does: a power cut
     // leaves the old file or the whole new one.
-    if (flush() && !syncData(mDescriptor))
-        fail(std::strerror(errno));
-    const int closed = ::close(mDescriptor);
-    mDescriptor = -1;
-    if (closed != 0)
-        fail(std::strerror(errno));
+    if (flush() && ::fsync(mTemporaryFile.get()) != 0 && errno != EINVAL)
+        fail(reasonOf(errno));
+    if (mTemporaryFile.close() != 0)
+        fail(reasonOf(errno));
     if (!mFailure.empty())
         return;
+    const int folder = mWhere.folder.get();
+    int error = 0;
     {
-        InterruptCleanup::Hold hold;
-        if (std::rename(mTemporary.c_str(), mTarget.c_str()) != 0) {
-            fail(std::strerror(errno));
-            return;
+        const InterruptCleanup::Hold hold;
+        // A replaced file's name still leads to the file opened, and to it
+        // alone; else the rename would put the picture somewhere else.
+        struct stat named {};
+        const bool landsOnIt = mWay == Way::New
+                               || (::fstatat(folder, mWhere.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
+                                   && sameFile(named, mWhere.info) && named.st_nlink == 1);
+        if (!landsOnIt)
+            error = ENOENT;
+        else if (::renameat(folder, mTemporary.c_str(), folder, mWhere.name.c_str()) != 0)
+            error = errno;
+        else {
+            mCleanup.forget();
+            mTemporary.clear();
         }
-        mCleanup.forget();
-        mTemporary.clear();
     }
-    syncFolder(folderOf(mTarget));
+    if (error == 0) {
+        syncFolder(folder);
+        return;
+    }
+    const bool elsewhere = mWay == Way::Replace && (error == ENOENT || error == EBUSY || error == EXDEV);
+    if (!elsewhere) {
+        fail(reasonOf(error));
+        return;
+    }
+    if (takeBackTemporary())
+        commitInPlace(mWhere.file.get());
 }
 
-void OutputFile::commitInPlace()
+// The temporary's bytes held again and the temporary gone, for a file that
+// is rewritten in place after all.
+bool OutputFile::takeBackTemporary()
 {
-    // Once the first byte is in, the rest must follow: the signals wait.
-    InterruptCleanup::Hold hold;
-    mDescriptor = openForWriting(mTarget);
-    if (mDescriptor < 0) {
-        fail(std::strerror(errno));
-        return;
+    const FileDescriptor temporary(
+        ::openat(mWhere.folder.get(), mTemporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
+    struct stat info {};
+    if (!temporary.isOpen() || ::fstat(temporary.get(), &info) != 0) {
+        fail(reasonOf(errno));
+        return false;
     }
-    const off_t size = static_cast<off_t>(mHeld.size());
-    // Room on the disk first, so that a full disk refuses the picture
-    // before any of the old file is overwritten. A file system that cannot
-    // reserve room is written all the same.
-    if (::fallocate(mDescriptor, FALLOC_FL_KEEP_SIZE, 0, size) != 0
-        && (errno == ENOSPC || errno == EDQUOT || errno == EFBIG)) {
-        fail(std::strerror(errno));
-        return;
+    mHeld.resize(static_cast<size_t>(info.st_size));
+    size_t done = 0;
+    while (done < mHeld.size()) {
+        const ssize_t got = ::pread(temporary.get(), mHeld.data() + done, mHeld.size() - done,
+                                    static_cast<off_t>(done));
+        if (got < 0 && errno == EINTR)
+            continue;
+        if (got <= 0) {
+            fail(reasonOf(got < 0 ? errno : EIO));
+            return false;
+        }
+        done += static_cast<size_t>(got);
     }
-    if (!writeAll(mDescriptor, mHeld.data(), mHeld.size()) || ::ftruncate(mDescriptor, size) != 0
-        || !syncData(mDescriptor))
-        fail(std::strerror(errno));
+    abandon();
+    return true;
+}
+
+void OutputFile::commitInPlace(int descriptor)
+{
+    // A file made for the picture is kept once written, whatever signal
+    // comes then.
+    const InterruptCleanup::Hold hold;
+    const RewriteOutcome outcome = rewriteInPlace(descriptor, mHeld.data(), mHeld.size());
     mHeld.clear();
+    // A file made for this picture is removed on failure: it holds no part.
+    const bool partial = outcome.partial && mWay != Way::Made;
+    if (outcome.error != 0)
+        fail(reasonOf(outcome.error) + (partial ? " (the file may hold part of the new picture)" : ""));
+    else if (mWay == Way::Made) {
+        mCleanup.forget();
+        mWay = Way::InPlace;
+    }
 }
 
 void OutputFile::abandon()
 {
-    if (mOwnsDescriptor && mDescriptor >= 0)
-        ::close(mDescriptor);
-    mDescriptor = -1;
+    mTemporaryFile.reset();
     if (!mTemporary.empty())
-        ::unlink(mTemporary.c_str());
+        ::unlinkat(mWhere.folder.get(), mTemporary.c_str(), 0);
     mTemporary.clear();
+    // A file made through a link and not written is taken away again, if
+    // its name still leads to it.
+    struct stat named {};
+    if (mWay == Way::Made && mWhere.folder.isOpen()
+        && ::fstatat(mWhere.folder.get(), mWhere.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
+        && sameFile(named, mWhere.info))
+        ::unlinkat(mWhere.folder.get(), mWhere.name.c_str(), 0);
+    mWay = mWay == Way::Made ? Way::InPlace : mWay;
     mCleanup.forget();
+    mOpenedStream.reset();
 }
 
 } // namespace TamrelHost

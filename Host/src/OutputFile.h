@@ -1,28 +1,38 @@
 #pragma once
-// A file the host writes, put where its path leads and destroying nothing
-// it touches:
-// - A new file is written to a temporary beside its name and renamed into
-//   place at commit, so the path holds nothing or the whole file, never a
-//   part; it gets 0666 less the umask, as any new file does.
-// - An existing regular file is replaced the same way, the new one taking
-//   its mode, owner and group, after its data reached the disk (fsync).
-//   Where no temporary can be made beside it (a folder one may not write)
-//   or the rename would lose what cannot be kept (its owner or group, a
-//   second hard link), the whole output is held in memory and written into
-//   the file itself at commit. A file one may not write is refused.
-// - A symbolic link is followed to what it names (a chain of them, or a
-//   target not made yet); the link stays.
-// - An open descriptor named as a path (/dev/stdout, /dev/fd/3, "-") is
-//   written into where it stands: at its offset, appending where it was
-//   opened to append, between the rest of what goes there.
-// - A pipe or a device is opened as it is and written into.
-// While a temporary exists, Ctrl-C, SIGTERM or SIGHUP remove it before the
-// process ends (InterruptCleanup). Every failure throws HostError
-// "cannot write PATH: reason".
+// A file the host writes, opened where its path leads before the picture
+// is made (OutputDestination: the kernel follows the path once) and written
+// through what was opened, destroying nothing it touches:
+// - A new file is written to a temporary made beside its name now, and
+//   renamed into place at commit, so the path holds nothing or the whole
+//   file, never a part; it gets 0666 less the umask, as any new file does.
+// - An existing file is replaced the same way, the new one taking its mode,
+//   owner and group, after its data reached the disk (fsync), where the
+//   rename loses nothing: the name in the path's folder is the very file
+//   opened (not a link to it, not a mount), it has no other name, a
+//   temporary can be made beside it and given its owner and group. Else,
+//   and when the name no longer leads to that file at commit, the whole
+//   output is held and the opened file rewritten in place at commit
+//   (InPlaceRewrite). A file one may not write is refused when opened.
+// - A symbolic link is followed by the kernel; the link stays. One that
+//   leads to no file yet has its file made through it now, by the kernel,
+//   which is written in place at commit, and removed again should the
+//   picture not be written (or a signal end the process first).
+// - A descriptor the process was given, named as a path (/dev/stdout,
+//   /dev/fd/3, "-"), is written into where it stands: at its offset,
+//   appending where it was opened to append, between the rest of what goes
+//   there.
+// - A pipe or a device is opened for writing at the first bytes (a pipe
+//   waits there for its reader) and written into as it is.
+// While a temporary exists, SIGINT, SIGTERM, SIGHUP or SIGXFSZ remove it
+// before the process ends (InterruptCleanup). Every failure throws
+// HostError "cannot write PATH: reason".
+
+#include <sys/stat.h>
 
 #include <string>
 #include <vector>
 
+#include "FileDescriptor.h"
 #include "InterruptCleanup.h"
 #include "OutputDestination.h"
 
@@ -30,19 +40,12 @@ namespace TamrelHost {
 
 class OutputFile {
 public:
-    // Throws the HostError a write to `path` would give where that can be
-    // known without writing: a folder, a socket, a name too long, a loop
-    // of links, a closed or read-only descriptor, a file one may not write,
-    // a new file's folder missing or not writable (a temporary is made and
-    // removed at once). A pipe or a device is not opened: opening a pipe
-    // waits for a reader, and the reader would take the early open and
-    // close for the whole output; only its write permission is looked at.
-    // Leaves nothing behind.
-    static void check(const std::string& path);
-
-    // Opens where `path` leads: the temporary beside the file, the pipe or
-    // device itself (a pipe waits here for its reader), or nothing yet for
-    // a file written in place. Throws HostError naming `path`.
+    // Opens where `path` leads, and makes the temporary of a new or
+    // replaced file. Throws the HostError a write would give where that can
+    // be known without writing: a folder, a socket, a name too long, a
+    // link the kernel will not follow, a descriptor not given, closed or
+    // read-only, a file one may not write, a new file's folder missing or
+    // not writable.
     explicit OutputFile(const std::string& path);
     // Closes, and removes the temporary unless committed.
     ~OutputFile();
@@ -51,7 +54,7 @@ public:
 
     // Adds bytes to the output; false once anything has failed. The bytes
     // are held until there are enough to write (all of them, for a file
-    // written in place), so this may throw std::bad_alloc.
+    // rewritten in place), so this may throw std::bad_alloc.
     bool write(const void* data, size_t size);
 
     // Marks the output failed for `why`, unless it already failed: the
@@ -64,21 +67,28 @@ public:
     // device or a descriptor cannot be taken back.
     void commit();
 
-private:
-    enum class Way { Replace, InPlace, Stream };
+    // Whether the output is the file, pipe or device open at `descriptor`.
+    bool leadsTo(int descriptor) const;
 
-    void openReplacement(const OutputDestination& where);
+private:
+    enum class Way { Stream, New, Replace, InPlace, Made };
+
+    void prepareReplacement();
+    bool makeTemporary(mode_t mode);
+    int streamDescriptor();
     bool flush();
-    void commitReplacement();
-    void commitInPlace();
+    bool flushTemporary();
+    void commitTemporary();
+    void commitInPlace(int descriptor);
+    bool takeBackTemporary();
     void abandon();
 
-    std::string mPath;       // as given, for messages
-    std::string mTarget;     // the regular file, links followed
-    std::string mTemporary;  // beside mTarget while it exists
-    Way mWay = Way::Replace;
-    int mDescriptor = -1;
-    bool mOwnsDescriptor = true;
+    std::string mPath;   // as given, for messages
+    Way mWay = Way::Stream;
+    OutputDestination mWhere;
+    FileDescriptor mOpenedStream;   // a pipe or device opened for writing
+    std::string mTemporary;         // its name in mWhere.folder while it exists
+    FileDescriptor mTemporaryFile;
     std::vector<char> mHeld;
     std::string mFailure;
     InterruptCleanup mCleanup;

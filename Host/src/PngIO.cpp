@@ -21,6 +21,7 @@
 #include "TamrelHost/FrameLimit.h"
 #include "TamrelHost/HostError.h"
 // The writing side's destination.
+#include "OutputDestination.h"
 #include "OutputFile.h"
 
 namespace TamrelHost {
@@ -186,13 +187,14 @@ World readPng(const std::string& path, Depth depth, int paddingBytes, int larges
 {
     if (largestSide <= 0)
         largestSide = frameSide(largestFrame);
+    const std::string shown = printablePath(path);
     // Closed on every way out, a throw from inside the decoding too.
     std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
     if (!file)
-        throw HostError("cannot open " + path + ": " + std::strerror(errno));
+        throw HostError("cannot open " + shown + ": " + std::strerror(errno));
     struct stat status {};
     if (::fstat(::fileno(file.get()), &status) == 0 && S_ISDIR(status.st_mode))
-        throw HostError("cannot read " + path + ": it is a folder");
+        throw HostError("cannot read " + shown + ": it is a folder");
     // The signature, then the first chunk, which must be the header: its
     // length, "IHDR", the width and the height, big-endian. These bytes go
     // on to the decoder, which reads on from here: a pipe cannot rewind.
@@ -200,13 +202,13 @@ World readPng(const std::string& path, Depth depth, int paddingBytes, int larges
     const size_t got = std::fread(start, 1, sizeof(start), file.get());
     const bool isPng = got >= 8 && png_sig_cmp(start, 0, 8) == 0;
     if (!isPng)
-        throw HostError(path + " is not a PNG file");
+        throw HostError(shown + " is not a PNG file");
     if (got == sizeof(start) && std::memcmp(start + 12, "IHDR", 4) == 0) {
         const png_uint_32 width = png_get_uint_32(start + 16);
         const png_uint_32 height = png_get_uint_32(start + 20);
         if (width > static_cast<png_uint_32>(largestSide) || height > static_cast<png_uint_32>(largestSide))
-            checkFrameSize(path, width, height, largestSide);
-        checkPictureArea(path, width, height, largestFrame);
+            checkFrameSize(shown, width, height, largestSide);
+        checkPictureArea(shown, width, height, largestFrame);
     }
     DecodedPng image;
     std::string why;
@@ -217,9 +219,9 @@ World readPng(const std::string& path, Depth depth, int paddingBytes, int larges
     }
     file.reset();
     if (!ok)
-        throw HostError("cannot read " + path + ": " + why);
+        throw HostError("cannot read " + shown + ": " + why);
 
-    World world = allocatingAs("the picture of " + path,
+    World world = allocatingAs("the picture of " + shown,
                                [&] { return World(image.width, image.height, depth, paddingBytes); });
     for (const RawImage& grid : image.grids) {
         bool filled = false;
@@ -229,20 +231,35 @@ World readPng(const std::string& path, Depth depth, int paddingBytes, int larges
         case Depth::Float: filled = fillWorld<PF_PixelFloat, PF_FpShort>(grid, world); break;
         }
         if (!filled)
-            throw HostError("cannot read " + path + ": its decoded rows do not match the picture's size");
+            throw HostError("cannot read " + shown + ": its decoded rows do not match the picture's size");
     }
     return world;
 }
 
+PngOutput::PngOutput(const std::string& path) : mPath(path), mFile(std::make_unique<OutputFile>(path)) {}
+
+PngOutput::~PngOutput() = default;
+
+bool PngOutput::leadsTo(int descriptor) const
+{
+    return mFile->leadsTo(descriptor);
+}
+
 void checkPngWritable(const std::string& path)
 {
-    OutputFile::check(path);
+    PngOutput{path};
 }
 
 void writePng(const std::string& path, const World& world)
 {
+    PngOutput(path).write(world);
+}
+
+void PngOutput::write(const World& world)
+{
+    const std::string& path = mPath;
     if (world.empty())
-        throw HostError("cannot write " + path + ": the picture is empty");
+        throw HostError(cannotWriteMessage(path, "the picture is empty"));
     RawImage image;
     image.width = world.width();
     image.height = world.height();
@@ -252,7 +269,7 @@ void writePng(const std::string& path, const World& world)
         image.rows.assign(static_cast<size_t>(image.height), std::vector<png_byte>(rowBytes));
     } catch (const std::bad_alloc&) {
         const Depth fileDepth = image.bits == 8 ? Depth::Eight : Depth::Sixteen;
-        throw AllocationFailure("the rows of " + path, describeWorldSize(image.width, image.height, fileDepth,
+        throw AllocationFailure("the rows of " + printablePath(path), describeWorldSize(image.width, image.height, fileDepth,
                                                                          rowBytes * static_cast<size_t>(image.height)));
     }
 
@@ -283,11 +300,10 @@ void writePng(const std::string& path, const World& world)
         }
     }
 
-    OutputFile output(path);
     PngErrorText error;
-    if (!encodePng(&output, &image, &error))
-        output.fail(error.text);
-    output.commit();
+    if (!encodePng(mFile.get(), &image, &error))
+        mFile->fail(error.text);
+    mFile->commit();
 }
 
 } // namespace TamrelHost

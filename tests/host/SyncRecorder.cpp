@@ -1,6 +1,7 @@
 #include "SyncRecorder.h"
 
 #include <dlfcn.h>
+#include <fcntl.h>
 #include <limits.h>
 #include <unistd.h>
 
@@ -41,11 +42,24 @@ extern "C" int fsync(int descriptor)
     return real(descriptor);
 }
 
+// A name in the folder open at `folder`, as a path.
+std::string pathIn(int folder, const char* name)
+{
+    return name[0] == '/' ? name : (folder == AT_FDCWD ? std::string(".") : pathOf(folder)) + "/" + name;
+}
+
 extern "C" int rename(const char* from, const char* to)
 {
     static const auto real = next<int (*)(const char*, const char*)>("rename");
     record(std::string("rename ") + from + " " + to);
     return real(from, to);
+}
+
+extern "C" int renameat(int fromFolder, const char* from, int toFolder, const char* to)
+{
+    static const auto real = next<int (*)(int, const char*, int, const char*)>("renameat");
+    record("rename " + pathIn(fromFolder, from) + " " + pathIn(toFolder, to));
+    return real(fromFolder, from, toFolder, to);
 }
 
 namespace HostTest {

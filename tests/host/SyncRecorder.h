@@ -1,8 +1,9 @@
 #pragma once
 // The fsync and rename calls this process makes while a SyncRecorder
 // lives, in order: "fsync PATH" (the path the descriptor names) and
-// "rename FROM TO". The test binary defines fsync and rename itself, so
-// the host library's calls pass through here on their way to the C library.
+// "rename FROM TO" (rename or renameat, names in a folder given as paths).
+// The test binary defines fsync, rename and renameat itself, so the host
+// library's calls pass through here on their way to the C library.
 
 #include <string>
 #include <vector>

@@ -13,4 +13,9 @@ public:
     explicit HostError(const std::string& message) : std::runtime_error(message) {}
 };
 
+// `path` as a message shows it: control characters written as escapes
+// (\n, \t, \x1b), so a name cannot break the message's one line or reach
+// the terminal as a command.
+std::string printablePath(const std::string& path);
+
 } // namespace TamrelHost

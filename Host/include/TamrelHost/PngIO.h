@@ -1,6 +1,7 @@
 #pragma once
 // PNG files to and from worlds.
 
+#include <memory>
 #include <string>
 
 #include "TamrelHost/World.h"
@@ -20,31 +21,56 @@ namespace TamrelHost {
 // arrive says how far they came.
 World readPng(const std::string& path, Depth depth, int paddingBytes = 0, int largestSide = 0, int largestFrame = 0);
 
-// Writes an 8-bit RGBA PNG for an 8-bit world and a 16-bit RGBA PNG for 16-
-// and 32-bit worlds (floats clamped to 0..1), where `path` leads and
-// destroying nothing it touches. A new or replaced regular file is written
-// to a temporary beside it, flushed and renamed, so a failure leaves
-// nothing at `path` (or the file that was there); a replaced file keeps its
-// mode, owner and group, a new one gets 0666 less the umask. A file with
-// other hard links, or one whose owner or group a rename would lose, or in
-// a folder where no temporary can be made, is rewritten in place once the
-// whole picture is encoded; a file this process may not write is refused.
-// A symbolic link is followed to its target (which need not exist yet); the
-// link stays. An open descriptor named as a path (/dev/stdout, /dev/fd/N,
-// "-" for standard output) is written into where it stands; a pipe or a
-// device is opened and written into as it is. Throws HostError "cannot
-// write PATH: reason" on any failure (a pipe whose reader has gone is a
-// failure, not a signal).
+// Where a picture goes, opened before the picture is made, so that a long
+// render is not spent on an output that cannot be written, and the file
+// written is the one found. The kernel follows `path` once, links and
+// their protections included; what it opened is what is written:
+// - A new or replaced regular file is written to a temporary made beside
+//   its name now, flushed and renamed at write(), so a failure leaves
+//   nothing at `path` (or the file that was there); a replaced file keeps
+//   its mode, owner and group, a new one gets 0666 less the umask.
+// - A file a rename would lose something of (another hard link, an owner
+//   or group one cannot give, a folder where no temporary can be made, a
+//   bind mount, a link leading to it, a deleted file reached through a
+//   descriptor link) is rewritten in place once the whole picture is
+//   encoded, with its room reserved and the file-size limit checked
+//   before the first old byte is overwritten; a file this process may not
+//   write is refused here.
+// - A link that leads to no file yet has its file made through it.
+// - A descriptor the process was given, named as a path (/dev/stdout,
+//   /dev/fd/N, /proc/self/fd/N, "-" for standard output), is written into
+//   where it stands; a number not given is "Bad file descriptor".
+// - A pipe or a device is opened at write() (a pipe waits for its reader)
+//   and written into as it is.
+// Every failure throws HostError "cannot write PATH: reason" (a pipe whose
+// reader has gone or a file-size limit is a failure, not a signal).
+class OutputFile;
+class PngOutput {
+public:
+    explicit PngOutput(const std::string& path);
+    ~PngOutput();
+    PngOutput(const PngOutput&) = delete;
+    PngOutput& operator=(const PngOutput&) = delete;
+
+    // Writes an 8-bit RGBA PNG for an 8-bit world and a 16-bit RGBA PNG for
+    // 16- and 32-bit worlds (floats clamped to 0..1), and puts it in place.
+    // Once only.
+    void write(const World& world);
+
+    // Whether the picture goes to the file, pipe or device open at
+    // `descriptor`.
+    bool leadsTo(int descriptor) const;
+
+private:
+    std::string mPath;
+    std::unique_ptr<OutputFile> mFile;
+};
+
+// PngOutput(path).write(world).
 void writePng(const std::string& path, const World& world);
 
-// Throws the HostError writePng would give when `path` cannot be written
-// (a folder or a socket, a name too long, a loop of links, a closed or
-// read-only descriptor, a file this process may not write, a new file's
-// folder missing or not writable), so a long render can be refused before
-// it starts. Leaves nothing behind. A pipe or a device is not opened here
-// (opening a pipe waits for a reader, who would take an early open and
-// close for the whole picture): only its write permission is checked, and
-// a failure to open or write it comes from writePng.
+// Throws the HostError PngOutput(path) would give: what no write can reach.
+// Leaves nothing behind; a pipe or a device is not opened.
 void checkPngWritable(const std::string& path);
 
 } // namespace TamrelHost

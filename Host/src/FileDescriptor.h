@@ -1,0 +1,49 @@
+#pragma once
+// An open file descriptor owned by one holder, closed when it goes.
+
+#include <unistd.h>
+
+#include <utility>
+
+namespace TamrelHost {
+
+class FileDescriptor {
+public:
+    FileDescriptor() = default;
+    explicit FileDescriptor(int descriptor) : mDescriptor(descriptor) {}
+    ~FileDescriptor() { reset(); }
+    FileDescriptor(FileDescriptor&& other) noexcept : mDescriptor(std::exchange(other.mDescriptor, -1)) {}
+    FileDescriptor& operator=(FileDescriptor&& other) noexcept
+    {
+        if (this != &other) {
+            reset();
+            mDescriptor = std::exchange(other.mDescriptor, -1);
+        }
+        return *this;
+    }
+    FileDescriptor(const FileDescriptor&) = delete;
+    FileDescriptor& operator=(const FileDescriptor&) = delete;
+
+    int get() const { return mDescriptor; }
+    bool isOpen() const { return mDescriptor >= 0; }
+
+    // Closes now; the close's own result (0, or -1 with errno set), which
+    // for a file written through is the last word on its data.
+    int close()
+    {
+        const int closed = mDescriptor >= 0 ? ::close(mDescriptor) : 0;
+        mDescriptor = -1;
+        return closed;
+    }
+    void reset(int descriptor = -1)
+    {
+        if (mDescriptor >= 0)
+            ::close(mDescriptor);
+        mDescriptor = descriptor;
+    }
+
+private:
+    int mDescriptor = -1;
+};
+
+} // namespace TamrelHost

@@ -1,0 +1,76 @@
+#include "TamrelHost/GivenDescriptors.h"
+
+#include <dirent.h>
+#include <fcntl.h>
+#include <sys/resource.h>
+
+#include <cerrno>
+#include <cstdlib>
+#include <map>
+#include <mutex>
+
+namespace TamrelHost {
+
+namespace {
+
+std::mutex gLock;
+bool gRecorded = false;
+std::map<int, int> gGiven;   // the number given -> where it stands now
+
+bool isOpen(int descriptor)
+{
+    return descriptor >= 0 && (::fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF);
+}
+
+// Every open descriptor, from the process's descriptor folder, or by asking
+// each number below the limit where that folder cannot be read.
+std::map<int, int> openDescriptors()
+{
+    std::map<int, int> found;
+    if (DIR* folder = ::opendir("/proc/self/fd")) {
+        const int own = ::dirfd(folder);
+        while (dirent* entry = ::readdir(folder)) {
+            char* end = nullptr;
+            const long number = std::strtol(entry->d_name, &end, 10);
+            if (end != entry->d_name && *end == '\0' && number != own)
+                found[static_cast<int>(number)] = static_cast<int>(number);
+        }
+        ::closedir(folder);
+        return found;
+    }
+    rlimit limit {};
+    const int highest = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 65536 ? int(limit.rlim_cur) : 65536;
+    for (int descriptor = 0; descriptor < highest; ++descriptor)
+        if (isOpen(descriptor))
+            found[descriptor] = descriptor;
+    return found;
+}
+
+} // namespace
+
+void GivenDescriptors::record()
+{
+    std::map<int, int> found = openDescriptors();
+    std::lock_guard<std::mutex> lock(gLock);
+    gGiven = std::move(found);
+    gRecorded = true;
+}
+
+void GivenDescriptors::moved(int given, int now)
+{
+    std::lock_guard<std::mutex> lock(gLock);
+    const auto known = gGiven.find(given);
+    if (known != gGiven.end())
+        known->second = now;
+}
+
+int GivenDescriptors::find(int given)
+{
+    std::lock_guard<std::mutex> lock(gLock);
+    if (!gRecorded)
+        return isOpen(given) ? given : -1;
+    const auto known = gGiven.find(given);
+    return known == gGiven.end() || !isOpen(known->second) ? -1 : known->second;
+}
+
+} // namespace TamrelHost
