@@ -21,6 +21,7 @@
 #include "AddressSanitizer.h"
 #include "ChildProcess.h"
 #include "HostTestSupport.h"
+#include "PngChunkUse.h"
 #include "SeededRandom.h"
 #include "ToolRun.h"
 #include "TamrelHost/HostError.h"
@@ -203,23 +204,31 @@ TEST(OutOfMemory, EncodedBytesThatDoNotFitFailTheWriteByName)
     EXPECT_TRUE(dir.files().empty());
 }
 
-// Running out of memory inside the decoding leaves no descriptor open on
-// the file.
+// Running out of memory while the file is open leaves no descriptor open
+// on it. Requests smaller than a chunk libpng takes whole still succeed:
+// the copies of the path, made before the file is opened, and the bytes
+// peeked at its start. The decoder's buffer, which holds such a chunk and
+// is asked for after the opening but before libpng runs, is the first to
+// fail, so its std::bad_alloc leaves readPng with the file still open.
 TEST(OutOfMemory, AReadThatRunsOutOfMemoryClosesTheFile)
 {
     HostTest::TempDir dir;
     const std::string path = dir.file("small.png");
     writePng(path, World(8, 8, Depth::Eight));
+    const size_t failingFrom = kLargestSmallChunk;
+    ASSERT_LT(path.size(), failingFrom / 2) << "the path's own copies would fail before the file is opened";
     bool outOfMemory = false;
+    std::string message;
     {
-        // Every allocation fails: the first after the file is opened throws.
-        const TestSupport::FailingAllocations failing(1);
+        const TestSupport::FailingAllocations failing(failingFrom);
         try {
             readPng(path, Depth::Eight, 0, 8, 8);
         } catch (const std::bad_alloc&) {
             outOfMemory = true;
+        } catch (const HostError& error) {
+            message = error.what();
         }
     }
-    EXPECT_TRUE(outOfMemory);
+    EXPECT_TRUE(outOfMemory) << (message.empty() ? "the read succeeded" : message);
     EXPECT_EQ(descriptorsOn(path), 0);
 }

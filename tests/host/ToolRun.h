@@ -58,4 +58,25 @@ inline ToolRun runTool(const TempDir& dir, const std::string& args, const std::s
     return run;
 }
 
+struct ScriptRun {
+    int exitCode = -1;
+    std::string err;
+};
+
+// Runs a shell `script` in `dir`, with the tool's render of noise.png (in
+// `dir`) through the fake effect as the function `render` (to be followed
+// by -o), and the script's standard error collected.
+inline ScriptRun runRenderScript(const TempDir& dir, const std::string& script)
+{
+    const std::string render = "render() { '" + std::string(TAMREL_BINARY_DIR) + "/tamrel-host' render '"
+                               + fakeEffectPath() + "' -i noise.png \"$@\"; }";
+    const std::string command = "cd '" + dir.path() + "' && " + render + " && { " + script + "; } 2> .err";
+    const int status = std::system(command.c_str());
+    ScriptRun run;
+    run.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    run.err = slurp(dir.file(".err"));
+    unlink(dir.file(".err").c_str());
+    return run;
+}
+
 } // namespace HostTest

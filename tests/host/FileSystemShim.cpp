@@ -1,0 +1,76 @@
+#include "FileSystemShim.h"
+
+#include <dlfcn.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+
+namespace {
+
+bool gActive = false;
+HostTest::FileSystemShim::Behaviour gBehaviour;
+size_t gFallocateCalls = 0;
+int gWrites = 0;
+
+template <typename Function> Function next(const char* name)
+{
+    return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
+}
+
+} // namespace
+
+extern "C" int fallocate(int descriptor, int mode, off_t offset, off_t length)
+{
+    static const auto real = next<int (*)(int, int, off_t, off_t)>("fallocate");
+    if (gActive && gFallocateCalls < gBehaviour.fallocateAnswers.size()) {
+        const int answer = gBehaviour.fallocateAnswers[gFallocateCalls++];
+        if (answer != 0) {
+            errno = answer;
+            return -1;
+        }
+    }
+    return real(descriptor, mode, offset, length);
+}
+
+extern "C" ssize_t pwrite(int descriptor, const void* data, size_t count, off_t offset)
+{
+    static const auto real = next<ssize_t (*)(int, const void*, size_t, off_t)>("pwrite");
+    if (!gActive)
+        return real(descriptor, data, count, offset);
+    if (gBehaviour.signalAtFirstWrite != 0 && gWrites == 0)
+        raise(gBehaviour.signalAtFirstWrite);
+    if (gBehaviour.failsFrom >= 0 && offset + static_cast<long long>(count) > gBehaviour.failsFrom) {
+        if (offset >= gBehaviour.failsFrom) {
+            errno = gBehaviour.error;
+            return -1;
+        }
+        count = static_cast<size_t>(gBehaviour.failsFrom - offset);
+    }
+    const ssize_t written = real(descriptor, data, count, offset);
+    gWrites += written > 0;
+    return written;
+}
+
+namespace HostTest {
+
+FileSystemShim::FileSystemShim(const Behaviour& behaviour)
+{
+    gBehaviour = behaviour;
+    gFallocateCalls = 0;
+    gWrites = 0;
+    gActive = true;
+}
+
+FileSystemShim::~FileSystemShim()
+{
+    gActive = false;
+}
+
+int FileSystemShim::writes()
+{
+    return gWrites;
+}
+
+} // namespace HostTest
