@@ -146,10 +146,13 @@ TEST(CliDescriptors, ANumberNotGivenIsABadDescriptor)
     TamrelHost::writePng(dir.file("noise.png"), HostTest::noiseWorld(40, 30));
     for (const char* output : {"/dev/fd/3", "/proc/self/fd/3", "/dev/fd/9"}) {
         SCOPED_TRACE(output);
-        const HostTest::ScriptRun run = HostTest::runRenderScript(dir, std::string("render -o ") + output + " > out.bin");
+        // Whatever the test itself was started with, the tool gets neither.
+        const HostTest::ScriptRun run =
+            HostTest::runRenderScript(dir, std::string("render -o ") + output + " > out.bin 3>&- 9>&-");
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err.substr(run.err.find("tamrel-host:")),
-                  "tamrel-host: cannot write " + std::string(output) + ": " + std::strerror(EBADF) + "\n");
+        EXPECT_NE(run.err.find("tamrel-host: cannot write " + std::string(output) + ": " + std::strerror(EBADF) + "\n"),
+                  std::string::npos)
+            << run.err;
         EXPECT_EQ(slurp(dir.file("out.bin")), "");
     }
 }
