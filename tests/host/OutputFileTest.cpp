@@ -245,13 +245,14 @@ TEST(OutputCheck, RefusesWhatNoWriteCouldReach)
     EXPECT_EQ(dir.tree(), (std::vector<std::string>{"kept.png", "socket"}));
 }
 
-// Ctrl-C, kill or a closed terminal while a picture is written: the
-// temporary goes, the old file stays, and the process ends by the signal
-// (the shell sees 128+N). A signal the program ignores changes nothing.
+// Ctrl-C, kill (SIGXFSZ from elsewhere too) or a closed terminal while a
+// picture is written: the temporary goes, the old file stays, and the
+// process ends by the signal (the shell sees 128+N). A signal the program
+// ignores changes nothing.
 TEST(Interrupt, ASignalRemovesTheTemporaryAndEndsTheProcess)
 {
     struct Case { int signal; bool ignored; };
-    const Case cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGHUP, true}};
+    const Case cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGXFSZ, false}, {SIGHUP, true}};
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(strsignal(c.signal)) + (c.ignored ? " ignored" : ""));
         HostTest::TempDir dir;
