@@ -82,11 +82,7 @@ int givenForWriting(const std::string& path, int number)
 
 int openFolder(const std::string& path)
 {
-    int folder;
-    do
-        folder = ::open(folderOf(path).c_str(), O_PATH | O_DIRECTORY | O_CLOEXEC);
-    while (folder < 0 && errno == EINTR);
-    return folder;
+    return openRetrying(AT_FDCWD, folderOf(path), O_PATH | O_DIRECTORY);
 }
 
 // Where the kernel says the file open at `file` is, when its name there
@@ -100,9 +96,7 @@ void locateMade(OutputDestination& where)
         return;
     const std::string path(found, static_cast<size_t>(length));
     FileDescriptor folder(openFolder(path));
-    struct stat named {};
-    if (folder.isOpen() && ::fstatat(folder.get(), nameOf(path).c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
-        && sameFile(named, where.info)) {
+    if (folder.isOpen() && nameLeadsTo(folder.get(), nameOf(path), where.info)) {
         where.folder = std::move(folder);
         where.name = nameOf(path);
     }
@@ -128,11 +122,7 @@ bool findMissing(const std::string& path, OutputDestination& where)
     }
     if (!S_ISLNK(entry.st_mode))
         return false;
-    int made;
-    do
-        made = ::openat(where.folder.get(), where.name.c_str(), O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK | O_CLOEXEC,
-                        0666);
-    while (made < 0 && errno == EINTR);
+    const int made = openRetrying(where.folder.get(), where.name, O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK, 0666);
     if (made < 0)
         throw cannotWrite(path, errno);
     where.kind = OutputDestination::Made;
@@ -153,14 +143,25 @@ bool sameFile(const struct stat& a, const struct stat& b)
     return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
-int reopen(int pathOnly, int flags)
+bool nameLeadsTo(int folder, const std::string& name, const struct stat& file, struct stat* named)
 {
-    const std::string self = "/proc/self/fd/" + std::to_string(pathOnly);
+    struct stat found {};
+    named = named ? named : &found;
+    return ::fstatat(folder, name.c_str(), named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(*named, file);
+}
+
+int openRetrying(int folder, const std::string& path, int flags, mode_t mode)
+{
     int descriptor;
     do
-        descriptor = ::open(self.c_str(), flags | O_CLOEXEC);
+        descriptor = ::openat(folder, path.c_str(), flags | O_CLOEXEC, mode);
     while (descriptor < 0 && errno == EINTR);
     return descriptor;
+}
+
+int reopen(int pathOnly, int flags)
+{
+    return openRetrying(AT_FDCWD, "/proc/self/fd/" + std::to_string(pathOnly), flags);
 }
 
 std::string cannotWriteMessage(const std::string& path, const std::string& why)
@@ -181,10 +182,7 @@ OutputDestination OutputDestination::open(const std::string& path)
     }
     // A few tries, for a name that comes or goes between the looks.
     for (int attempt = 0;; ++attempt) {
-        int opened;
-        do
-            opened = ::open(path.c_str(), O_PATH | O_CLOEXEC);
-        while (opened < 0 && errno == EINTR);
+        const int opened = openRetrying(AT_FDCWD, path, O_PATH);
         if (opened < 0) {
             if (errno != ENOENT)
                 throw cannotWrite(path, errno);

@@ -47,6 +47,14 @@ struct OutputDestination {
 // Whether two statuses are of one file (device and inode).
 bool sameFile(const struct stat& a, const struct stat& b);
 
+// Whether `name` in the folder open at `folder` is, itself and not through
+// a link, the file whose status is `file`; its status goes to `named`.
+bool nameLeadsTo(int folder, const std::string& name, const struct stat& file, struct stat* named = nullptr);
+
+// openat(`folder`, `path`, `flags` | O_CLOEXEC, `mode`), made again when a
+// signal interrupts it (a pipe's open waits for its reader).
+int openRetrying(int folder, const std::string& path, int flags, mode_t mode = 0);
+
 // The file open as a path only at `pathOnly`, opened again for real with
 // `flags` through the process's own descriptor link: the same file, not
 // looked up by name. -1 with errno set on failure.

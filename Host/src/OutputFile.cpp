@@ -111,10 +111,9 @@ void OutputFile::prepareReplacement()
 {
     mWay = Way::InPlace;
     const int folder = mWhere.folder.get();
-    struct stat named {};
     const bool renameLandsOnIt = mWhere.folder.isOpen() && mWhere.info.st_nlink == 1
-                                 && ::fstatat(folder, mWhere.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
-                                 && sameFile(named, mWhere.info) && !isMountRoot(mWhere.file.get(), folder);
+                                 && nameLeadsTo(folder, mWhere.name, mWhere.info)
+                                 && !isMountRoot(mWhere.file.get(), folder);
     if (!renameLandsOnIt)
         return;
     if (makeTemporary(0600) && takeOverOwnership(mTemporaryFile.get(), mWhere.info)) {
@@ -235,8 +234,7 @@ void OutputFile::commitTemporary()
         // alone; else the rename would put the picture somewhere else.
         struct stat named {};
         const bool landsOnIt = mWay == Way::New
-                               || (::fstatat(folder, mWhere.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
-                                   && sameFile(named, mWhere.info) && named.st_nlink == 1);
+                               || (nameLeadsTo(folder, mWhere.name, mWhere.info, &named) && named.st_nlink == 1);
         if (!landsOnIt)
             error = ENOENT;
         else if (::renameat(folder, mTemporary.c_str(), folder, mWhere.name.c_str()) != 0)
@@ -312,10 +310,7 @@ void OutputFile::abandon()
     mTemporary.clear();
     // A file made through a link and not written is taken away again, if
     // its name still leads to it.
-    struct stat named {};
-    if (mWay == Way::Made && mWhere.folder.isOpen()
-        && ::fstatat(mWhere.folder.get(), mWhere.name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0
-        && sameFile(named, mWhere.info))
+    if (mWay == Way::Made && mWhere.folder.isOpen() && nameLeadsTo(mWhere.folder.get(), mWhere.name, mWhere.info))
         ::unlinkat(mWhere.folder.get(), mWhere.name.c_str(), 0);
     mWay = mWay == Way::Made ? Way::InPlace : mWay;
     mCleanup.forget();
