@@ -10,6 +10,7 @@
 #include <png.h>
 
 #include <algorithm>
+#include <cstring>
 #include <cstdio>
 #include <functional>
 #include <memory>
@@ -20,6 +21,7 @@
 #include "TamrelHost/EffectInstance.h"
 #include "TamrelHost/HostError.h"
 #include "TamrelHost/PluginLibrary.h"
+#include "TamrelHost/PngIO.h"
 #include "TamrelHost/World.h"
 
 namespace HostTest {
@@ -148,6 +150,18 @@ inline long differingPixels(const TamrelHost::World& a, const TamrelHost::World&
             count += p.alpha != q.alpha || p.red != q.red || p.green != q.green || p.blue != q.blue;
         }
     return count;
+}
+
+// Whether the PNG file at `path` holds the 8-bit `picture`, every pixel.
+inline bool holdsPicture(const std::string& path, const TamrelHost::World& picture)
+{
+    return differingPixels(TamrelHost::readPng(path, TamrelHost::Depth::Eight), picture) == 0;
+}
+
+// The message of a write to `path` refused with `error`.
+inline std::string writeError(const std::string& path, int error)
+{
+    return "cannot write " + path + ": " + std::strerror(error);
 }
 
 // The signature and a header claiming width x height, then nothing: what a

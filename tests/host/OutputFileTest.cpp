@@ -29,7 +29,9 @@
 using namespace TamrelHost;
 using HostTest::ChildEnd;
 using HostTest::runInChild;
+using HostTest::holdsPicture;
 using HostTest::slurp;
+using HostTest::writeError;
 
 namespace {
 
@@ -57,11 +59,6 @@ void writeText(const std::string& path, const std::string& text, mode_t mode, ui
     EXPECT_EQ(chown(path.c_str(), owner, group), 0);
 }
 
-bool holdsPicture(const std::string& path, const World& picture)
-{
-    return HostTest::differingPixels(readPng(path, Depth::Eight), picture) == 0;
-}
-
 // Runs `body` in a child that has become the ordinary user.
 ChildEnd asOrdinaryUser(const std::function<void()>& body)
 {
@@ -71,11 +68,6 @@ ChildEnd asOrdinaryUser(const std::function<void()>& body)
             _exit(3);
         body();
     });
-}
-
-std::string writeError(const std::string& path, int error)
-{
-    return "cannot write " + path + ": " + std::strerror(error);
 }
 
 } // namespace

@@ -26,20 +26,12 @@
 
 using namespace TamrelHost;
 using HostTest::ChildEnd;
+using HostTest::holdsPicture;
 using HostTest::runInChild;
 using HostTest::slurp;
+using HostTest::writeError;
 
 namespace {
-
-bool holdsPicture(const std::string& path, const World& picture)
-{
-    return HostTest::differingPixels(readPng(path, Depth::Eight), picture) == 0;
-}
-
-std::string writeError(const std::string& path, int error)
-{
-    return "cannot write " + path + ": " + std::strerror(error);
-}
 
 std::string linkText(const std::string& path)
 {
