@@ -20,6 +20,12 @@ namespace {
 // The original standard output, kept apart from descriptor 1; -1 when the
 // tool was started with it closed, so that every result fails to be written.
 int gResultFd = STDOUT_FILENO;
+// A copy of the original standard error, the one a picture named as it is
+// written into; -1 when the tool was started with it closed.
+int gErrorFd = -1;
+// Whether descriptor 2 leads away from the original standard error, for
+// the picture that goes there is to be alone.
+bool gErrorSilenced = false;
 
 bool isOpen(int descriptor) { return fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF; }
 
@@ -98,7 +104,14 @@ void separatePlugInOutput()
 {
     flushPlugInOutput();
     const bool outputOpen = isOpen(STDOUT_FILENO);
+    const bool errorOpen = isOpen(STDERR_FILENO);
     openClosedStandardDescriptors();
+    if (errorOpen) {
+        gErrorFd = fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+        if (gErrorFd < 0)
+            throw TamrelHost::HostError(std::string("cannot keep standard error apart: ") + std::strerror(errno));
+        TamrelHost::GivenDescriptors::moved(STDERR_FILENO, gErrorFd);
+    }
     int results = -1;
     if (outputOpen) {
         results = fcntl(STDOUT_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
@@ -137,8 +150,33 @@ void printResult(const std::string& text)
 
 std::unique_ptr<TamrelHost::PngOutput> openPicture(const std::string& path)
 {
-    StandardOutputRestored restored;
-    return std::make_unique<TamrelHost::PngOutput>(path);
+    std::unique_ptr<TamrelHost::PngOutput> output;
+    {
+        StandardOutputRestored restored;
+        output = std::make_unique<TamrelHost::PngOutput>(path);
+    }
+    // Plug-ins, the driver and the host's own log print to descriptors 1
+    // and 2: where the picture goes to standard error, they print nowhere.
+    if (gErrorFd >= 0 && output->leadsTo(gErrorFd)) {
+        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+        if (null < 0)
+            throw TamrelHost::HostError(std::string("cannot keep plug-in output away from the picture: ")
+                                        + std::strerror(errno));
+        flushPlugInOutput();
+        std::cerr.flush();
+        dup2(null, STDOUT_FILENO);
+        dup2(null, STDERR_FILENO);
+        close(null);
+        gErrorSilenced = true;
+    }
+    return output;
+}
+
+void restoreStandardError()
+{
+    if (gErrorSilenced)
+        dup2(gErrorFd, STDERR_FILENO);
+    gErrorSilenced = false;
 }
 
 void writePicture(TamrelHost::PngOutput& output, const std::string& path, const TamrelHost::World& world)

@@ -26,8 +26,15 @@ void printResult(const std::string& text);
 // output that cannot be written is found before the render. Meanwhile file
 // descriptor 1 is the original standard output again, so a link that leads
 // through it reaches the results, not standard error; /dev/stdout, "-" and
-// /dev/fd/1 name the original standard output in any case.
+// /dev/fd/1 name the original standard output in any case, /dev/stderr
+// and /dev/fd/2 the original standard error. Where the picture goes where
+// standard error goes, everything else printed there (plug-ins, the
+// driver, the host's log) goes nowhere from here on, so the picture is
+// alone there.
 std::unique_ptr<TamrelHost::PngOutput> openPicture(const std::string& path);
+
+// Standard error is the original one again, for the tool's last message.
+void restoreStandardError();
 
 // Writes the picture `world` to `output` and prints `path` as the result,
 // unless the picture went to the results themselves: it is then the whole

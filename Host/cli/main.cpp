@@ -88,9 +88,11 @@ int main(int argc, char** argv)
     } catch (const std::bad_alloc&) {
         // The pictures name themselves (AllocationFailure); this is whatever
         // else ran out.
+        TamrelCli::restoreStandardError();
         std::cerr << "tamrel-host: out of memory\n";
         return 1;
     } catch (const std::exception& error) {
+        TamrelCli::restoreStandardError();
         std::cerr << "tamrel-host: " << error.what() << "\n";
         return 1;
     }

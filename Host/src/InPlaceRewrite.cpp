@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "InterruptCleanup.h"
 #include "WholeWrites.h"
 #include "WriteSignals.h"
 
@@ -25,7 +24,7 @@ bool withinSizeLimit(off_t size)
 }
 
 // Room on the disk for `size` bytes from the start, the file's length
-// unchanged. 0 when reserved, ENOTSUP where the file system cannot reserve
+// unchanged. 0 when reserved or where the file system cannot reserve
 // room, else the error that refuses it (a full disk, a quota).
 int reserve(int descriptor, off_t size, WriteSignals& signals)
 {
@@ -33,53 +32,65 @@ int reserve(int descriptor, off_t size, WriteSignals& signals)
     do
         reserved = ::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, size);
     while (reserved != 0 && errno == EINTR);
-    if (reserved == 0)
+    if (reserved == 0 || errno == EOPNOTSUPP || errno == ENOSYS)
         return 0;
     signals.noteError(errno);
-    return errno == EOPNOTSUPP || errno == ENOSYS ? ENOTSUP : errno;
+    return errno;
 }
 
-RewriteOutcome failed(bool partial)
+// A flush that finds nothing to flush (EINVAL) has nothing to report.
+bool flushed(int result)
 {
-    return RewriteOutcome{errno, partial};
+    return result == 0 || errno == EINVAL;
+}
+
+// The failure `error` before any old byte changed: the file cut back to
+// its old size, and whether that worked.
+RewriteOutcome cutBack(int descriptor, off_t size, int error)
+{
+    RewriteOutcome outcome {error};
+    while (::ftruncate(descriptor, size) != 0)
+        if (errno != EINTR) {
+            outcome.cutBackError = errno;
+            break;
+        }
+    return outcome;
 }
 
 } // namespace
 
 RewriteOutcome rewriteInPlace(int descriptor, const char* data, size_t size)
 {
-    const InterruptCleanup::Hold hold;
     WriteSignals signals;
     struct stat old {};
     if (::fstat(descriptor, &old) != 0)
-        return failed(false);
+        return RewriteOutcome {errno};
     const off_t newSize = static_cast<off_t>(size);
     if (!withinSizeLimit(newSize))
-        return RewriteOutcome{EFBIG, false};
-    if (size > 0) {
-        const int reserved = reserve(descriptor, newSize, signals);
-        if (reserved != 0 && reserved != ENOTSUP)
-            return RewriteOutcome{reserved, false};
-    }
-    // Past the old end first: bytes that overwrite nothing, so that running
-    // out of room there still leaves the old content, trimmed back.
+        return RewriteOutcome {EFBIG};
+    const int refused = size > 0 ? reserve(descriptor, newSize, signals) : 0;
+    if (refused != 0)
+        return RewriteOutcome {refused};
+    // Past the old end first, and flushed: bytes that overwrite nothing.
     if (newSize > old.st_size
-        && !writeAllAt(descriptor, data + old.st_size, size - static_cast<size_t>(old.st_size), old.st_size,
-                       signals)) {
+        && (!writeAllAt(descriptor, data + old.st_size, size - static_cast<size_t>(old.st_size), old.st_size,
+                        signals)
+            || !flushed(::fdatasync(descriptor))))
+        return cutBack(descriptor, old.st_size, errno);
+    size_t overwritten = 0;
+    if (!writeAllAt(descriptor, data, std::min(size, static_cast<size_t>(old.st_size)), 0, signals, &overwritten)) {
         const int error = errno;
-        while (::ftruncate(descriptor, old.st_size) != 0 && errno == EINTR) {
-        }
-        return RewriteOutcome{error, false};
+        if (overwritten == 0)
+            return cutBack(descriptor, old.st_size, error);
+        return RewriteOutcome {error, true};
     }
-    const size_t overwritten = std::min(size, static_cast<size_t>(old.st_size));
-    if (!writeAllAt(descriptor, data, overwritten, 0, signals))
-        return failed(true);
-    if (newSize < old.st_size && ::ftruncate(descriptor, newSize) != 0)
-        return failed(true);
-    // A file system that keeps nothing to flush (EINVAL) is done.
-    if (::fsync(descriptor) != 0 && errno != EINVAL)
-        return failed(true);
-    return RewriteOutcome{};
+    if ((newSize < old.st_size && ::ftruncate(descriptor, newSize) != 0) || !flushed(::fsync(descriptor)))
+        return RewriteOutcome {errno, overwritten > 0 || newSize != old.st_size};
+    // A write by a user without the right to keep them clears set-id bits.
+    struct stat now {};
+    if (::fstat(descriptor, &now) == 0 && (now.st_mode & 07777) != (old.st_mode & 07777))
+        ::fchmod(descriptor, old.st_mode & 07777);
+    return RewriteOutcome {};
 }
 
 } // namespace TamrelHost

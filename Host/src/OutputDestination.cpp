@@ -2,6 +2,8 @@
 
 #include <fcntl.h>
 #include <limits.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -21,20 +23,6 @@ HostError cannotWrite(const std::string& path, int error)
     return HostError(cannotWriteMessage(path, std::strerror(error)));
 }
 
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
 // `text` as a descriptor number: decimal digits, no sign, no leading zero.
 int descriptorNumber(const std::string& text)
 {
@@ -44,7 +32,34 @@ int descriptorNumber(const std::string& text)
     return std::stoi(text);
 }
 
-// The descriptor `path` names as a shell does, or kNotADescriptorName.
+int openFolder(const std::string& path)
+{
+    return openRetrying(AT_FDCWD, folderOf(path), O_PATH | O_DIRECTORY);
+}
+
+// Whether `folder` is this process's descriptor folder: the "fd" of its
+// own process folder (/proc/PID) or of one of its threads'
+// (/proc/PID/task/TID), wherever the process file system is mounted.
+bool isOwnDescriptorFolder(int folder)
+{
+    struct statfs system {};
+    if (::fstatfs(folder, &system) != 0 || system.f_type != PROC_SUPER_MAGIC)
+        return false;
+    const FileDescriptor owner(openRetrying(folder, "..", O_PATH | O_DIRECTORY));
+    struct stat self {}, ownersFd {}, ownerInfo {}, selfProcess {}, tasks {}, selfTasks {};
+    const int up = owner.get();
+    if (up < 0 || ::fstat(folder, &self) != 0 || ::fstatat(up, "fd", &ownersFd, AT_SYMLINK_NOFOLLOW) != 0
+        || !sameFile(self, ownersFd) || ::fstat(up, &ownerInfo) != 0)
+        return false;
+    if (::fstatat(up, "../self", &selfProcess, 0) == 0 && sameFile(ownerInfo, selfProcess))
+        return true;
+    return ::fstatat(up, "..", &tasks, 0) == 0 && ::fstatat(up, "../../../self/task", &selfTasks, 0) == 0
+           && sameFile(tasks, selfTasks);
+}
+
+// The descriptor `path` names, or kNotADescriptorName. The shells' own
+// names are known by their spelling (so they need no /proc); any other
+// path by where its folder leads.
 int namedDescriptor(const std::string& path)
 {
     if (path == "-")
@@ -59,11 +74,11 @@ int namedDescriptor(const std::string& path)
         return STDOUT_FILENO;
     if (plain == "/dev/stderr")
         return STDERR_FILENO;
-    const std::string folder = folderOf(plain);
-    const std::string own = "/proc/" + std::to_string(::getpid()) + "/fd";
-    if (folder == "/dev/fd" || folder == "/proc/self/fd" || folder == "/proc/thread-self/fd" || folder == own)
-        return descriptorNumber(nameOf(plain));
-    return kNotADescriptorName;
+    const int number = descriptorNumber(nameOf(plain));
+    if (number == kNotADescriptorName || folderOf(plain) == "/dev/fd")
+        return number;
+    const FileDescriptor folder(openFolder(path));
+    return folder.isOpen() && isOwnDescriptorFolder(folder.get()) ? number : kNotADescriptorName;
 }
 
 // A given descriptor that can be written into as it stands.
@@ -80,31 +95,9 @@ int givenForWriting(const std::string& path, int number)
     return given;
 }
 
-int openFolder(const std::string& path)
-{
-    return openRetrying(AT_FDCWD, folderOf(path), O_PATH | O_DIRECTORY);
-}
-
-// Where the kernel says the file open at `file` is, when its name there
-// still leads to it: for removing a file made through a link.
-void locateMade(OutputDestination& where)
-{
-    char found[PATH_MAX];
-    const std::string self = "/proc/self/fd/" + std::to_string(where.file.get());
-    const ssize_t length = ::readlink(self.c_str(), found, sizeof(found));
-    if (length <= 0 || static_cast<size_t>(length) >= sizeof(found) || found[0] != '/')
-        return;
-    const std::string path(found, static_cast<size_t>(length));
-    FileDescriptor folder(openFolder(path));
-    if (folder.isOpen() && nameLeadsTo(folder.get(), nameOf(path), where.info)) {
-        where.folder = std::move(folder);
-        where.name = nameOf(path);
-    }
-}
-
-// Nothing at the end of `path`: a new file's folder, or the file a link
-// that leads nowhere yet has made through it, by the kernel, as a shell's
-// `>` makes it. False when something came to the name meanwhile.
+// Nothing at the end of `path`: a new file's folder, or a link that leads
+// nowhere yet, whose file is made through it at commit. False when
+// something came to the name meanwhile.
 bool findMissing(const std::string& path, OutputDestination& where)
 {
     where.folder.reset(openFolder(path));
@@ -114,25 +107,24 @@ bool findMissing(const std::string& path, OutputDestination& where)
     if (where.name.empty())
         throw cannotWrite(path, ENOENT);
     struct stat entry {};
-    if (::fstatat(where.folder.get(), where.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0) {
-        if (errno != ENOENT)
+    int takesTheName = where.folder.get();
+    LinkTarget target;
+    if (::fstatat(where.folder.get(), where.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0) {
+        if (!S_ISLNK(entry.st_mode))
+            return false;
+        where.kind = OutputDestination::Dangling;
+        target = linkTarget(where.folder.get(), where.name);
+        if (!target.folder.isOpen())
             throw cannotWrite(path, errno);
+        takesTheName = target.folder.get();
+    } else if (errno != ENOENT) {
+        throw cannotWrite(path, errno);
+    } else {
         where.kind = OutputDestination::Missing;
-        return true;
     }
-    if (!S_ISLNK(entry.st_mode))
-        return false;
-    const int made = openRetrying(where.folder.get(), where.name, O_WRONLY | O_CREAT | O_NOCTTY | O_NONBLOCK, 0666);
-    if (made < 0)
+    // The folder must take a new name, as a write there would find.
+    if (::faccessat(takesTheName, ".", W_OK | X_OK, AT_EACCESS) != 0)
         throw cannotWrite(path, errno);
-    where.kind = OutputDestination::Made;
-    where.file.reset(made);
-    where.folder.reset();
-    if (::fstat(made, &where.info) != 0)
-        throw cannotWrite(path, errno);
-    if (!S_ISREG(where.info.st_mode))
-        throw cannotWrite(path, EEXIST);
-    locateMade(where);
     return true;
 }
 
@@ -150,6 +142,35 @@ bool nameLeadsTo(int folder, const std::string& name, const struct stat& file, s
     return ::fstatat(folder, name.c_str(), named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(*named, file);
 }
 
+LinkTarget linkTarget(int folder, const std::string& name)
+{
+    LinkTarget target;
+    std::string text(PATH_MAX, '\0');
+    int at = folder;
+    std::string inside = name;
+    for (int depth = 0; depth < 8; ++depth) {
+        const ssize_t length = ::readlinkat(at, inside.c_str(), &text[0], text.size());
+        if (length <= 0 || static_cast<size_t>(length) >= text.size()) {
+            errno = length < 0 ? errno : ENAMETOOLONG;
+            target.folder.reset();
+            return target;
+        }
+        const std::string leadsTo(text, 0, static_cast<size_t>(length));
+        FileDescriptor next(openRetrying(at, folderOf(leadsTo), O_PATH | O_DIRECTORY));
+        if (!next.isOpen())
+            return target;
+        target.folder = std::move(next);
+        target.name = inside = nameOf(leadsTo);
+        at = target.folder.get();
+        struct stat entry {};
+        if (::fstatat(at, inside.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(entry.st_mode))
+            return target;
+    }
+    target.folder.reset();
+    errno = ELOOP;
+    return target;
+}
+
 int openRetrying(int folder, const std::string& path, int flags, mode_t mode)
 {
     int descriptor;
@@ -159,9 +180,18 @@ int openRetrying(int folder, const std::string& path, int flags, mode_t mode)
     return descriptor;
 }
 
-int reopen(int pathOnly, int flags)
+std::string folderOf(const std::string& path)
 {
-    return openRetrying(AT_FDCWD, "/proc/self/fd/" + std::to_string(pathOnly), flags);
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string cannotWriteMessage(const std::string& path, const std::string& why)
@@ -180,42 +210,53 @@ OutputDestination OutputDestination::open(const std::string& path)
             throw cannotWrite(path, errno);
         return where;
     }
-    // A few tries, for a name that comes or goes between the looks.
-    for (int attempt = 0;; ++attempt) {
-        const int opened = openRetrying(AT_FDCWD, path, O_PATH);
-        if (opened < 0) {
+    // A few tries, for a name that comes, goes or changes between the looks.
+    for (int attempt = 0; attempt < 4; ++attempt) {
+        FileDescriptor found(openRetrying(AT_FDCWD, path, O_PATH));
+        if (!found.isOpen()) {
             if (errno != ENOENT)
                 throw cannotWrite(path, errno);
             if (findMissing(path, where))
                 return where;
-            if (attempt == 3)
-                throw cannotWrite(path, EAGAIN);
             continue;
         }
-        where.file.reset(opened);
-        break;
-    }
-    if (::fstat(where.file.get(), &where.info) != 0)
-        throw cannotWrite(path, errno);
-    const mode_t type = where.info.st_mode;
-    if (S_ISDIR(type))
-        throw HostError(cannotWriteMessage(path, "it is a folder"));
-    if (S_ISSOCK(type))
-        throw cannotWrite(path, ENXIO);
-    if (!S_ISREG(type)) {
-        where.kind = Stream;
-        if (::faccessat(where.file.get(), "", W_OK, AT_EMPTY_PATH | AT_EACCESS) != 0 && errno != EINVAL
-            && errno != ENOSYS)
+        if (::fstat(found.get(), &where.info) != 0)
             throw cannotWrite(path, errno);
+        const mode_t type = where.info.st_mode;
+        if (S_ISDIR(type))
+            throw HostError(cannotWriteMessage(path, "it is a folder"));
+        if (S_ISSOCK(type))
+            throw cannotWrite(path, ENXIO);
+        if (S_ISFIFO(type)) {
+            // Opened for writing at the first bytes: a reader sees no
+            // writer come and go before the picture is ready.
+            if (::faccessat(found.get(), "", W_OK, AT_EMPTY_PATH | AT_EACCESS) != 0 && errno != EINVAL
+                && errno != ENOSYS)
+                throw cannotWrite(path, errno);
+            where.kind = Pipe;
+            where.file = std::move(found);
+            return where;
+        }
+        // A file or a device, opened for writing now; kept only if it is
+        // the one found.
+        FileDescriptor opened(openRetrying(AT_FDCWD, path, O_WRONLY | O_NOCTTY | O_NONBLOCK));
+        struct stat info {};
+        if (!opened.isOpen() && errno != ENOENT && errno != ENXIO)
+            throw cannotWrite(path, errno);
+        if (!opened.isOpen() || ::fstat(opened.get(), &info) != 0 || !sameFile(info, where.info))
+            continue;
+        const int flags = ::fcntl(opened.get(), F_GETFL);
+        if (flags < 0 || ::fcntl(opened.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
+            throw cannotWrite(path, errno);
+        where.file = std::move(opened);
+        where.kind = S_ISREG(type) ? Regular : Device;
+        if (where.kind == Regular) {
+            where.folder.reset(openFolder(path));
+            where.name = nameOf(path);
+        }
         return where;
     }
-    where.kind = Regular;
-    where.file.reset(reopen(where.file.get(), O_WRONLY | O_NOCTTY));
-    if (!where.file.isOpen())
-        throw cannotWrite(path, errno);
-    where.folder.reset(openFolder(path));
-    where.name = nameOf(path);
-    return where;
+    throw cannotWrite(path, EAGAIN);
 }
 
 } // namespace TamrelHost

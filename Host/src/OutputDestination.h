@@ -1,9 +1,10 @@
 #pragma once
-// What an output path leads to, opened once, before anything is written:
-// the kernel follows the path and its links under its own protections, and
-// what it opened is what the writer keeps. A path that names a descriptor
-// ("-", /dev/stdout, /dev/stderr, /dev/fd/N, /proc/self/fd/N, this
-// process's /proc/PID/fd/N) means one the process was given
+// What an output path leads to, found once, before anything is written.
+// The kernel follows the path and its links under its own protections;
+// what it found is what the writer keeps, as descriptors only: nothing is
+// made or named in any folder here. A path that names a descriptor ("-",
+// /dev/stdout, or any path whose folder is this process's descriptor
+// folder, however spelled) means one the process was given
 // (GivenDescriptors), used as it stands and never opened again.
 
 #include <sys/stat.h>
@@ -16,28 +17,28 @@ namespace TamrelHost {
 
 struct OutputDestination {
     enum Kind {
-        Given,          // a descriptor the process was given, `given`
-        Regular,        // an existing file, open for writing in `file`
-        Stream,         // a pipe or a device, `file` open as a path only:
-                        // opening a pipe for real waits for its reader
-        Missing,        // nothing yet at `name` in `folder`
-        Made,           // a symbolic link led to no file: the kernel made
-                        // one through it, open for writing in `file`; where
-                        // the kernel can say where it is (and it is so),
-                        // `folder` and `name` are its own
+        Given,      // a descriptor the process was given, `given`
+        Regular,    // an existing file, open for writing in `file`
+        Device,     // a device, open for writing in `file`
+        Pipe,       // a named pipe, `file` open as a path only: opening it
+                    // for writing waits for its reader
+        Missing,    // nothing yet at `name` in `folder`
+        Dangling,   // `name` in `folder` is a symbolic link to no file yet
     };
 
     // Throws HostError "cannot write PATH: ..." with the kernel's reason
     // for what no write can reach: a missing folder, a link the kernel
     // refuses to follow, a name too long, a folder or a socket, a file this
-    // process may not write, a descriptor not given, closed or read-only.
+    // process may not write, a new file's folder it may not write, a
+    // descriptor not given, closed or read-only.
     static OutputDestination open(const std::string& path);
 
     Kind kind = Missing;
     int given = -1;
     FileDescriptor file;
     // The folder the path names (open as a path only) and the path's last
-    // part; closed where the folder cannot be opened.
+    // part: for a new file, a dangling link, and a file a rename may
+    // replace (closed where the folder cannot be opened).
     FileDescriptor folder;
     std::string name;
     // What `given` or `file` is.
@@ -51,17 +52,27 @@ bool sameFile(const struct stat& a, const struct stat& b);
 // a link, the file whose status is `file`; its status goes to `named`.
 bool nameLeadsTo(int folder, const std::string& name, const struct stat& file, struct stat* named = nullptr);
 
+// Where the symbolic link `name` in `folder` leads by its text, links
+// within followed a few deep: the folder of its last name (open as a path
+// only) and that name. The folder is closed, with errno set, where it
+// cannot be found. Only for what needs no trust in the text: an early
+// refusal, and a made file removed only where it is that very file.
+struct LinkTarget {
+    FileDescriptor folder;
+    std::string name;
+};
+LinkTarget linkTarget(int folder, const std::string& name);
+
 // openat(`folder`, `path`, `flags` | O_CLOEXEC, `mode`), made again when a
 // signal interrupts it (a pipe's open waits for its reader).
 int openRetrying(int folder, const std::string& path, int flags, mode_t mode = 0);
 
-// The file open as a path only at `pathOnly`, opened again for real with
-// `flags` through the process's own descriptor link: the same file, not
-// looked up by name. -1 with errno set on failure.
-int reopen(int pathOnly, int flags);
+// The path's folder part ("." for none) and its last part.
+std::string folderOf(const std::string& path);
+std::string nameOf(const std::string& path);
 
-// "cannot write PATH: WHY", with "-" named as standard output and control
-// characters in the path escaped.
+// "cannot write PATH: WHY", with "-" named as standard output and the path
+// shown printable.
 std::string cannotWriteMessage(const std::string& path, const std::string& why);
 
 } // namespace TamrelHost

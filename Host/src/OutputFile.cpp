@@ -4,12 +4,13 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <atomic>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
+#include "CommitSignals.h"
+#include "FileAttributes.h"
 #include "InPlaceRewrite.h"
+#include "ReplacementFile.h"
 #include "TamrelHost/HostError.h"
 #include "WholeWrites.h"
 #include "WriteSignals.h"
@@ -18,68 +19,25 @@ namespace TamrelHost {
 
 namespace {
 
-// Bytes gathered before they go out in one write.
+// Bytes of a stream gathered before they go out in one write.
 constexpr size_t kHeldBytes = 64 * 1024;
-
-HostError cannotWrite(const std::string& path, const std::string& why)
-{
-    return HostError(cannotWriteMessage(path, why));
-}
 
 std::string reasonOf(int error)
 {
     return std::strerror(error);
 }
 
-// A name no other writer is likely to have taken: O_EXCL makes sure, so it
-// need not be secret.
-std::string temporaryName()
+// A flush that finds nothing to flush (EINVAL) has nothing to report.
+int flushError(int descriptor)
 {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static std::atomic<unsigned long long> made {0};
-    timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    const unsigned long long process = static_cast<unsigned long long>(::getpid());
-    unsigned long long mixed =
-        (static_cast<unsigned long long>(now.tv_nsec) ^ process << 32 ^ made.fetch_add(1)) * 0x9E3779B97F4A7C15ull;
-    std::string name = ".tamrel-png-";
-    for (int letter = 0; letter < 6; ++letter, mixed /= sizeof(kLetters) - 1)
-        name += kLetters[mixed % (sizeof(kLetters) - 1)];
-    return name;
+    return ::fsync(descriptor) == 0 || errno == EINVAL ? 0 : errno;
 }
 
-// Gives the temporary `descriptor` the owner, group and mode of the file
-// it replaces; false when that is not allowed.
-bool takeOverOwnership(int descriptor, const struct stat& replaced)
-{
-    struct stat made {};
-    if (::fstat(descriptor, &made) != 0)
-        return false;
-    if ((made.st_uid != replaced.st_uid || made.st_gid != replaced.st_gid)
-        && ::fchown(descriptor, replaced.st_uid, replaced.st_gid) != 0)
-        return false;
-    // After the owner: a change of owner clears the set-id bits.
-    return ::fchmod(descriptor, replaced.st_mode & 07777) == 0;
-}
-
-// Whether the file open at `file` is mounted on its own (a bind mount of
-// one file), which no rename can replace.
-bool isMountRoot(int file, int folder)
-{
-    struct statx own {}, parent {};
-    if (::statx(file, "", AT_EMPTY_PATH, STATX_MNT_ID, &own) != 0)
-        return false;
-    if ((own.stx_attributes_mask & STATX_ATTR_MOUNT_ROOT) && (own.stx_attributes & STATX_ATTR_MOUNT_ROOT))
-        return true;
-    return (own.stx_mask & STATX_MNT_ID) && ::statx(folder, "", AT_EMPTY_PATH, STATX_MNT_ID, &parent) == 0
-           && (parent.stx_mask & STATX_MNT_ID) && parent.stx_mnt_id != own.stx_mnt_id;
-}
-
-// The folder's entry for a renamed file on the disk too. A folder that
-// cannot be flushed (or read) costs nothing but this guarantee.
+// The folder's entry for a file put in place on the disk too. A folder
+// that cannot be flushed (or read) costs nothing but this guarantee.
 void syncFolder(int folder)
 {
-    const FileDescriptor readable(::openat(folder, ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    const FileDescriptor readable(openRetrying(folder, ".", O_RDONLY | O_DIRECTORY));
     if (readable.isOpen())
         ::fsync(readable.get());
 }
@@ -88,67 +46,14 @@ void syncFolder(int folder)
 
 OutputFile::OutputFile(const std::string& path) : mPath(path), mWhere(OutputDestination::open(path))
 {
-    switch (mWhere.kind) {
-    case OutputDestination::Given:
-    case OutputDestination::Stream: mWay = Way::Stream; return;
-    case OutputDestination::Missing:
-        mWay = Way::New;
-        if (!makeTemporary(0666))
-            throw cannotWrite(path, reasonOf(errno));
-        return;
-    case OutputDestination::Made:
-        mWay = Way::Made;
-        if (mWhere.folder.isOpen())
-            mCleanup.removeOnSignal(mWhere.folder.get(), mWhere.name);
-        return;
-    case OutputDestination::Regular: prepareReplacement(); return;
-    }
+    if (mWhere.kind == OutputDestination::Device)
+        mStream = std::move(mWhere.file);
 }
 
-// A rename would lose the file's other names, its mount, or its owner and
-// group; the file is then rewritten in place.
-void OutputFile::prepareReplacement()
+bool OutputFile::isStream() const
 {
-    mWay = Way::InPlace;
-    const int folder = mWhere.folder.get();
-    const bool renameLandsOnIt = mWhere.folder.isOpen() && mWhere.info.st_nlink == 1
-                                 && nameLeadsTo(folder, mWhere.name, mWhere.info)
-                                 && !isMountRoot(mWhere.file.get(), folder);
-    if (!renameLandsOnIt)
-        return;
-    if (makeTemporary(0600) && takeOverOwnership(mTemporaryFile.get(), mWhere.info)) {
-        mWay = Way::Replace;
-        return;
-    }
-    abandon();
-}
-
-// The temporary beside the name, made with `mode` (less the umask) and
-// named to the signal cleanup before a signal can come between. False with
-// errno set when it cannot be made.
-bool OutputFile::makeTemporary(mode_t mode)
-{
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        const std::string name = temporaryName();
-        const InterruptCleanup::Hold hold;
-        const int made = ::openat(mWhere.folder.get(), name.c_str(),
-                                  O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, mode);
-        if (made >= 0) {
-            mTemporary = name;
-            mTemporaryFile.reset(made);
-            mCleanup.removeOnSignal(mWhere.folder.get(), name);
-            return true;
-        }
-        if (errno != EEXIST && errno != EINTR)
-            return false;
-    }
-    errno = EEXIST;
-    return false;
-}
-
-OutputFile::~OutputFile()
-{
-    abandon();
+    const OutputDestination::Kind kind = mWhere.kind;
+    return kind == OutputDestination::Given || kind == OutputDestination::Device || kind == OutputDestination::Pipe;
 }
 
 bool OutputFile::write(const void* data, size_t size)
@@ -157,8 +62,7 @@ bool OutputFile::write(const void* data, size_t size)
         return false;
     const char* bytes = static_cast<const char*>(data);
     mHeld.insert(mHeld.end(), bytes, bytes + size);
-    const bool holdsAll = mWay == Way::InPlace || mWay == Way::Made;
-    return holdsAll || mHeld.size() < kHeldBytes || flush();
+    return !isStream() || mHeld.size() < kHeldBytes || flushStream();
 }
 
 void OutputFile::fail(const std::string& why)
@@ -170,25 +74,38 @@ void OutputFile::fail(const std::string& why)
 bool OutputFile::leadsTo(int descriptor) const
 {
     struct stat other {};
-    return mWhere.kind != OutputDestination::Missing && ::fstat(descriptor, &other) == 0 && sameFile(other, mWhere.info);
+    const bool found = mWhere.kind != OutputDestination::Missing && mWhere.kind != OutputDestination::Dangling;
+    return found && ::fstat(descriptor, &other) == 0 && sameFile(other, mWhere.info);
 }
 
-// Where streamed bytes go: the given descriptor, or the pipe or device
-// opened now, from what the kernel found at the path.
+// Where streamed bytes go. A pipe is opened for writing at its first
+// bytes, through the descriptor found (the process's descriptor folder
+// reaches it); without that folder, by its path, and kept only if it is
+// the pipe found.
 int OutputFile::streamDescriptor()
 {
     if (mWhere.kind == OutputDestination::Given)
         return mWhere.given;
-    if (!mOpenedStream.isOpen())
-        mOpenedStream.reset(reopen(mWhere.file.get(), O_WRONLY | O_NOCTTY));
-    return mOpenedStream.get();
+    if (mStream.isOpen())
+        return mStream.get();
+    const int flags = O_WRONLY | O_NOCTTY;
+    mStream.reset(openRetrying(AT_FDCWD, "/proc/self/fd/" + std::to_string(mWhere.file.get()), flags));
+    if (!mStream.isOpen() && errno == ENOENT) {
+        mStream.reset(openRetrying(AT_FDCWD, mPath, flags));
+        struct stat opened {};
+        if (mStream.isOpen() && (::fstat(mStream.get(), &opened) != 0 || !sameFile(opened, mWhere.info))) {
+            mStream.reset();
+            errno = ENXIO;
+        }
+    }
+    return mStream.get();
 }
 
-bool OutputFile::flush()
+bool OutputFile::flushStream()
 {
     if (mFailure.empty() && !mHeld.empty()) {
         WriteSignals signals;
-        const int descriptor = mWay == Way::Stream ? streamDescriptor() : mTemporaryFile.get();
+        const int descriptor = streamDescriptor();
         if (descriptor < 0 || !writeAll(descriptor, mHeld.data(), mHeld.size(), signals))
             fail(reasonOf(errno));
     }
@@ -199,122 +116,113 @@ bool OutputFile::flush()
 void OutputFile::commit()
 {
     if (mFailure.empty()) {
-        switch (mWay) {
-        case Way::Stream:
-            if (flush() && mOpenedStream.close() != 0)
-                fail(reasonOf(errno));
-            break;
-        case Way::New:
-        case Way::Replace: commitTemporary(); break;
-        case Way::InPlace:
-        case Way::Made: commitInPlace(mWhere.file.get()); break;
-        }
+        if (!isStream())
+            commitFile();
+        else if (flushStream() && mStream.close() != 0)
+            fail(reasonOf(errno));
     }
-    if (!mFailure.empty()) {
-        abandon();
-        throw cannotWrite(mPath, mFailure);
-    }
-}
-
-void OutputFile::commitTemporary()
-{
-    // The data reaches the disk before the new name does: a power cut
-    // leaves the old file or the whole new one.
-    if (flush() && ::fsync(mTemporaryFile.get()) != 0 && errno != EINVAL)
-        fail(reasonOf(errno));
-    if (mTemporaryFile.close() != 0)
-        fail(reasonOf(errno));
+    mHeld = std::vector<char>();
     if (!mFailure.empty())
-        return;
-    const int folder = mWhere.folder.get();
-    int error = 0;
-    {
-        const InterruptCleanup::Hold hold;
-        // A replaced file's name still leads to the file opened, and to it
-        // alone; else the rename would put the picture somewhere else.
-        struct stat named {};
-        const bool landsOnIt = mWay == Way::New
-                               || (nameLeadsTo(folder, mWhere.name, mWhere.info, &named) && named.st_nlink == 1);
-        if (!landsOnIt)
-            error = ENOENT;
-        else if (::renameat(folder, mTemporary.c_str(), folder, mWhere.name.c_str()) != 0)
-            error = errno;
-        else {
-            mCleanup.forget();
-            mTemporary.clear();
-        }
-    }
-    if (error == 0) {
-        syncFolder(folder);
-        return;
-    }
-    const bool elsewhere = mWay == Way::Replace && (error == ENOENT || error == EBUSY || error == EXDEV);
-    if (!elsewhere) {
-        fail(reasonOf(error));
-        return;
-    }
-    if (takeBackTemporary())
-        commitInPlace(mWhere.file.get());
+        throw HostError(cannotWriteMessage(mPath, mFailure));
 }
 
-// The temporary's bytes held again and the temporary gone, for a file that
-// is rewritten in place after all.
-bool OutputFile::takeBackTemporary()
+void OutputFile::commitFile()
 {
-    const FileDescriptor temporary(
-        ::openat(mWhere.folder.get(), mTemporary.c_str(), O_RDONLY | O_NOFOLLOW | O_CLOEXEC));
-    struct stat info {};
-    if (!temporary.isOpen() || ::fstat(temporary.get(), &info) != 0) {
-        fail(reasonOf(errno));
+    const CommitSignals waiting;
+    switch (mWhere.kind) {
+    case OutputDestination::Missing: linkNewFile(); return;
+    case OutputDestination::Dangling:
+        if (!openThroughLink())
+            return;
+        break;
+    default:
+        if (replaceWhole())
+            return;
+        break;
+    }
+    rewrite();
+}
+
+int OutputFile::writeHeld(int descriptor)
+{
+    WriteSignals signals;
+    return writeAllAt(descriptor, mHeld.data(), mHeld.size(), 0, signals) ? 0 : errno;
+}
+
+// A new file, whole and on the disk before its name is.
+void OutputFile::linkNewFile()
+{
+    ReplacementFile file(mWhere.folder.get(), 0666);
+    int error = file.error();
+    error = error ? error : writeHeld(file.get());
+    error = error ? error : flushError(file.get());
+    error = error ? error : file.linkAs(mWhere.name);
+    if (error != 0)
+        fail(reasonOf(error));
+    else
+        syncFolder(mWhere.folder.get());
+}
+
+// The file found replaced by a new one where nothing is lost; false when
+// it is to be rewritten in place instead.
+bool OutputFile::replaceWhole()
+{
+    const int folder = mWhere.folder.get();
+    struct stat now {};
+    if (folder < 0 || ::fstat(mWhere.file.get(), &now) != 0 || now.st_nlink != 1
+        || !nameLeadsTo(folder, mWhere.name, now))
         return false;
-    }
-    mHeld.resize(static_cast<size_t>(info.st_size));
-    size_t done = 0;
-    while (done < mHeld.size()) {
-        const ssize_t got = ::pread(temporary.get(), mHeld.data() + done, mHeld.size() - done,
-                                    static_cast<off_t>(done));
-        if (got < 0 && errno == EINTR)
-            continue;
-        if (got <= 0) {
-            fail(reasonOf(got < 0 ? errno : EIO));
-            return false;
-        }
-        done += static_cast<size_t>(got);
-    }
-    abandon();
+    ReplacementFile file(folder, 0600);
+    if (file.error() != 0 || writeHeld(file.get()) != 0 || !carryOverAttributes(mWhere.file.get(), file.get())
+        || flushError(file.get()) != 0 || file.exchangeWith(mWhere.name, now) != 0)
+        return false;
+    syncFolder(folder);
     return true;
 }
 
-void OutputFile::commitInPlace(int descriptor)
+// The file a link that led to no file leads to now: made through it by the
+// kernel if there is still none.
+bool OutputFile::openThroughLink()
 {
-    // A file made for the picture is kept once written, whatever signal
-    // comes then.
-    const InterruptCleanup::Hold hold;
-    const RewriteOutcome outcome = rewriteInPlace(descriptor, mHeld.data(), mHeld.size());
-    mHeld.clear();
-    // A file made for this picture is removed on failure: it holds no part.
-    const bool partial = outcome.partial && mWay != Way::Made;
-    if (outcome.error != 0)
-        fail(reasonOf(outcome.error) + (partial ? " (the file may hold part of the new picture)" : ""));
-    else if (mWay == Way::Made) {
-        mCleanup.forget();
-        mWay = Way::InPlace;
+    const int folder = mWhere.folder.get();
+    const int flags = O_WRONLY | O_NOCTTY | O_NONBLOCK;
+    FileDescriptor file(openRetrying(folder, mWhere.name, flags));
+    if (!file.isOpen() && errno == ENOENT) {
+        file.reset(openRetrying(folder, mWhere.name, flags | O_CREAT, 0666));
+        mMadeThroughLink = file.isOpen();
     }
+    if (!file.isOpen() || ::fstat(file.get(), &mWhere.info) != 0) {
+        fail(reasonOf(errno));
+        return false;
+    }
+    mWhere.file = std::move(file);
+    if (!S_ISREG(mWhere.info.st_mode)) {
+        fail(reasonOf(EEXIST));
+        return false;
+    }
+    return true;
 }
 
-void OutputFile::abandon()
+// The one road into a rewrite in place.
+void OutputFile::rewrite()
 {
-    mTemporaryFile.reset();
-    if (!mTemporary.empty())
-        ::unlinkat(mWhere.folder.get(), mTemporary.c_str(), 0);
-    mTemporary.clear();
-    // A file made through a link and not written is taken away again, if
-    // its name still leads to it.
-    if (mWay == Way::Made && mWhere.folder.isOpen() && nameLeadsTo(mWhere.folder.get(), mWhere.name, mWhere.info))
-        ::unlinkat(mWhere.folder.get(), mWhere.name.c_str(), 0);
-    mWay = mWay == Way::Made ? Way::InPlace : mWay;
-    mCleanup.forget();
-    mOpenedStream.reset();
+    const RewriteOutcome outcome = rewriteInPlace(mWhere.file.get(), mHeld.data(), mHeld.size());
+    if (outcome.error == 0)
+        return;
+    if (mMadeThroughLink) {
+        // Made for this picture, it holds nothing else: it goes again.
+        const LinkTarget made = linkTarget(mWhere.folder.get(), mWhere.name);
+        if (made.folder.isOpen() && nameLeadsTo(made.folder.get(), made.name, mWhere.info))
+            ::unlinkat(made.folder.get(), made.name.c_str(), 0);
+        fail(reasonOf(outcome.error));
+        return;
+    }
+    std::string why = reasonOf(outcome.error);
+    if (outcome.partial)
+        why += " (the file may hold part of the new picture)";
+    if (outcome.cutBackError != 0)
+        why += " (and the file could not be cut back to its old size: " + reasonOf(outcome.cutBackError) + ")";
+    fail(why);
 }
 
 } // namespace TamrelHost

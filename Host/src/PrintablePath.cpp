@@ -10,11 +10,12 @@ std::string printablePath(const std::string& path)
     shown.reserve(path.size());
     for (const char c : path) {
         const unsigned char byte = static_cast<unsigned char>(c);
-        if (byte >= 0x20 && byte != 0x7f) {
+        if (byte >= 0x20 && byte != 0x7f && c != '\\') {
             shown += c;
             continue;
         }
         switch (c) {
+        case '\\': shown += "\\\\"; break;
         case '\n': shown += "\\n"; break;
         case '\t': shown += "\\t"; break;
         case '\r': shown += "\\r"; break;

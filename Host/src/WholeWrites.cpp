@@ -8,21 +8,25 @@ namespace TamrelHost {
 
 namespace {
 
-template <typename Write> bool writeWhole(const char* data, size_t size, WriteSignals& signals, const Write& write)
+template <typename Write>
+bool writeWhole(const char* data, size_t size, WriteSignals& signals, const Write& write, size_t* written = nullptr)
 {
     size_t done = 0;
-    while (done < size) {
-        const ssize_t written = write(data + done, size - done, done);
-        if (written < 0 && errno == EINTR)
-            continue;
-        if (written <= 0) {
-            errno = written < 0 ? errno : EIO;
-            signals.noteError(errno);
-            return false;
-        }
-        done += static_cast<size_t>(written);
+    int error = 0;
+    while (done < size && error == 0) {
+        const ssize_t went = write(data + done, size - done, done);
+        if (went > 0)
+            done += static_cast<size_t>(went);
+        else if (went == 0 || errno != EINTR)
+            error = went < 0 ? errno : EIO;
     }
-    return true;
+    if (written)
+        *written += done;
+    if (error == 0)
+        return true;
+    signals.noteError(error);
+    errno = error;
+    return false;
 }
 
 } // namespace
@@ -33,11 +37,15 @@ bool writeAll(int descriptor, const char* data, size_t size, WriteSignals& signa
                       [&](const char* from, size_t count, size_t) { return ::write(descriptor, from, count); });
 }
 
-bool writeAllAt(int descriptor, const char* data, size_t size, off_t offset, WriteSignals& signals)
+bool writeAllAt(int descriptor, const char* data, size_t size, off_t offset, WriteSignals& signals,
+                size_t* written)
 {
-    return writeWhole(data, size, signals, [&](const char* from, size_t count, size_t done) {
-        return ::pwrite(descriptor, from, count, offset + static_cast<off_t>(done));
-    });
+    return writeWhole(
+        data, size, signals,
+        [&](const char* from, size_t count, size_t done) {
+            return ::pwrite(descriptor, from, count, offset + static_cast<off_t>(done));
+        },
+        written);
 }
 
 } // namespace TamrelHost

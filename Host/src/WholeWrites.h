@@ -13,7 +13,9 @@ namespace TamrelHost {
 
 // At the descriptor's offset.
 bool writeAll(int descriptor, const char* data, size_t size, WriteSignals& signals);
-// At `offset`, the descriptor's own offset left as it was.
-bool writeAllAt(int descriptor, const char* data, size_t size, off_t offset, WriteSignals& signals);
+// At `offset`, the descriptor's own offset left as it was; the bytes that
+// went in, all or some, are added to `written`.
+bool writeAllAt(int descriptor, const char* data, size_t size, off_t offset, WriteSignals& signals,
+                size_t* written = nullptr);
 
 } // namespace TamrelHost

@@ -14,8 +14,9 @@ public:
 };
 
 // `path` as a message shows it: control characters written as escapes
-// (\n, \t, \x1b), so a name cannot break the message's one line or reach
-// the terminal as a command.
+// (\n, \t, \x1b) and a backslash doubled, so a name cannot break the
+// message's one line or reach the terminal as a command, and no two names
+// show alike.
 std::string printablePath(const std::string& path);
 
 } // namespace TamrelHost

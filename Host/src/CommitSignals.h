@@ -1,0 +1,27 @@
+#pragma once
+// While a CommitSignals lives, SIGINT, SIGTERM, SIGHUP and SIGXFSZ (Ctrl-C,
+// kill, a closed terminal, a file-size limit met elsewhere) wait: a picture
+// being put in place goes in whole, or its failure is cleaned up, and then
+// the process ends as the first of them asked, so the shell sees 128+N.
+// Outside a commit they end the process at once, as by default: nothing
+// of an output is named before its commit, so nothing is left behind.
+//
+// Handlers are installed for the commits only, and only for signals at
+// their default disposition: a signal the program ignores (nohup) or
+// handles itself is left alone. A handler, on whichever thread it runs,
+// marks the process ending before it looks for a commit under way; a
+// commit counts itself before it looks for the mark. So either the
+// handler sees the commit and leaves the end to it, or the commit sees
+// the mark before it has done anything, and the process ends there.
+
+namespace TamrelHost {
+
+class CommitSignals {
+public:
+    CommitSignals();
+    ~CommitSignals();
+    CommitSignals(const CommitSignals&) = delete;
+    CommitSignals& operator=(const CommitSignals&) = delete;
+};
+
+} // namespace TamrelHost

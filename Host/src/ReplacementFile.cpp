@@ -1,0 +1,135 @@
+#include "ReplacementFile.h"
+
+#include <fcntl.h>
+#include <stdio.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <ctime>
+
+#include "OutputDestination.h"
+
+namespace TamrelHost {
+
+namespace {
+
+// A name no other writer is likely to have taken: O_EXCL (or link's
+// EEXIST) makes sure, so it need not be secret.
+std::string temporaryName()
+{
+    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+    static std::atomic<unsigned long long> made {0};
+    timespec now {};
+    ::clock_gettime(CLOCK_REALTIME, &now);
+    const unsigned long long process = static_cast<unsigned long long>(::getpid());
+    unsigned long long mixed =
+        (static_cast<unsigned long long>(now.tv_nsec) ^ process << 32 ^ made.fetch_add(1)) * 0x9E3779B97F4A7C15ull;
+    std::string name = ".tamrel-png-";
+    for (int letter = 0; letter < 6; ++letter, mixed /= sizeof(kLetters) - 1)
+        name += kLetters[mixed % (sizeof(kLetters) - 1)];
+    return name;
+}
+
+// Tries `attempt(name)` with fresh temporary names while the one tried is
+// taken: 0, or the error of the last try.
+template <typename Attempt> int withTemporaryName(std::string& name, const Attempt& attempt)
+{
+    int error = EEXIST;
+    for (int tries = 0; tries < 100 && error == EEXIST; ++tries) {
+        std::string candidate = temporaryName();
+        error = attempt(candidate) ? 0 : errno;
+        if (error == 0)
+            name = std::move(candidate);
+    }
+    return error;
+}
+
+// Gives the unnamed file open at `file` the name `name` in `folder`. The
+// descriptor's own link where the kernel allows it, else the process's
+// descriptor folder.
+bool linkUnnamed(int file, int folder, const std::string& name)
+{
+    if (::linkat(file, "", folder, name.c_str(), AT_EMPTY_PATH) == 0)
+        return true;
+    if (errno != ENOENT)
+        return false;
+    const std::string own = "/proc/self/fd/" + std::to_string(file);
+    return ::linkat(AT_FDCWD, own.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
+}
+
+} // namespace
+
+ReplacementFile::ReplacementFile(int folder, mode_t mode) : mFolder(folder)
+{
+    mFile.reset(openRetrying(folder, ".", O_TMPFILE | O_WRONLY, mode));
+    if (!mFile.isOpen() && (errno == EOPNOTSUPP || errno == EISDIR)) {
+        mError = withTemporaryName(mTemporary, [&](const std::string& name) {
+            mFile.reset(openRetrying(folder, name, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, mode));
+            return mFile.isOpen();
+        });
+    } else if (!mFile.isOpen()) {
+        mError = errno;
+    }
+    if (mError == 0 && ::fstat(mFile.get(), &mInfo) != 0)
+        mError = errno;
+}
+
+ReplacementFile::~ReplacementFile()
+{
+    removeTemporaryName();
+}
+
+void ReplacementFile::removeTemporaryName()
+{
+    if (!mTemporary.empty() && nameLeadsTo(mFolder, mTemporary, mInfo))
+        ::unlinkat(mFolder, mTemporary.c_str(), 0);
+    mTemporary.clear();
+}
+
+int ReplacementFile::nameTemporarily()
+{
+    if (!mTemporary.empty())
+        return 0;
+    return withTemporaryName(mTemporary,
+                             [&](const std::string& name) { return linkUnnamed(mFile.get(), mFolder, name); });
+}
+
+int ReplacementFile::linkAs(const std::string& name)
+{
+    if (mTemporary.empty())
+        return linkUnnamed(mFile.get(), mFolder, name) ? 0 : errno;
+    if (::renameat2(mFolder, mTemporary.c_str(), mFolder, name.c_str(), RENAME_NOREPLACE) == 0) {
+        mTemporary.clear();
+        return 0;
+    }
+    // Where renames cannot refuse to replace, a link can.
+    if (errno != EINVAL)
+        return errno;
+    return ::linkat(mFolder, mTemporary.c_str(), mFolder, name.c_str(), 0) == 0 ? 0 : errno;
+}
+
+int ReplacementFile::exchangeWith(const std::string& name, const struct stat& replaced)
+{
+    // A folder that keeps every name it has would keep the temporary one.
+    struct statx folder {};
+    if (::statx(mFolder, "", AT_EMPTY_PATH, 0, &folder) == 0
+        && (folder.stx_attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)))
+        return EPERM;
+    if (const int error = nameTemporarily())
+        return error;
+    if (::renameat2(mFolder, mTemporary.c_str(), mFolder, name.c_str(), RENAME_EXCHANGE) != 0)
+        return errno;
+    // What came out under the temporary name must be the file checked,
+    // with no other name that would keep the old picture.
+    struct stat cameOut {};
+    if (!nameLeadsTo(mFolder, mTemporary, replaced, &cameOut) || cameOut.st_nlink != 1) {
+        ::renameat2(mFolder, mTemporary.c_str(), mFolder, name.c_str(), RENAME_EXCHANGE);
+        return ESTALE;
+    }
+    ::unlinkat(mFolder, mTemporary.c_str(), 0);
+    mTemporary.clear();
+    return 0;
+}
+
+} // namespace TamrelHost
