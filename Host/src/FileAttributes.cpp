@@ -2,6 +2,7 @@
 
 #include <sys/stat.h>
 #include <sys/xattr.h>
+#include <linux/limits.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -15,26 +16,15 @@ namespace {
 
 using Attributes = std::map<std::string, std::string>;
 
-// What a list or get call fills, sized by asking first; false on failure
-// (a file system without extended attributes has none to list).
+// What a list or get call fills, into room for the largest the kernel
+// gives; false on failure (a file system without extended attributes has
+// none to list).
 template <typename Call> bool fetch(std::string& into, const Call& call)
 {
-    for (int attempt = 0; attempt < 4; ++attempt) {
-        const ssize_t size = call(nullptr, 0);
-        if (size < 0) {
-            into.clear();
-            return errno == ENOTSUP;
-        }
-        into.resize(static_cast<size_t>(size));
-        const ssize_t got = call(&into[0], into.size());
-        if (got >= 0) {
-            into.resize(static_cast<size_t>(got));
-            return true;
-        }
-        if (errno != ERANGE)
-            return false;
-    }
-    return false;
+    into.resize(XATTR_SIZE_MAX);
+    const ssize_t got = call(&into[0], into.size());
+    into.resize(got < 0 ? 0 : static_cast<size_t>(got));
+    return got >= 0 || errno == ENOTSUP;
 }
 
 bool attributesOf(int file, Attributes& attributes)
@@ -43,9 +33,8 @@ bool attributesOf(int file, Attributes& attributes)
     if (!fetch(names, [&](char* to, size_t size) { return ::flistxattr(file, to, size); }))
         return false;
     for (size_t at = 0; at < names.size(); at = names.find('\0', at) + 1) {
-        const std::string name(names.c_str() + at);
-        std::string& value = attributes[name];
-        if (!fetch(value, [&](char* to, size_t size) { return ::fgetxattr(file, name.c_str(), to, size); }))
+        const char* name = names.c_str() + at;
+        if (!fetch(attributes[name], [&](char* to, size_t size) { return ::fgetxattr(file, name, to, size); }))
             return false;
     }
     return true;

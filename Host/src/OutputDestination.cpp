@@ -45,16 +45,12 @@ bool isOwnDescriptorFolder(int folder)
     struct statfs system {};
     if (::fstatfs(folder, &system) != 0 || system.f_type != PROC_SUPER_MAGIC)
         return false;
-    const FileDescriptor owner(openRetrying(folder, "..", O_PATH | O_DIRECTORY));
-    struct stat self {}, ownersFd {}, ownerInfo {}, selfProcess {}, tasks {}, selfTasks {};
-    const int up = owner.get();
-    if (up < 0 || ::fstat(folder, &self) != 0 || ::fstatat(up, "fd", &ownersFd, AT_SYMLINK_NOFOLLOW) != 0
-        || !sameFile(self, ownersFd) || ::fstat(up, &ownerInfo) != 0)
-        return false;
-    if (::fstatat(up, "../self", &selfProcess, 0) == 0 && sameFile(ownerInfo, selfProcess))
-        return true;
-    return ::fstatat(up, "..", &tasks, 0) == 0 && ::fstatat(up, "../../../self/task", &selfTasks, 0) == 0
-           && sameFile(tasks, selfTasks);
+    const auto same = [folder](const char* one, const char* other) {
+        struct stat first {}, second {};
+        return ::fstatat(folder, one, &first, 0) == 0 && ::fstatat(folder, other, &second, 0) == 0
+               && sameFile(first, second);
+    };
+    return same(".", "../fd") && (same("..", "../../self") || same("../..", "../../../../self/task"));
 }
 
 // The descriptor `path` names, or kNotADescriptorName. The shells' own

@@ -14,21 +14,15 @@ namespace TamrelHost {
 
 namespace {
 
-// A name no other writer is likely to have taken: O_EXCL (or link's
+// A name no other writer is likely to have taken: O_EXCL (or a link's
 // EEXIST) makes sure, so it need not be secret.
 std::string temporaryName()
 {
-    static const char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-    static std::atomic<unsigned long long> made {0};
+    static std::atomic<unsigned> made {0};
     timespec now {};
     ::clock_gettime(CLOCK_REALTIME, &now);
-    const unsigned long long process = static_cast<unsigned long long>(::getpid());
-    unsigned long long mixed =
-        (static_cast<unsigned long long>(now.tv_nsec) ^ process << 32 ^ made.fetch_add(1)) * 0x9E3779B97F4A7C15ull;
-    std::string name = ".tamrel-png-";
-    for (int letter = 0; letter < 6; ++letter, mixed /= sizeof(kLetters) - 1)
-        name += kLetters[mixed % (sizeof(kLetters) - 1)];
-    return name;
+    return ".tamrel-png-" + std::to_string(::getpid()) + "-" + std::to_string(now.tv_nsec % 1000000) + "-"
+           + std::to_string(made.fetch_add(1));
 }
 
 // Tries `attempt(name)` with fresh temporary names while the one tried is
