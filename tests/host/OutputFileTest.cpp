@@ -174,8 +174,9 @@ TEST(OrdinaryUser, WritesWhatTheyMayAndKeepsWhatTheyCannotChange)
     }
 }
 
-// The new file's data is on the disk before its name is: the temporary is
-// flushed before it is renamed, and a file rewritten in place is flushed.
+// The new file's data is on the disk before its name is: the file that
+// replaces the old one is flushed before it is swapped in, and a file
+// rewritten in place is flushed.
 TEST(ReplacedFile, ItsDataIsFlushedBeforeTheRename)
 {
     HostTest::TempDir dir;
@@ -196,10 +197,12 @@ TEST(ReplacedFile, ItsDataIsFlushedBeforeTheRename)
     const auto renamed = std::find_if(replaced.begin(), replaced.end(),
                                       [](const std::string& call) { return call.rfind("rename ", 0) == 0; });
     ASSERT_NE(renamed, replaced.end()) << ::testing::PrintToString(replaced);
-    const std::string temporary = renamed->substr(7, renamed->find(' ', 7) - 7);
-    EXPECT_EQ(*renamed, "rename " + temporary + " " + dir.file("old.png"));
-    EXPECT_NE(std::find(replaced.begin(), renamed, "fsync " + temporary), renamed)
-        << ::testing::PrintToString(replaced);
+    EXPECT_EQ(renamed->substr(renamed->rfind(' ') + 1), dir.file("old.png"));
+    // The new file has no name of its own while it is flushed.
+    const auto flushesTheNewFile = [&](const std::string& call) {
+        return call.rfind("fsync ", 0) == 0 && call != "fsync " + dir.path() && call != "fsync " + dir.file("old.png");
+    };
+    EXPECT_TRUE(std::any_of(replaced.begin(), renamed, flushesTheNewFile)) << ::testing::PrintToString(replaced);
     EXPECT_NE(std::find(rewritten.begin(), rewritten.end(), "fsync " + dir.file("linked.png")), rewritten.end())
         << ::testing::PrintToString(rewritten);
 }
