@@ -12,24 +12,16 @@ namespace TamrelHost {
 namespace {
 
 constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
-constexpr int kSignalCount = sizeof(kSignals) / sizeof(kSignals[0]);
 
 // Read by the handler, so lock-free atomics only.
 std::atomic<int> gCommits {0};
 std::atomic<int> gEnding {0};
-
-// Installing and taking down the handlers, from ordinary code only.
-std::mutex gInstallLock;
-int gUsers = 0;
-struct sigaction gPrevious[kSignalCount];
-bool gInstalled[kSignalCount] = {};
 
 // Ends the process as `signal` would have without the handler.
 [[noreturn]] void endBy(int signal)
 {
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
-    sigemptyset(&fallback.sa_mask);
     sigaction(signal, &fallback, nullptr);
     sigset_t only;
     sigemptyset(&only);
@@ -57,41 +49,30 @@ void onSignal(int signal)
         endBy(gEnding.load());
 }
 
-void install()
+// At the first commit, for the signals at their default disposition then.
+void installOnce()
 {
-    std::lock_guard<std::mutex> lock(gInstallLock);
-    if (gUsers++ > 0)
-        return;
-    for (int i = 0; i < kSignalCount; ++i) {
-        gInstalled[i] = false;
-        if (sigaction(kSignals[i], nullptr, &gPrevious[i]) != 0 || gPrevious[i].sa_handler != SIG_DFL
-            || (gPrevious[i].sa_flags & SA_SIGINFO))
-            continue;
-        struct sigaction action {};
-        action.sa_handler = onSignal;
-        action.sa_flags = SA_RESTART;
-        sigemptyset(&action.sa_mask);
-        for (int signal : kSignals)
-            sigaddset(&action.sa_mask, signal);
-        gInstalled[i] = sigaction(kSignals[i], &action, nullptr) == 0;
-    }
-}
-
-void uninstall()
-{
-    std::lock_guard<std::mutex> lock(gInstallLock);
-    if (--gUsers > 0)
-        return;
-    for (int i = 0; i < kSignalCount; ++i)
-        if (gInstalled[i])
-            sigaction(kSignals[i], &gPrevious[i], nullptr);
+    static std::once_flag installed;
+    std::call_once(installed, [] {
+        for (const int signal : kSignals) {
+            struct sigaction previous {}, action {};
+            if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL
+                || (previous.sa_flags & SA_SIGINFO))
+                continue;
+            action.sa_handler = onSignal;
+            action.sa_flags = SA_RESTART;
+            for (const int held : kSignals)
+                sigaddset(&action.sa_mask, held);
+            sigaction(signal, &action, nullptr);
+        }
+    });
 }
 
 } // namespace
 
 CommitSignals::CommitSignals()
 {
-    install();
+    installOnce();
     gCommits.fetch_add(1);
     if (gEnding.load() != 0) {
         // Nothing of this commit has happened: it ends here, or waits for
@@ -105,7 +86,6 @@ CommitSignals::CommitSignals()
 CommitSignals::~CommitSignals()
 {
     leaveCommit();
-    uninstall();
 }
 
 } // namespace TamrelHost

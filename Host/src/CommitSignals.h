@@ -6,9 +6,10 @@
 // Outside a commit they end the process at once, as by default: nothing
 // of an output is named before its commit, so nothing is left behind.
 //
-// Handlers are installed for the commits only, and only for signals at
-// their default disposition: a signal the program ignores (nohup) or
-// handles itself is left alone. A handler, on whichever thread it runs,
+// Handlers are installed at the first commit, for the signals at their
+// default disposition then (a signal the program ignores, as under nohup,
+// or handles itself is left alone), and kept: outside a commit they end
+// the process as the default would. A handler, on whichever thread it runs,
 // marks the process ending before it looks for a commit under way; a
 // commit counts itself before it looks for the mark. So either the
 // handler sees the commit and leaves the end to it, or the commit sees

@@ -8,7 +8,6 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "WholeWrites.h"
 #include "WriteSignals.h"
 
 namespace TamrelHost {
@@ -73,23 +72,24 @@ RewriteOutcome rewriteInPlace(int descriptor, const char* data, size_t size)
         return RewriteOutcome {refused};
     // Past the old end first, and flushed: bytes that overwrite nothing.
     if (newSize > old.st_size
-        && (!writeAllAt(descriptor, data + old.st_size, size - static_cast<size_t>(old.st_size), old.st_size,
-                        signals)
+        && (!signals.writeAllAt(descriptor, data + old.st_size, size - static_cast<size_t>(old.st_size), old.st_size)
             || !flushed(::fdatasync(descriptor))))
         return cutBack(descriptor, old.st_size, errno);
     size_t overwritten = 0;
-    if (!writeAllAt(descriptor, data, std::min(size, static_cast<size_t>(old.st_size)), 0, signals, &overwritten)) {
+    if (!signals.writeAllAt(descriptor, data, std::min(size, static_cast<size_t>(old.st_size)), 0, &overwritten)) {
         const int error = errno;
         if (overwritten == 0)
             return cutBack(descriptor, old.st_size, error);
         return RewriteOutcome {error, true};
     }
-    if ((newSize < old.st_size && ::ftruncate(descriptor, newSize) != 0) || !flushed(::fsync(descriptor)))
-        return RewriteOutcome {errno, overwritten > 0 || newSize != old.st_size};
+    if (newSize < old.st_size && ::ftruncate(descriptor, newSize) != 0)
+        return RewriteOutcome {errno, true};
     // A write by a user without the right to keep them clears set-id bits.
     struct stat now {};
     if (::fstat(descriptor, &now) == 0 && (now.st_mode & 07777) != (old.st_mode & 07777))
         ::fchmod(descriptor, old.st_mode & 07777);
+    if (!flushed(::fsync(descriptor)))
+        return RewriteOutcome {errno, true};
     return RewriteOutcome {};
 }
 

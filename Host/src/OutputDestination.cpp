@@ -64,12 +64,10 @@ int namedDescriptor(const std::string& path)
     for (const char c : path)
         if (c != '/' || plain.empty() || plain.back() != '/')
             plain += c;
-    if (plain == "/dev/stdin")
-        return STDIN_FILENO;
-    if (plain == "/dev/stdout")
-        return STDOUT_FILENO;
-    if (plain == "/dev/stderr")
-        return STDERR_FILENO;
+    const char* const standard[] = {"/dev/stdin", "/dev/stdout", "/dev/stderr"};
+    for (int number = STDIN_FILENO; number <= STDERR_FILENO; ++number)
+        if (plain == standard[number])
+            return number;
     const int number = descriptorNumber(nameOf(plain));
     if (number == kNotADescriptorName || folderOf(plain) == "/dev/fd")
         return number;
@@ -237,7 +235,7 @@ OutputDestination OutputDestination::open(const std::string& path)
         // the one found.
         FileDescriptor opened(openRetrying(AT_FDCWD, path, O_WRONLY | O_NOCTTY | O_NONBLOCK));
         struct stat info {};
-        if (!opened.isOpen() && errno != ENOENT && errno != ENXIO)
+        if (!opened.isOpen() && errno != ENOENT)
             throw cannotWrite(path, errno);
         if (!opened.isOpen() || ::fstat(opened.get(), &info) != 0 || !sameFile(info, where.info))
             continue;

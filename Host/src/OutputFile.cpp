@@ -8,11 +8,9 @@
 #include <cstring>
 
 #include "CommitSignals.h"
-#include "FileAttributes.h"
 #include "InPlaceRewrite.h"
 #include "ReplacementFile.h"
 #include "TamrelHost/HostError.h"
-#include "WholeWrites.h"
 #include "WriteSignals.h"
 
 namespace TamrelHost {
@@ -106,7 +104,7 @@ bool OutputFile::flushStream()
     if (mFailure.empty() && !mHeld.empty()) {
         WriteSignals signals;
         const int descriptor = streamDescriptor();
-        if (descriptor < 0 || !writeAll(descriptor, mHeld.data(), mHeld.size(), signals))
+        if (descriptor < 0 || !signals.writeAll(descriptor, mHeld.data(), mHeld.size()))
             fail(reasonOf(errno));
     }
     mHeld.clear();
@@ -146,7 +144,7 @@ void OutputFile::commitFile()
 int OutputFile::writeHeld(int descriptor)
 {
     WriteSignals signals;
-    return writeAllAt(descriptor, mHeld.data(), mHeld.size(), 0, signals) ? 0 : errno;
+    return signals.writeAllAt(descriptor, mHeld.data(), mHeld.size(), 0) ? 0 : errno;
 }
 
 // A new file, whole and on the disk before its name is.
@@ -173,7 +171,7 @@ bool OutputFile::replaceWhole()
         || !nameLeadsTo(folder, mWhere.name, now))
         return false;
     ReplacementFile file(folder, 0600);
-    if (file.error() != 0 || writeHeld(file.get()) != 0 || !carryOverAttributes(mWhere.file.get(), file.get())
+    if (file.error() != 0 || writeHeld(file.get()) != 0 || !file.takeAttributesOf(mWhere.file.get())
         || flushError(file.get()) != 0 || file.exchangeWith(mWhere.name, now) != 0)
         return false;
     syncFolder(folder);

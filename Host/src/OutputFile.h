@@ -1,26 +1,20 @@
 #pragma once
 // A file the host writes, found where its path leads before the picture
 // is made (OutputDestination) and written through what was found. Until
-// the commit nothing is made or named in any folder: a process that ends
-// before it, however it ends, leaves every folder as it was. At the
-// commit, with the signals that would end the process waiting
-// (CommitSignals), one decision is taken on what is there then:
-// - A new file is made unnamed in the folder (ReplacementFile), written,
-//   flushed, and linked to its name only if the name is still free; it
-//   gets 0666 less the umask, as any new file does.
-// - An existing file is replaced the same way, by an exchange checked to
-//   land on the file found, only where nothing is lost: its name still
-//   leads to it and it has no other, and its owner, group, mode and
-//   extended attributes (access lists among them) can all be given to
-//   the new one (FileAttributes).
-// - Everything else is rewritten in place through the descriptor found
-//   (InPlaceRewrite): other names, a mount, attributes that cannot be
-//   given, an append-only folder, a name moved elsewhere meanwhile.
-// - A symbolic link that led to no file gets its file now, made through
-//   it by the kernel, and written in place; should that fail, the file is
-//   removed if it is the very one this process made.
-// - A descriptor the process was given (/dev/stdout, /dev/fd/3, "-"), a
-//   pipe or a device is written into as the bytes come, as it stands.
+// the commit nothing is made or named in any folder, so a process that
+// ends before it, however it ends, leaves every folder as it was. At the
+// commit, signals waiting (CommitSignals), one decision is taken on what
+// is there then:
+// - a new file is made unnamed, written, flushed and linked to its name if
+//   the name is still free (ReplacementFile), 0666 less the umask;
+// - an existing file is replaced so too, swapped in where nothing is lost:
+//   its name still leads to it alone, and its owner, group, mode and
+//   extended attributes all go over to the new one;
+// - everything else is rewritten in place through the descriptor found
+//   (InPlaceRewrite), a file made through a link that led to no file
+//   included (removed again on failure, if it is the one made);
+// - a descriptor the process was given, a pipe or a device is written
+//   into as the bytes come, as it stands.
 // Every failure throws HostError "cannot write PATH: reason".
 
 #include <string>

@@ -5,7 +5,7 @@
 // ever opened by a name of it: the descriptor made is the one written.
 //
 //   ReplacementFile file(folder, 0666);   // file.error(): why none was made
-//   write file.get(), fsync it, carryOverAttributes(...) for a replacement
+//   write file.get(); file.takeAttributesOf(old) for a replacement; fsync
 //   file.linkAs(name)                      // a new name, only if still free
 //   file.exchangeWith(name, openedStatus)  // only onto the file checked
 //
@@ -34,6 +34,13 @@ public:
     // 0 when made, else why not.
     int error() const { return mError; }
 
+    // Gives the file the owner, group, mode (set-id bits too) and
+    // extended attributes (access lists among them) of the file open at
+    // `old`, taking away those it has and `old` lacks (an access list
+    // inherited from the folder, say). True only when the two are then
+    // alike in all of them: else it is not to replace `old`.
+    bool takeAttributesOf(int old);
+
     // Names the file `name`, which must still be free (EEXIST if not).
     // 0, or the error that refused it.
     int linkAs(const std::string& name);
@@ -47,7 +54,6 @@ public:
 
 private:
     int nameTemporarily();
-    void removeTemporaryName();
 
     int mFolder;
     FileDescriptor mFile;

@@ -1,6 +1,7 @@
 #include "WriteSignals.h"
 
 #include <pthread.h>
+#include <unistd.h>
 
 #include <cerrno>
 #include <ctime>
@@ -18,6 +19,29 @@ void takeOff(int signal)
     const timespec now {};
     while (sigtimedwait(&only, nullptr, &now) < 0 && errno == EINTR) {
     }
+}
+
+// Calls `write(from, count, done)` until `size` bytes are out or a call
+// fails, made again when interrupted.
+template <typename Write>
+bool writeWhole(const char* data, size_t size, WriteSignals& signals, const Write& write, size_t* written)
+{
+    size_t done = 0;
+    int error = 0;
+    while (done < size && error == 0) {
+        const ssize_t went = write(data + done, size - done, done);
+        if (went > 0)
+            done += static_cast<size_t>(went);
+        else if (went == 0 || errno != EINTR)
+            error = went < 0 ? errno : EIO;
+    }
+    if (written)
+        *written += done;
+    if (error == 0)
+        return true;
+    signals.noteError(error);
+    errno = error;
+    return false;
 }
 
 } // namespace
@@ -47,6 +71,23 @@ void WriteSignals::noteError(int error)
 {
     mBrokenPipe = mBrokenPipe || error == EPIPE;
     mTooLarge = mTooLarge || error == EFBIG;
+}
+
+bool WriteSignals::writeAll(int descriptor, const char* data, size_t size)
+{
+    return writeWhole(
+        data, size, *this, [&](const char* from, size_t count, size_t) { return ::write(descriptor, from, count); },
+        nullptr);
+}
+
+bool WriteSignals::writeAllAt(int descriptor, const char* data, size_t size, off_t offset, size_t* written)
+{
+    return writeWhole(
+        data, size, *this,
+        [&](const char* from, size_t count, size_t done) {
+            return ::pwrite(descriptor, from, count, offset + static_cast<off_t>(done));
+        },
+        written);
 }
 
 } // namespace TamrelHost

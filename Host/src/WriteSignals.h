@@ -4,9 +4,14 @@
 // would end the program without a word, in the middle of a file. While a
 // WriteSignals lives both are blocked on this thread; the calls' errors
 // (EPIPE, EFBIG) are noted, and the signal each raised is taken off before
-// the mask comes back, so the caller reports the error instead.
+// the mask comes back, so the caller reports the error instead. Its writes
+// go on until every byte is out or a call fails, an interrupted call being
+// made again, and note their own errors.
 
 #include <signal.h>
+#include <sys/types.h>
+
+#include <cstddef>
 
 namespace TamrelHost {
 
@@ -19,6 +24,12 @@ public:
 
     // A call failed with `error`: its signal, if it raised one, is ours.
     void noteError(int error);
+
+    // At the descriptor's offset; false with errno set.
+    bool writeAll(int descriptor, const char* data, size_t size);
+    // At `offset`, the descriptor's own offset left as it was; the bytes
+    // that went in, all or some, are added to `written`.
+    bool writeAllAt(int descriptor, const char* data, size_t size, off_t offset, size_t* written = nullptr);
 
 private:
     sigset_t mPrevious;
