@@ -53,6 +53,16 @@ extern "C" ssize_t pwrite(int descriptor, const void* data, size_t count, off_t 
     return written;
 }
 
+extern "C" int ftruncate(int descriptor, off_t length)
+{
+    static const auto real = next<int (*)(int, off_t)>("ftruncate");
+    if (gActive && gBehaviour.ftruncateError != 0) {
+        errno = gBehaviour.ftruncateError;
+        return -1;
+    }
+    return real(descriptor, length);
+}
+
 namespace HostTest {
 
 FileSystemShim::FileSystemShim(const Behaviour& behaviour)
@@ -66,11 +76,24 @@ FileSystemShim::FileSystemShim(const Behaviour& behaviour)
 FileSystemShim::~FileSystemShim()
 {
     gActive = false;
+    gBehaviour = Behaviour();
 }
 
 int FileSystemShim::writes()
 {
     return gWrites;
+}
+
+int FileSystemShim::beforeSync()
+{
+    if (!gActive)
+        return 0;
+    if (gBehaviour.atFirstSync) {
+        const std::function<void()> due = std::move(gBehaviour.atFirstSync);
+        gBehaviour.atFirstSync = nullptr;
+        due();
+    }
+    return gBehaviour.syncError;
 }
 
 } // namespace HostTest

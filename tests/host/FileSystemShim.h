@@ -1,13 +1,17 @@
 #pragma once
 // File systems as some are, for this test process's writes in place: one
 // that cannot reserve room (fallocate answers EOPNOTSUPP), one whose room
-// runs out, a disk that fails in mid-write, a signal that comes while the
-// bytes go in. The test binary defines fallocate and pwrite itself, so the
-// host library's calls pass through here on their way to the C library;
-// they behave as the C library's unless a FileSystemShim lives.
+// runs out, a disk that fails in mid-write, a file that cannot be cut
+// (ftruncate fails), one that reports no room only when flushed (fsync,
+// fdatasync), a signal that comes while the bytes go in. The test binary
+// defines fallocate, pwrite and ftruncate itself (fsync and fdatasync in
+// SyncRecorder.cpp, which asks beforeSync()), so the host library's calls
+// pass through here on their way to the C library; they behave as the C
+// library's unless a FileSystemShim lives.
 
 #include <signal.h>
 
+#include <functional>
 #include <vector>
 
 namespace HostTest {
@@ -24,6 +28,14 @@ public:
         int error = 0;
         // Raised on this thread before the first pwrite; 0: none.
         int signalAtFirstWrite = 0;
+        // What every ftruncate fails with, without cutting; 0: it cuts.
+        int ftruncateError = 0;
+        // What every fsync and fdatasync fails with, without flushing; 0:
+        // they flush.
+        int syncError = 0;
+        // Run once, at the first fsync or fdatasync, before it: what
+        // another process does at that moment.
+        std::function<void()> atFirstSync = nullptr;
     };
 
     explicit FileSystemShim(const Behaviour& behaviour);
@@ -33,6 +45,9 @@ public:
 
     // The pwrite calls that put bytes in, while this lived.
     static int writes();
+    // For an fsync or fdatasync about to be made: runs what is due at the
+    // first, and says what it fails with; 0: it goes on.
+    static int beforeSync();
 };
 
 } // namespace HostTest

@@ -5,7 +5,11 @@
 #include <limits.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstdlib>
 #include <mutex>
+
+#include "FileSystemShim.h"
 
 namespace {
 
@@ -33,19 +37,38 @@ template <typename Function> Function next(const char* name)
     return reinterpret_cast<Function>(dlsym(RTLD_NEXT, name));
 }
 
+// A flush, recorded, then failed as a FileSystemShim says or made.
+int flush(const char* what, int (*real)(int), int descriptor)
+{
+    record(std::string(what) + " " + pathOf(descriptor));
+    if (const int error = HostTest::FileSystemShim::beforeSync()) {
+        errno = error;
+        return -1;
+    }
+    return real(descriptor);
+}
+
+// A name in the folder open at `folder`, as a path; an empty name is the
+// descriptor's own file (AT_EMPTY_PATH).
+std::string pathIn(int folder, const char* name)
+{
+    if (name[0] == '\0')
+        return pathOf(folder);
+    return name[0] == '/' ? name : (folder == AT_FDCWD ? std::string(".") : pathOf(folder)) + "/" + name;
+}
+
 } // namespace
 
 extern "C" int fsync(int descriptor)
 {
     static const auto real = next<int (*)(int)>("fsync");
-    record("fsync " + pathOf(descriptor));
-    return real(descriptor);
+    return flush("fsync", real, descriptor);
 }
 
-// A name in the folder open at `folder`, as a path.
-std::string pathIn(int folder, const char* name)
+extern "C" int fdatasync(int descriptor)
 {
-    return name[0] == '/' ? name : (folder == AT_FDCWD ? std::string(".") : pathOf(folder)) + "/" + name;
+    static const auto real = next<int (*)(int)>("fdatasync");
+    return flush("fdatasync", real, descriptor);
 }
 
 extern "C" int rename(const char* from, const char* to)
@@ -60,6 +83,24 @@ extern "C" int renameat(int fromFolder, const char* from, int toFolder, const ch
     static const auto real = next<int (*)(int, const char*, int, const char*)>("renameat");
     record("rename " + pathIn(fromFolder, from) + " " + pathIn(toFolder, to));
     return real(fromFolder, from, toFolder, to);
+}
+
+extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const char* to, unsigned int flags)
+{
+    static const auto real = next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
+    record("rename " + pathIn(fromFolder, from) + " " + pathIn(toFolder, to));
+    return real(fromFolder, from, toFolder, to, flags);
+}
+
+extern "C" int linkat(int fromFolder, const char* from, int toFolder, const char* to, int flags)
+{
+    static const auto real = next<int (*)(int, const char*, int, const char*, int)>("linkat");
+    // A descriptor's link in /proc/self/fd, followed: the file it names.
+    const std::string ownLinks = "/proc/self/fd/";
+    const bool ownLink = (flags & AT_SYMLINK_FOLLOW) && std::string(from).rfind(ownLinks, 0) == 0;
+    const std::string source = ownLink ? pathOf(std::atoi(from + ownLinks.size())) : pathIn(fromFolder, from);
+    record("link " + source + " " + pathIn(toFolder, to));
+    return real(fromFolder, from, toFolder, to, flags);
 }
 
 namespace HostTest {

@@ -1,9 +1,13 @@
 #pragma once
-// The fsync and rename calls this process makes while a SyncRecorder
-// lives, in order: "fsync PATH" (the path the descriptor names) and
-// "rename FROM TO" (rename or renameat, names in a folder given as paths).
-// The test binary defines fsync, rename and renameat itself, so the host
-// library's calls pass through here on their way to the C library.
+// The flushes and the namings this process makes while a SyncRecorder
+// lives, in order: "fsync PATH" and "fdatasync PATH" (the path the
+// descriptor names), "rename FROM TO" (rename, renameat or renameat2,
+// whatever its flags) and "link FROM TO" (linkat; a descriptor linked by
+// itself shows the path it names), names in a folder given as paths. The
+// test binary defines these functions itself, so the host library's calls
+// pass through here on their way to the C library. A FileSystemShim that
+// makes flushes fail is asked here too: a failed flush is recorded all the
+// same.
 
 #include <string>
 #include <vector>

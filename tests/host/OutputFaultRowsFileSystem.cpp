@@ -1,0 +1,527 @@
+// Output fault rows that need a file system of a kind: one with access
+// control lists and extended attributes, an append-only folder, a full
+// disk, a copy-on-write disk nearly full; and, through the shim, a disk
+// that fails in ways none shows on demand.
+#include <dirent.h>
+#include <fcntl.h>
+#include <grp.h>
+#include <sys/stat.h>
+#include <sys/xattr.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <functional>
+#include <map>
+
+#include <gtest/gtest.h>
+
+#include "ChildProcess.h"
+#include "FileSystemShim.h"
+#include "HostTestSupport.h"
+#include "LoopMountedFolder.h"
+#include "OutputFaultTable.h"
+#include "TamrelHost/PngIO.h"
+#include "ToolRun.h"
+
+namespace HostTest {
+
+namespace {
+
+using TamrelHost::World;
+using TamrelHost::writePng;
+
+// The ordinary user the tests drop to, and another user, not in its
+// group, who should not be let in.
+constexpr uid_t kUser = 65534;
+constexpr gid_t kUserGroup = 65534;
+constexpr uid_t kOtherUser = 1234;
+
+const char kMayHoldPart[] = " (the file may hold part of the new picture)";
+
+#define SKIP_UNLESS_MOUNTED(fs)                                                                              \
+    if (!(fs).mounted())                                                                                     \
+    GTEST_SKIP() << (fs).refusal()
+
+// The bytes writePng gives `picture`, from a plain new file elsewhere.
+std::string pictureBytes(const World& picture)
+{
+    TempDir plain;
+    writePng(plain.file("plain.png"), picture);
+    return slurp(plain.file("plain.png"));
+}
+
+// Whether the file at `path` holds `expected`, byte for byte; where not,
+// the sizes and the first byte that differs.
+::testing::AssertionResult holdsBytes(const std::string& path, const std::string& expected)
+{
+    const std::string held = slurp(path);
+    if (held == expected)
+        return ::testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < held.size() && at < expected.size() && held[at] == expected[at])
+        ++at;
+    return ::testing::AssertionFailure() << path << " holds " << held.size() << " bytes, not the " << expected.size()
+                                         << " expected; they differ from byte " << at
+                                         << (held.size() <= 64 ? " (it holds \"" + held + "\")" : std::string());
+}
+
+void writeBytes(const std::string& path, const std::string& bytes)
+{
+    std::ofstream(path, std::ios::binary) << bytes;
+}
+
+// Every extended attribute of the file itself (its access control list
+// among them, as system.posix_acl_access), name to value.
+std::map<std::string, std::string> attributesOf(const std::string& path)
+{
+    std::map<std::string, std::string> attributes;
+    std::string names(65536, '\0');
+    const ssize_t length = llistxattr(path.c_str(), &names[0], names.size());
+    for (size_t at = 0; length > 0 && at < static_cast<size_t>(length); at = names.find('\0', at) + 1) {
+        const std::string name = names.c_str() + at;
+        std::string value(65536, '\0');
+        const ssize_t size = lgetxattr(path.c_str(), name.c_str(), &value[0], value.size());
+        attributes[name] = size >= 0 ? value.substr(0, static_cast<size_t>(size)) : "(unreadable)";
+    }
+    return attributes;
+}
+
+struct stat statusOf(const std::string& path)
+{
+    struct stat info {};
+    lstat(path.c_str(), &info);
+    return info;
+}
+
+bool shell(const std::string& command)
+{
+    return std::system(command.c_str()) == 0;
+}
+
+// Runs `body` in a child that has become user `user` of group `group`.
+ChildEnd runAs(uid_t user, gid_t group, const std::function<void()>& body)
+{
+    return runInChild([&] {
+        if (setgroups(0, nullptr) != 0 || setresgid(group, group, group) != 0 || setresuid(user, user, user) != 0)
+            _exit(3);
+        body();
+    });
+}
+
+// Writes `picture` to `path` as root, or in a child as the ordinary user;
+// what the write said ("" when it wrote).
+std::string writeAs(bool ordinaryUser, const std::string& path, const World& picture)
+{
+    if (!ordinaryUser)
+        return hostErrorOf([&] { writePng(path, picture); });
+    const ChildEnd end = runAs(kUser, kUserGroup, [&] { writePng(path, picture); });
+    return endedWell(end) ? end.message : "the child ended with status " + std::to_string(end.status);
+}
+
+// A folder on `fs` owned by whoever writes there.
+std::string folderFor(const LoopMountedFolder& fs, const std::string& name, bool ordinaryUser)
+{
+    const std::string folder = fs.file(name);
+    EXPECT_EQ(mkdir(folder.c_str(), 0755), 0);
+    if (ordinaryUser) {
+        EXPECT_EQ(chown(folder.c_str(), kUser, kUserGroup), 0);
+    }
+    return folder;
+}
+
+// A file of `bytes` given its owner and group, then `mode`: a change of
+// owner would clear set-id bits given before it.
+void makeFile(const std::string& path, const std::string& bytes, mode_t mode, uid_t owner, gid_t group)
+{
+    writeBytes(path, bytes);
+    EXPECT_EQ(chown(path.c_str(), owner, group), 0);
+    EXPECT_EQ(chmod(path.c_str(), mode), 0);
+}
+
+// A mode in octal, its type bits too.
+std::string octal(mode_t mode)
+{
+    char text[16];
+    std::snprintf(text, sizeof(text), "0%o", static_cast<unsigned>(mode));
+    return text;
+}
+
+// What a file's replacement must keep of it, besides the new bytes.
+struct Kept {
+    std::string mode;
+    uid_t owner;
+    gid_t group;
+    std::map<std::string, std::string> attributes;
+};
+
+Kept keptOf(const std::string& path)
+{
+    const struct stat info = statusOf(path);
+    return Kept{octal(info.st_mode), info.st_uid, info.st_gid, attributesOf(path)};
+}
+
+void expectKept(const Kept& before, const std::string& path)
+{
+    const Kept after = keptOf(path);
+    EXPECT_EQ(after.mode, before.mode);
+    EXPECT_EQ(after.owner, before.owner);
+    EXPECT_EQ(after.group, before.group);
+    EXPECT_EQ(after.attributes, before.attributes);
+}
+
+const char* whoOf(bool ordinaryUser)
+{
+    return ordinaryUser ? "as the ordinary user" : "as root";
+}
+
+// A file whose access control list lets another user write it: a replace
+// that loses the list locks that user out; one that widens it lets more in.
+void accessListKept()
+{
+    LoopMountedFolder fs(LoopMountedFolder::Ext4, 16 * 1024);
+    SKIP_UNLESS_MOUNTED(fs);
+    const World picture = noiseWorld(40, 30);
+    const std::string expected = pictureBytes(picture);
+    for (const bool ordinaryUser : {false, true}) {
+        SCOPED_TRACE(whoOf(ordinaryUser));
+        const std::string folder = folderFor(fs, ordinaryUser ? "user" : "root", ordinaryUser);
+        const std::string path = folder + "/shared.png";
+        makeFile(path, "old picture", 0640, ordinaryUser ? kUser : 4321, ordinaryUser ? kUserGroup : 5678);
+        ASSERT_TRUE(shell("setfacl -m u:" + std::to_string(kOtherUser) + ":rw,g:5678:r '" + path + "'"));
+        const Kept before = keptOf(path);
+        ASSERT_EQ(before.attributes.count("system.posix_acl_access"), 1u);
+
+        EXPECT_EQ(writeAs(ordinaryUser, path, picture), "");
+        expectKept(before, path);
+        EXPECT_TRUE(holdsBytes(path, expected));
+    }
+}
+
+// Attributes programs keep beside the data (user.*): a replace keeps every
+// one, value for value.
+void extendedAttributesKept()
+{
+    LoopMountedFolder fs(LoopMountedFolder::Ext4, 16 * 1024);
+    SKIP_UNLESS_MOUNTED(fs);
+    const World picture = noiseWorld(40, 30);
+    const std::string expected = pictureBytes(picture);
+    const std::map<std::string, std::string> attributes = {
+        {"user.origin", "camera 7, take 12"},
+        {"user.binary", std::string("\0\x01\xff\n", 4)},
+        {"user.empty", ""},
+    };
+    for (const bool ordinaryUser : {false, true}) {
+        SCOPED_TRACE(whoOf(ordinaryUser));
+        const std::string folder = folderFor(fs, ordinaryUser ? "user" : "root", ordinaryUser);
+        const std::string path = folder + "/tagged.png";
+        makeFile(path, "old picture", 0644, ordinaryUser ? kUser : 0, ordinaryUser ? kUserGroup : 0);
+        for (const auto& attribute : attributes)
+            ASSERT_EQ(lsetxattr(path.c_str(), attribute.first.c_str(), attribute.second.data(),
+                                attribute.second.size(), 0),
+                      0)
+                << std::strerror(errno);
+        const Kept before = keptOf(path);
+        ASSERT_EQ(before.attributes, attributes);
+
+        EXPECT_EQ(writeAs(ordinaryUser, path, picture), "");
+        expectKept(before, path);
+        EXPECT_TRUE(holdsBytes(path, expected));
+    }
+}
+
+// A folder whose default access control list lets another user in: a
+// file there that was given no list of its own (mode 0660, that user not
+// in its group) stays closed to that user when replaced.
+void defaultAccessListAddsNothing()
+{
+    LoopMountedFolder fs(LoopMountedFolder::Ext4, 16 * 1024);
+    SKIP_UNLESS_MOUNTED(fs);
+    const World picture = noiseWorld(40, 30);
+    const std::string expected = pictureBytes(picture);
+    for (const bool ordinaryUser : {false, true}) {
+        SCOPED_TRACE(whoOf(ordinaryUser));
+        const std::string folder = folderFor(fs, ordinaryUser ? "user" : "root", ordinaryUser);
+        ASSERT_TRUE(shell("setfacl -d -m u:" + std::to_string(kOtherUser) + ":rwx '" + folder + "'"));
+        const std::string path = folder + "/private.png";
+        writeBytes(path, "old picture");
+        ASSERT_TRUE(shell("setfacl -b '" + path + "'"));
+        makeFile(path, "old picture", 0660, ordinaryUser ? kUser : 0, ordinaryUser ? kUserGroup : 0);
+        const Kept before = keptOf(path);
+        ASSERT_EQ(before.attributes.count("system.posix_acl_access"), 0u);
+
+        EXPECT_EQ(writeAs(ordinaryUser, path, picture), "");
+        expectKept(before, path);
+        EXPECT_TRUE(holdsBytes(path, expected));
+        const ChildEnd reader = runAs(kOtherUser, kOtherUser, [&] {
+            const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            throw TamrelHost::HostError(file < 0 ? std::strerror(errno) : "the other user could read it");
+        });
+        EXPECT_EQ(reader.message, std::strerror(EACCES));
+    }
+}
+
+// An ordinary user's own program (set-user-id, set-group-id with the
+// user's own group) written over by that user keeps its set-id bits,
+// replaced or (with a second name) rewritten in place: the kernel clears
+// them on a write by the user, so they must be given after it.
+void setIdBitsKept()
+{
+    LoopMountedFolder fs(LoopMountedFolder::Ext4, 16 * 1024);
+    SKIP_UNLESS_MOUNTED(fs);
+    const World picture = noiseWorld(40, 30);
+    const std::string expected = pictureBytes(picture);
+    const std::string folder = folderFor(fs, "user", true);
+    struct Case { mode_t mode; bool secondName; };
+    for (const Case& c : {Case{04755, false}, Case{02755, false}, Case{06750, false}, Case{06755, true}}) {
+        const std::string name = "set-id-" + octal(c.mode) + (c.secondName ? "-linked" : "");
+        SCOPED_TRACE(name);
+        const std::string path = folder + "/" + name + ".png";
+        makeFile(path, "old picture", c.mode, kUser, kUserGroup);
+        if (c.secondName) {
+            ASSERT_EQ(link(path.c_str(), (folder + "/" + name + "-second.png").c_str()), 0);
+        }
+        const Kept before = keptOf(path);
+        ASSERT_EQ(statusOf(path).st_mode & 07777, c.mode);
+
+        EXPECT_EQ(writeAs(true, path, picture), "");
+        expectKept(before, path);
+        EXPECT_TRUE(holdsBytes(path, expected));
+    }
+}
+
+// The names in `folder`, sorted.
+std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// A folder names may be added to but not taken from (chattr +a): a file
+// there is replaced by rewriting it, a new one is added as cp adds it, and
+// nothing else is left there.
+void appendOnlyFolder()
+{
+    LoopMountedFolder fs(LoopMountedFolder::Ext4, 16 * 1024);
+    SKIP_UNLESS_MOUNTED(fs);
+    const World picture = noiseWorld(40, 30);
+    const std::string expected = pictureBytes(picture);
+    const std::string folder = folderFor(fs, "log", false);
+    writeBytes(folder + "/old.png", "old picture");
+    ASSERT_TRUE(shell("chattr +a '" + folder + "'"));
+    struct Case { const char* what; const char* name; std::vector<std::string> names; };
+    const Case cases[] = {
+        {"a file replaced", "old.png", {"old.png"}},
+        {"a new file", "new.png", {"new.png", "old.png"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = folder + "/" + c.name;
+        EXPECT_EQ(hostErrorOf([&] { writePng(path, picture); }), "");
+        EXPECT_TRUE(holdsBytes(path, expected));
+        EXPECT_EQ(namesIn(folder), c.names);
+    }
+    shell("chattr -a '" + folder + "'");
+}
+
+// Whether a rewrite in place of the file at `path`, that held `old`,
+// ended as it may: the whole new picture (`expected`) and no error; or an
+// error that says the file may hold part of the new picture exactly when
+// its bytes are no longer the old ones.
+void expectWholeOrOldOrSaid(const std::string& error, const std::string& path, const std::string& old,
+                            const std::string& expected)
+{
+    const std::string now = slurp(path);
+    if (error.empty()) {
+        EXPECT_TRUE(holdsBytes(path, expected)) << "no error, yet not the new picture";
+        return;
+    }
+    EXPECT_EQ(error.rfind("cannot write " + path + ": ", 0), 0u) << error;
+    const size_t said = error.rfind(kMayHoldPart);
+    if (said != std::string::npos && said + std::strlen(kMayHoldPart) == error.size()) {
+        EXPECT_TRUE(now != old) << "\"" << error << "\", yet the file holds the old picture, untouched";
+    } else {
+        EXPECT_TRUE(now == old) << "\"" << error << "\", yet the old picture was changed (" << now.size()
+                                << " bytes now, " << old.size() << " before)";
+    }
+}
+
+// A copy-on-write disk (btrfs) nearly full: overwriting takes new room
+// there, so a file rewritten in place (here: one with a second name) can
+// run out of it before, or while, old bytes go. The old picture is never
+// cut or changed without a word, and no word claims a change that was not
+// made.
+void copyOnWriteDiskNearlyFull()
+{
+    const World picture = noiseWorld(64, 64);
+    const std::string expected = pictureBytes(picture);
+    struct Case { const char* what; size_t oldSize; size_t freeSize; };
+    const Case cases[] = {
+        {"no room, an old file larger than the picture", 100 * 1024, 0},
+        {"no room, an old file smaller than the picture", 1024, 0},
+        {"a little room, an old file larger than the picture", 100 * 1024, 8 * 1024},
+        {"some room, an old file larger than the picture", 100 * 1024, 64 * 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopMountedFolder fs(LoopMountedFolder::Btrfs, 16 * 1024);
+        SKIP_UNLESS_MOUNTED(fs);
+        const std::string path = fs.file("out.png");
+        const std::string old(c.oldSize, 'o');
+        writeBytes(path, old);
+        ASSERT_EQ(link(path.c_str(), fs.file("second.png").c_str()), 0);
+        if (c.freeSize > 0)
+            writeBytes(fs.file("spare"), std::string(c.freeSize, 's'));
+        ASSERT_TRUE(fs.fill());
+        if (c.freeSize > 0) {
+            ASSERT_EQ(unlink(fs.file("spare").c_str()), 0);
+            sync();
+        }
+
+        const std::string error = hostErrorOf([&] { writePng(path, picture); });
+        expectWholeOrOldOrSaid(error, path, old, expected);
+        EXPECT_EQ(namesIn(fs.path()), (std::vector<std::string>{"filler", "out.png", "second.png"}));
+    }
+}
+
+// A file with a second name (so rewritten in place) in a temporary folder;
+// `old` is what it holds.
+struct LinkedFile {
+    TempDir dir;
+    std::string path = dir.file("out.png");
+    std::string old;
+
+    explicit LinkedFile(const std::string& bytes) : old(bytes)
+    {
+        writeBytes(path, old);
+        EXPECT_EQ(link(path.c_str(), dir.file("second.png").c_str()), 0);
+    }
+    void expectOld() const
+    {
+        EXPECT_TRUE(holdsBytes(path, old));
+        EXPECT_EQ(dir.tree(), (std::vector<std::string>{"out.png", "second.png"}));
+    }
+};
+
+// The disk fails (EIO) at the first overwrite, before any byte of it went
+// in: nothing of the old picture changed, and the message says no more.
+void failedFirstOverwriteIsPlain()
+{
+    const LinkedFile file(std::string(40000, 'o'));
+    using Behaviour = FileSystemShim::Behaviour;
+    Behaviour behaviour;
+    behaviour.failsFrom = 0;
+    behaviour.error = EIO;
+    std::string error;
+    {
+        const FileSystemShim shim(behaviour);
+        error = hostErrorOf([&] { writePng(file.path, noiseWorld(64, 64)); });
+    }
+    EXPECT_EQ(error, writeError(file.path, EIO));
+    file.expectOld();
+}
+
+// A full disk (ext2 without blocks kept for root, which cannot reserve
+// room) met past the old end, and the file then cannot be cut back to its
+// old size: the old bytes are there, but so are new ones after them, and
+// the message says so.
+void failedCutBackIsReported()
+{
+    LoopMountedFolder fs(LoopMountedFolder::Ext2, 4 * 1024);
+    SKIP_UNLESS_MOUNTED(fs);
+    const std::string path = fs.file("out.png");
+    writeBytes(path, "old");
+    ASSERT_EQ(link(path.c_str(), fs.file("second.png").c_str()), 0);
+    ASSERT_TRUE(fs.fill());
+    FileSystemShim::Behaviour behaviour;
+    behaviour.ftruncateError = EIO;
+    std::string error;
+    {
+        const FileSystemShim shim(behaviour);
+        error = hostErrorOf([&] { writePng(path, noiseWorld(64, 64)); });
+    }
+    EXPECT_EQ(error, writeError(path, ENOSPC) + " (and the file could not be cut back to its old size: "
+                         + std::strerror(EIO) + ")");
+    EXPECT_EQ(slurp(path).substr(0, 3), "old");
+}
+
+// A file system that reports no room only when the data is flushed (fsync,
+// fdatasync answer ENOSPC), as some network and thin-provisioned ones do:
+// what goes past the old end is flushed before any old byte is touched,
+// so the old picture stays whole and the message is plain.
+void noRoomOnlyAtTheFlush()
+{
+    const LinkedFile file("old");
+    FileSystemShim::Behaviour behaviour;
+    behaviour.syncError = ENOSPC;
+    std::string error;
+    {
+        const FileSystemShim shim(behaviour);
+        error = hostErrorOf([&] { writePng(file.path, noiseWorld(64, 64)); });
+    }
+    EXPECT_EQ(error, writeError(file.path, ENOSPC));
+    file.expectOld();
+}
+
+// A full disk (ext2 without blocks kept for root) and an old picture
+// smaller than the new one, a file of one name or of two: the tool ends
+// with the disk's error, the old bytes are all there, and nothing else is.
+void fullDiskKeepsTheOldPicture()
+{
+    TempDir work;
+    writePng(work.file("noise.png"), noiseWorld(64, 64));
+    struct Case { const char* what; bool secondName; std::vector<std::string> names; };
+    const Case cases[] = {
+        {"a file of one name", false, {"out.png"}},
+        {"a file of two names", true, {"out.png", "second.png"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopMountedFolder fs(LoopMountedFolder::Ext2, 4 * 1024);
+        SKIP_UNLESS_MOUNTED(fs);
+        const std::string folder = folderFor(fs, "pictures", false);
+        const std::string path = folder + "/out.png";
+        writeBytes(path, "old picture");
+        if (c.secondName) {
+            ASSERT_EQ(link(path.c_str(), (folder + "/second.png").c_str()), 0);
+        }
+        ASSERT_TRUE(fs.fill());
+
+        const ToolRun run = runTool(work, "render '" + fakeEffectPath() + "' -i noise.png -o '" + path + "'");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(run.err, "tamrel-host: " + writeError(path, ENOSPC) + "\n");
+        EXPECT_TRUE(holdsBytes(path, "old picture"));
+        EXPECT_EQ(namesIn(folder), c.names);
+    }
+}
+
+} // namespace
+
+std::vector<OutputFaultRow> fileSystemFaultRows()
+{
+    return {
+        {"ReplaceKeepsTheAccessControlListExactly", accessListKept},
+        {"ReplaceKeepsExtendedAttributesExactly", extendedAttributesKept},
+        {"ReplaceInAFolderWithADefaultAccessListOpensNothing", defaultAccessListAddsNothing},
+        {"ReplaceByTheOwnerKeepsSetIdBits", setIdBitsKept},
+        {"AnAppendOnlyFolderIsWrittenAsCpWritesIt", appendOnlyFolder},
+        {"ACopyOnWriteDiskNearlyFullNeverChangesTheOldPictureUnsaid", copyOnWriteDiskNearlyFull},
+        {"AFirstOverwriteThatWroteNothingIsAPlainError", failedFirstOverwriteIsPlain},
+        {"AFailedCutBackToTheOldSizeIsReported", failedCutBackIsReported},
+        {"NoRoomReportedOnlyAtTheFlushKeepsTheOldPicture", noRoomOnlyAtTheFlush},
+        {"AFullDiskKeepsTheOldPictureAndLeavesNothing", fullDiskKeepsTheOldPicture},
+    };
+}
+
+} // namespace HostTest

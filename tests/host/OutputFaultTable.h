@@ -1,0 +1,33 @@
+#pragma once
+// One table of the ways a picture's output can lose or leave data, each
+// row a case run on its own: what it sets up, what the writer does, and
+// what must hold afterwards (EXPECTs inside; a row may skip with its
+// reason, where the machine cannot make what it needs). The rows come
+// from a few files, grouped by what they need; OutputFaultTableTest.cpp
+// runs them all as one parameterised suite.
+
+#include <functional>
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace HostTest {
+
+struct OutputFaultRow {
+    std::string name;              // letters, digits and underscores
+    std::function<void()> check;   // the whole case
+};
+
+// A row shows as its name in the test's listing and messages.
+inline void PrintTo(const OutputFaultRow& row, std::ostream* out)
+{
+    *out << row.name;
+}
+
+// Rows about processes, signals, descriptors and names.
+std::vector<OutputFaultRow> processFaultRows();
+// Rows that need a file system of a kind (full, copy-on-write, with
+// access lists, attributes or an append-only folder).
+std::vector<OutputFaultRow> fileSystemFaultRows();
+
+} // namespace HostTest
