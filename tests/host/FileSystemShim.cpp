@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdarg>
 #include <cerrno>
 
 namespace {
@@ -51,6 +52,23 @@ extern "C" ssize_t pwrite(int descriptor, const void* data, size_t count, off_t 
     const ssize_t written = real(descriptor, data, count, offset);
     gWrites += written > 0;
     return written;
+}
+
+extern "C" int openat(int folder, const char* path, int flags, ...)
+{
+    static const auto real = next<int (*)(int, const char*, int, ...)>("openat");
+    mode_t mode = 0;
+    if ((flags & O_CREAT) || (flags & O_TMPFILE) == O_TMPFILE) {
+        va_list arguments;
+        va_start(arguments, flags);
+        mode = static_cast<mode_t>(va_arg(arguments, int));
+        va_end(arguments);
+    }
+    if (gActive && gBehaviour.noUnnamedFiles && (flags & O_TMPFILE) == O_TMPFILE) {
+        errno = EOPNOTSUPP;
+        return -1;
+    }
+    return real(folder, path, flags, mode);
 }
 
 extern "C" int ftruncate(int descriptor, off_t length)

@@ -3,8 +3,9 @@
 // that cannot reserve room (fallocate answers EOPNOTSUPP), one whose room
 // runs out, a disk that fails in mid-write, a file that cannot be cut
 // (ftruncate fails), one that reports no room only when flushed (fsync,
-// fdatasync), a signal that comes while the bytes go in. The test binary
-// defines fallocate, pwrite and ftruncate itself (fsync and fdatasync in
+// fdatasync), one without unnamed files, a signal that comes while the
+// bytes go in. The test binary
+// defines fallocate, pwrite, ftruncate and openat itself (fsync and fdatasync in
 // SyncRecorder.cpp, which asks beforeSync()), so the host library's calls
 // pass through here on their way to the C library; they behave as the C
 // library's unless a FileSystemShim lives.
@@ -36,6 +37,9 @@ public:
         // Run once, at the first fsync or fdatasync, before it: what
         // another process does at that moment.
         std::function<void()> atFirstSync = nullptr;
+        // A file system without unnamed files: an open with O_TMPFILE
+        // fails with EOPNOTSUPP.
+        bool noUnnamedFiles = false;
     };
 
     explicit FileSystemShim(const Behaviour& behaviour);

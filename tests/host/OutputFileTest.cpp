@@ -20,6 +20,7 @@
 #include <gtest/gtest.h>
 
 #include "ChildProcess.h"
+#include "FileSystemShim.h"
 #include "HostTestSupport.h"
 #include "OutputFile.h"
 #include "SyncRecorder.h"
@@ -205,6 +206,37 @@ TEST(ReplacedFile, ItsDataIsFlushedBeforeTheRename)
     EXPECT_TRUE(std::any_of(replaced.begin(), renamed, flushesTheNewFile)) << ::testing::PrintToString(replaced);
     EXPECT_NE(std::find(rewritten.begin(), rewritten.end(), "fsync " + dir.file("linked.png")), rewritten.end())
         << ::testing::PrintToString(rewritten);
+}
+
+// Where the file system has no unnamed files, the new file is made under a
+// temporary name at commit and put in place the same way; nothing of it
+// stays.
+TEST(NewFile, AFileSystemWithoutUnnamedFilesGetsATemporaryAtCommit)
+{
+    HostTest::TempDir dir, plain;
+    const World picture = HostTest::noiseWorld(6, 4);
+    writePng(plain.file("expected.png"), picture);
+    std::ofstream(dir.file("old.png")) << "old";
+    std::vector<std::string> calls;
+    {
+        HostTest::FileSystemShim::Behaviour behaviour;
+        behaviour.noUnnamedFiles = true;
+        const HostTest::FileSystemShim shim(behaviour);
+        HostTest::SyncRecorder recorder;
+        writePng(dir.file("new.png"), picture);
+        writePng(dir.file("old.png"), picture);
+        calls = recorder.calls();
+    }
+    for (const char* name : {"new.png", "old.png"}) {
+        SCOPED_TRACE(name);
+        EXPECT_EQ(slurp(dir.file(name)), slurp(plain.file("expected.png")));
+        const std::string placed = " " + dir.file(name);
+        EXPECT_TRUE(std::any_of(calls.begin(), calls.end(), [&](const std::string& call) {
+            return call.rfind("rename " + dir.file(".tamrel-png-"), 0) == 0
+                   && call.size() > placed.size() && call.compare(call.size() - placed.size(), placed.size(), placed) == 0;
+        })) << ::testing::PrintToString(calls);
+    }
+    EXPECT_EQ(dir.tree(), (std::vector<std::string>{"new.png", "old.png"}));
 }
 
 // What no write could reach is refused before a render starts.

@@ -1,0 +1,321 @@
+#pragma once
+// Fixtures of the output fault rows about processes: the tool started with
+// its descriptors, signals and folder as a test sets them (not as the
+// test's own shell would: a non-interactive shell starts background
+// commands with SIGINT and SIGQUIT ignored), a gate the tool waits on while
+// it renders, and a hook that stops chosen system calls of a child process
+// before the kernel runs them.
+
+#include <fcntl.h>
+#include <linux/audit.h>
+#include <linux/filter.h>
+#include <linux/seccomp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/ioctl.h>
+#include <sys/prctl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "HostTestSupport.h"
+#include "ToolRun.h"
+
+namespace HostTest {
+
+inline std::string toolPath()
+{
+    return std::string(TAMREL_BINARY_DIR) + "/tamrel-host";
+}
+
+// The tool's arguments for a render of noise.png (in the folder it runs
+// in) through the fake effect, followed by `more`.
+inline std::vector<std::string> renderArgs(const std::vector<std::string>& more)
+{
+    std::vector<std::string> args = {toolPath(), "render", fakeEffectPath(), "-i", "noise.png"};
+    args.insert(args.end(), more.begin(), more.end());
+    return args;
+}
+
+// Starts the program `args[0]` in `folder` with `in`, `out` and `err` as
+// its descriptors 0, 1 and 2 (-1: closed) and no other descriptor, every
+// signal at its default and none blocked, and no core file.
+inline pid_t startProgram(const std::string& folder, const std::vector<std::string>& args, int in, int out, int err)
+{
+    std::vector<char*> argv;
+    for (const std::string& arg : args)
+        argv.push_back(const_cast<char*>(arg.c_str()));
+    argv.push_back(nullptr);
+    const pid_t child = fork();
+    if (child != 0)
+        return child;
+    // Only what may be called between fork and exec.
+    int standard[3] = {in, out, err};
+    for (int& descriptor : standard)
+        if (descriptor >= 0)
+            descriptor = fcntl(descriptor, F_DUPFD, 10);
+    for (int number = 0; number < 3; ++number) {
+        if (standard[number] >= 0)
+            dup2(standard[number], number);
+        else
+            close(number);
+    }
+    syscall(SYS_close_range, 3u, ~0u, 0u);
+    struct sigaction plain {};
+    plain.sa_handler = SIG_DFL;
+    for (int signal = 1; signal < NSIG; ++signal)
+        sigaction(signal, &plain, nullptr);
+    sigset_t none;
+    sigemptyset(&none);
+    sigprocmask(SIG_SETMASK, &none, nullptr);
+    const rlimit noCore = {0, 0};
+    setrlimit(RLIMIT_CORE, &noCore);
+    if (chdir(folder.c_str()) != 0)
+        _exit(126);
+    execv(argv[0], argv.data());
+    _exit(127);
+}
+
+// The status waitpid gives for `child`.
+inline int waitFor(pid_t child)
+{
+    int status = 0;
+    while (waitpid(child, &status, 0) < 0 && errno == EINTR) {
+    }
+    return status;
+}
+
+inline std::string describeStatus(int status)
+{
+    if (WIFEXITED(status))
+        return "exit code " + std::to_string(WEXITSTATUS(status));
+    if (WIFSIGNALED(status))
+        return std::string("ended by ") + strsignal(WTERMSIG(status));
+    return "status " + std::to_string(status);
+}
+
+inline bool endedBy(int status, int signal)
+{
+    return WIFSIGNALED(status) && WTERMSIG(status) == signal;
+}
+
+inline bool exitedWith(int status, int code)
+{
+    return WIFEXITED(status) && WEXITSTATUS(status) == code;
+}
+
+struct ProgramEnd {
+    int status = 0;
+    std::string out;
+    std::string err;
+};
+
+// Runs `args` in `folder` to its end with standard input from /dev/null;
+// standard output and standard error are collected outside the folder,
+// separately or (`together`) as `2>&1` does.
+inline ProgramEnd runProgram(const std::string& folder, const std::vector<std::string>& args, bool together = false)
+{
+    const TempDir collected;
+    const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
+    const int out = open(collected.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int err = together ? out : open(collected.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const pid_t child = startProgram(folder, args, in, out, err);
+    for (int descriptor : {in, out, err})
+        if (descriptor >= 0 && (descriptor != err || !together))
+            close(descriptor);
+    ProgramEnd end;
+    end.status = waitFor(child);
+    end.out = slurp(collected.file("out"));
+    end.err = together ? "" : slurp(collected.file("err"));
+    return end;
+}
+
+// The writing end of the named pipe `gate` that `reader` reads a layer
+// from, opened once the reader has opened it: from then on the reader is
+// in its render and waits for the bytes. -1 when the reader ended first.
+inline int openGate(const std::string& gate, pid_t reader)
+{
+    for (;;) {
+        const int opened = open(gate.c_str(), O_WRONLY | O_NONBLOCK | O_CLOEXEC);
+        if (opened >= 0) {
+            fcntl(opened, F_SETFL, fcntl(opened, F_GETFL) & ~O_NONBLOCK);
+            return opened;
+        }
+        if (errno != ENXIO && errno != EINTR)
+            return -1;
+        siginfo_t info {};
+        if (waitid(P_PID, static_cast<id_t>(reader), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == reader)
+            return -1;
+        usleep(1000);
+    }
+}
+
+// Writes `bytes` into the gate and closes it; a reader that left early
+// ends the writing, without a SIGPIPE for the test.
+inline void feedGate(int gate, const std::string& bytes)
+{
+    sigset_t pipeSignal, previous;
+    sigemptyset(&pipeSignal);
+    sigaddset(&pipeSignal, SIGPIPE);
+    pthread_sigmask(SIG_BLOCK, &pipeSignal, &previous);
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t put = write(gate, bytes.data() + done, bytes.size() - done);
+        if (put < 0 && errno == EINTR)
+            continue;
+        if (put <= 0)
+            break;
+        done += static_cast<size_t>(put);
+    }
+    close(gate);
+    const timespec now {};
+    while (sigtimedwait(&pipeSignal, nullptr, &now) > 0) {
+    }
+    pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+// The bytes the tool writes for a render of `input` through the fake
+// effect into a plain new file.
+inline std::string renderedBytes(const TamrelHost::World& input)
+{
+    const TempDir dir;
+    TamrelHost::writePng(dir.file("noise.png"), input);
+    const ProgramEnd end = runProgram(dir.path(), renderArgs({"-o", "plain.png"}));
+    EXPECT_TRUE(exitedWith(end.status, 0)) << describeStatus(end.status) << ": " << end.err;
+    return slurp(dir.file("plain.png"));
+}
+
+// The descriptors this process has open.
+inline int openDescriptors()
+{
+    int count = 0;
+    if (DIR* folder = opendir("/proc/self/fd")) {
+        while (dirent* entry = readdir(folder))
+            count += entry->d_name[0] != '.';
+        closedir(folder);
+    }
+    return count;
+}
+
+// System calls of this process stopped before the kernel runs them
+// (seccomp's user notification): a thread of the hook's own sees each
+// stopped call and lets it go on at once or later. What the hook does
+// runs just before the call, in whatever order the code under test makes
+// it, through whichever C library function. Installed on a thread (and
+// the threads it starts afterwards) for good, so only in a child process
+// (runInChild).
+class SyscallHook {
+public:
+    struct Call {
+        uint64_t id;
+        pid_t thread;
+        int number;
+        uint64_t args[6];
+    };
+    // Runs on the hook's thread for each stopped call, and with nullptr
+    // about every millisecond meanwhile; it calls resume() for each call,
+    // now or later. A call never resumed waits until the process ends.
+    using Decide = std::function<void(SyscallHook&, const Call*)>;
+
+    SyscallHook(const std::vector<int>& numbers, Decide decide) : mNumbers(numbers), mDecide(std::move(decide))
+    {
+        // Started before the filter exists, so that its own calls pass.
+        mThread = std::thread([this] { serve(); });
+    }
+    ~SyscallHook()
+    {
+        mStop = true;
+        mThread.join();
+        if (mListener >= 0)
+            close(mListener);
+    }
+    SyscallHook(const SyscallHook&) = delete;
+    SyscallHook& operator=(const SyscallHook&) = delete;
+
+    // Stops the listed calls of the calling thread from now on; "" when
+    // done, else why the kernel would not.
+    std::string install()
+    {
+#if defined(__x86_64__)
+        const uint32_t arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+        const uint32_t arch = AUDIT_ARCH_AARCH64;
+#else
+        return "no system call filter for this machine";
+#endif
+        std::vector<sock_filter> program = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        };
+        const size_t count = mNumbers.size();
+        for (size_t i = 0; i < count; ++i)
+            program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(mNumbers[i]),
+                                       static_cast<uint8_t>(count - i), 0));
+        program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+        program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF));
+        const sock_fprog filter = {static_cast<unsigned short>(program.size()), program.data()};
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+            return std::string("no new privileges: ") + std::strerror(errno);
+        const long listener = syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &filter);
+        if (listener < 0)
+            return std::string("a system call filter with a listener: ") + std::strerror(errno);
+        mListener = static_cast<int>(listener);
+        mListening = true;
+        return "";
+    }
+
+    // Lets the stopped call `id` go on into the kernel.
+    void resume(uint64_t id)
+    {
+        seccomp_notif_resp answer {};
+        answer.id = id;
+        answer.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+        ioctl(mListener, SECCOMP_IOCTL_NOTIF_SEND, &answer);
+    }
+
+private:
+    void serve()
+    {
+        while (!mStop && !mListening)
+            usleep(1000);
+        while (!mStop) {
+            pollfd wait = {mListener, POLLIN, 0};
+            if (poll(&wait, 1, 1) > 0 && (wait.revents & POLLIN)) {
+                seccomp_notif stopped {};
+                if (ioctl(mListener, SECCOMP_IOCTL_NOTIF_RECV, &stopped) != 0)
+                    continue;
+                Call call {stopped.id, static_cast<pid_t>(stopped.pid), stopped.data.nr, {}};
+                std::memcpy(call.args, stopped.data.args, sizeof(call.args));
+                mDecide(*this, &call);
+            } else {
+                mDecide(*this, nullptr);
+            }
+        }
+    }
+
+    std::vector<int> mNumbers;
+    Decide mDecide;
+    int mListener = -1;
+    std::atomic<bool> mListening {false};
+    std::atomic<bool> mStop {false};
+    std::thread mThread;
+};
+
+} // namespace HostTest
