@@ -204,6 +204,13 @@ bool OutputFile::openThroughLink()
 // The one road into a rewrite in place.
 void OutputFile::rewrite()
 {
+    // A file that lost its last name meanwhile would take the picture out
+    // of every folder's reach.
+    struct stat now {};
+    if (mWhere.info.st_nlink > 0 && ::fstat(mWhere.file.get(), &now) == 0 && now.st_nlink == 0) {
+        fail("the file was removed while the picture was made");
+        return;
+    }
     const RewriteOutcome outcome = rewriteInPlace(mWhere.file.get(), mHeld.data(), mHeld.size());
     if (outcome.error == 0)
         return;

@@ -19,6 +19,7 @@
 #include <gtest/gtest.h>
 
 #include "ChildProcess.h"
+#include "ExactBytes.h"
 #include "FileSystemShim.h"
 #include "HostTestSupport.h"
 #include "LoopMountedFolder.h"
@@ -44,34 +45,6 @@ const char kMayHoldPart[] = " (the file may hold part of the new picture)";
 #define SKIP_UNLESS_MOUNTED(fs)                                                                              \
     if (!(fs).mounted())                                                                                     \
     GTEST_SKIP() << (fs).refusal()
-
-// The bytes writePng gives `picture`, from a plain new file elsewhere.
-std::string pictureBytes(const World& picture)
-{
-    TempDir plain;
-    writePng(plain.file("plain.png"), picture);
-    return slurp(plain.file("plain.png"));
-}
-
-// Whether the file at `path` holds `expected`, byte for byte; where not,
-// the sizes and the first byte that differs.
-::testing::AssertionResult holdsBytes(const std::string& path, const std::string& expected)
-{
-    const std::string held = slurp(path);
-    if (held == expected)
-        return ::testing::AssertionSuccess();
-    size_t at = 0;
-    while (at < held.size() && at < expected.size() && held[at] == expected[at])
-        ++at;
-    return ::testing::AssertionFailure() << path << " holds " << held.size() << " bytes, not the " << expected.size()
-                                         << " expected; they differ from byte " << at
-                                         << (held.size() <= 64 ? " (it holds \"" + held + "\")" : std::string());
-}
-
-void writeBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // Every extended attribute of the file itself (its access control list
 // among them, as system.posix_acl_access), name to value.
@@ -177,9 +150,13 @@ const char* whoOf(bool ordinaryUser)
     return ordinaryUser ? "as the ordinary user" : "as root";
 }
 
-// A file whose access control list lets another user write it: a replace
-// that loses the list locks that user out; one that widens it lets more in.
-void accessListKept()
+// A file made by `prepare(folder, path, ordinaryUser)` in a folder of an
+// ext4 disk, then replaced by root and by an ordinary user in turn: the
+// owner, group, mode and every extended attribute stay as they were, and
+// the file holds the new picture; `after(path)` checks the rest.
+void replacedByEach(const std::string& name,
+                    const std::function<void(const std::string&, const std::string&, bool)>& prepare,
+                    const std::function<void(const std::string&)>& after = nullptr)
 {
     LoopMountedFolder fs(LoopMountedFolder::Ext4, 16 * 1024);
     SKIP_UNLESS_MOUNTED(fs);
@@ -188,48 +165,47 @@ void accessListKept()
     for (const bool ordinaryUser : {false, true}) {
         SCOPED_TRACE(whoOf(ordinaryUser));
         const std::string folder = folderFor(fs, ordinaryUser ? "user" : "root", ordinaryUser);
-        const std::string path = folder + "/shared.png";
-        makeFile(path, "old picture", 0640, ordinaryUser ? kUser : 4321, ordinaryUser ? kUserGroup : 5678);
-        ASSERT_TRUE(shell("setfacl -m u:" + std::to_string(kOtherUser) + ":rw,g:5678:r '" + path + "'"));
+        const std::string path = folder + "/" + name;
+        prepare(folder, path, ordinaryUser);
         const Kept before = keptOf(path);
-        ASSERT_EQ(before.attributes.count("system.posix_acl_access"), 1u);
 
         EXPECT_EQ(writeAs(ordinaryUser, path, picture), "");
         expectKept(before, path);
         EXPECT_TRUE(holdsBytes(path, expected));
+        if (after)
+            after(path);
     }
+}
+
+// A file whose access control list lets another user write it: a replace
+// that loses the list locks that user out; one that widens it lets more in.
+void accessListKept()
+{
+    replacedByEach("shared.png", [](const std::string&, const std::string& path, bool ordinaryUser) {
+        makeFile(path, "old picture", 0640, ordinaryUser ? kUser : 4321, ordinaryUser ? kUserGroup : 5678);
+        ASSERT_TRUE(shell("setfacl -m u:" + std::to_string(kOtherUser) + ":rw,g:5678:r '" + path + "'"));
+        ASSERT_EQ(keptOf(path).attributes.count("system.posix_acl_access"), 1u);
+    });
 }
 
 // Attributes programs keep beside the data (user.*): a replace keeps every
 // one, value for value.
 void extendedAttributesKept()
 {
-    LoopMountedFolder fs(LoopMountedFolder::Ext4, 16 * 1024);
-    SKIP_UNLESS_MOUNTED(fs);
-    const World picture = noiseWorld(40, 30);
-    const std::string expected = pictureBytes(picture);
     const std::map<std::string, std::string> attributes = {
         {"user.origin", "camera 7, take 12"},
         {"user.binary", std::string("\0\x01\xff\n", 4)},
         {"user.empty", ""},
     };
-    for (const bool ordinaryUser : {false, true}) {
-        SCOPED_TRACE(whoOf(ordinaryUser));
-        const std::string folder = folderFor(fs, ordinaryUser ? "user" : "root", ordinaryUser);
-        const std::string path = folder + "/tagged.png";
+    replacedByEach("tagged.png", [&](const std::string&, const std::string& path, bool ordinaryUser) {
         makeFile(path, "old picture", 0644, ordinaryUser ? kUser : 0, ordinaryUser ? kUserGroup : 0);
         for (const auto& attribute : attributes)
             ASSERT_EQ(lsetxattr(path.c_str(), attribute.first.c_str(), attribute.second.data(),
                                 attribute.second.size(), 0),
                       0)
                 << std::strerror(errno);
-        const Kept before = keptOf(path);
-        ASSERT_EQ(before.attributes, attributes);
-
-        EXPECT_EQ(writeAs(ordinaryUser, path, picture), "");
-        expectKept(before, path);
-        EXPECT_TRUE(holdsBytes(path, expected));
-    }
+        ASSERT_EQ(keptOf(path).attributes, attributes);
+    });
 }
 
 // A folder whose default access control list lets another user in: a
@@ -237,30 +213,20 @@ void extendedAttributesKept()
 // in its group) stays closed to that user when replaced.
 void defaultAccessListAddsNothing()
 {
-    LoopMountedFolder fs(LoopMountedFolder::Ext4, 16 * 1024);
-    SKIP_UNLESS_MOUNTED(fs);
-    const World picture = noiseWorld(40, 30);
-    const std::string expected = pictureBytes(picture);
-    for (const bool ordinaryUser : {false, true}) {
-        SCOPED_TRACE(whoOf(ordinaryUser));
-        const std::string folder = folderFor(fs, ordinaryUser ? "user" : "root", ordinaryUser);
+    const auto prepare = [](const std::string& folder, const std::string& path, bool ordinaryUser) {
         ASSERT_TRUE(shell("setfacl -d -m u:" + std::to_string(kOtherUser) + ":rwx '" + folder + "'"));
-        const std::string path = folder + "/private.png";
         writeBytes(path, "old picture");
         ASSERT_TRUE(shell("setfacl -b '" + path + "'"));
         makeFile(path, "old picture", 0660, ordinaryUser ? kUser : 0, ordinaryUser ? kUserGroup : 0);
-        const Kept before = keptOf(path);
-        ASSERT_EQ(before.attributes.count("system.posix_acl_access"), 0u);
-
-        EXPECT_EQ(writeAs(ordinaryUser, path, picture), "");
-        expectKept(before, path);
-        EXPECT_TRUE(holdsBytes(path, expected));
+        ASSERT_EQ(keptOf(path).attributes.count("system.posix_acl_access"), 0u);
+    };
+    replacedByEach("private.png", prepare, [](const std::string& path) {
         const ChildEnd reader = runAs(kOtherUser, kOtherUser, [&] {
             const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
             throw TamrelHost::HostError(file < 0 ? std::strerror(errno) : "the other user could read it");
         });
         EXPECT_EQ(reader.message, std::strerror(EACCES));
-    }
+    });
 }
 
 // An ordinary user's own program (set-user-id, set-group-id with the
@@ -397,6 +363,13 @@ void copyOnWriteDiskNearlyFull()
 
 // A file with a second name (so rewritten in place) in a temporary folder;
 // `old` is what it holds.
+// What writing `picture` to `path` says while `behaviour` holds.
+std::string errorUnder(const FileSystemShim::Behaviour& behaviour, const std::string& path, const World& picture)
+{
+    const FileSystemShim shim(behaviour);
+    return hostErrorOf([&] { writePng(path, picture); });
+}
+
 struct LinkedFile {
     TempDir dir;
     std::string path = dir.file("out.png");
@@ -423,11 +396,7 @@ void failedFirstOverwriteIsPlain()
     Behaviour behaviour;
     behaviour.failsFrom = 0;
     behaviour.error = EIO;
-    std::string error;
-    {
-        const FileSystemShim shim(behaviour);
-        error = hostErrorOf([&] { writePng(file.path, noiseWorld(64, 64)); });
-    }
+    const std::string error = errorUnder(behaviour, file.path, noiseWorld(64, 64));
     EXPECT_EQ(error, writeError(file.path, EIO));
     file.expectOld();
 }
@@ -446,11 +415,7 @@ void failedCutBackIsReported()
     ASSERT_TRUE(fs.fill());
     FileSystemShim::Behaviour behaviour;
     behaviour.ftruncateError = EIO;
-    std::string error;
-    {
-        const FileSystemShim shim(behaviour);
-        error = hostErrorOf([&] { writePng(path, noiseWorld(64, 64)); });
-    }
+    const std::string error = errorUnder(behaviour, path, noiseWorld(64, 64));
     EXPECT_EQ(error, writeError(path, ENOSPC) + " (and the file could not be cut back to its old size: "
                          + std::strerror(EIO) + ")");
     EXPECT_EQ(slurp(path).substr(0, 3), "old");
@@ -465,11 +430,7 @@ void noRoomOnlyAtTheFlush()
     const LinkedFile file("old");
     FileSystemShim::Behaviour behaviour;
     behaviour.syncError = ENOSPC;
-    std::string error;
-    {
-        const FileSystemShim shim(behaviour);
-        error = hostErrorOf([&] { writePng(file.path, noiseWorld(64, 64)); });
-    }
+    const std::string error = errorUnder(behaviour, file.path, noiseWorld(64, 64));
     EXPECT_EQ(error, writeError(file.path, ENOSPC));
     file.expectOld();
 }
@@ -520,8 +481,14 @@ std::vector<OutputFaultRow> fileSystemFaultRows()
         {"AFirstOverwriteThatWroteNothingIsAPlainError", failedFirstOverwriteIsPlain},
         {"AFailedCutBackToTheOldSizeIsReported", failedCutBackIsReported},
         {"NoRoomReportedOnlyAtTheFlushKeepsTheOldPicture", noRoomOnlyAtTheFlush},
-        {"AFullDiskKeepsTheOldPictureAndLeavesNothing", fullDiskKeepsTheOldPicture},
     };
 }
 
 } // namespace HostTest
+
+// Not one of the table's rows (the writer before kept the old picture on a
+// full disk too): a guard of the new file made at commit on a real one.
+TEST(OutputOnAFullDisk, KeepsTheOldPictureAndLeavesNothing)
+{
+    HostTest::fullDiskKeepsTheOldPicture();
+}

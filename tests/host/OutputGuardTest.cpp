@@ -21,6 +21,7 @@
 #include "ChildProcess.h"
 #include "FifoReader.h"
 #include "FileSystemShim.h"
+#include "ExactBytes.h"
 #include "HostTestSupport.h"
 #include "SyncRecorder.h"
 #include "TamrelHost/PngIO.h"
@@ -29,38 +30,13 @@
 using namespace TamrelHost;
 using HostTest::ChildEnd;
 using HostTest::runInChild;
+using HostTest::holdsBytes;
+using HostTest::pictureBytes;
 using HostTest::slurp;
+using HostTest::writeBytes;
 using HostTest::writeError;
 
 namespace {
-
-// The bytes writePng gives `picture`, from a plain new file elsewhere.
-std::string pictureBytes(const World& picture)
-{
-    HostTest::TempDir plain;
-    writePng(plain.file("plain.png"), picture);
-    return slurp(plain.file("plain.png"));
-}
-
-void writeBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
-
-// Whether the file at `path` holds `expected`, byte for byte; where not,
-// the sizes and the first byte that differs.
-::testing::AssertionResult holdsBytes(const std::string& path, const std::string& expected)
-{
-    const std::string held = slurp(path);
-    if (held == expected)
-        return ::testing::AssertionSuccess();
-    size_t at = 0;
-    while (at < held.size() && at < expected.size() && held[at] == expected[at])
-        ++at;
-    return ::testing::AssertionFailure() << path << " holds " << held.size() << " bytes, not the " << expected.size()
-                                         << " expected; they differ from byte " << at
-                                         << (held.size() <= 64 ? " (it holds \"" + held + "\")" : std::string());
-}
 
 ino_t inodeOf(const std::string& path)
 {

@@ -25,6 +25,7 @@
 #include <chrono>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -54,13 +55,23 @@ inline std::vector<std::string> renderArgs(const std::vector<std::string>& more)
 
 // Starts the program `args[0]` in `folder` with `in`, `out` and `err` as
 // its descriptors 0, 1 and 2 (-1: closed) and no other descriptor, every
-// signal at its default and none blocked, and no core file.
-inline pid_t startProgram(const std::string& folder, const std::vector<std::string>& args, int in, int out, int err)
+// signal at its default and none blocked, and no core file. Its
+// environment is this process's, without the test framework's own
+// settings (GTEST_...), and with `more` ("NAME=value").
+inline pid_t startProgram(const std::string& folder, const std::vector<std::string>& args, int in, int out, int err,
+                          const std::vector<std::string>& more = {})
 {
     std::vector<char*> argv;
     for (const std::string& arg : args)
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
+    std::vector<char*> envp;
+    for (char** entry = environ; *entry; ++entry)
+        if (std::strncmp(*entry, "GTEST_", 6) != 0)
+            envp.push_back(*entry);
+    for (const std::string& entry : more)
+        envp.push_back(const_cast<char*>(entry.c_str()));
+    envp.push_back(nullptr);
     const pid_t child = fork();
     if (child != 0)
         return child;
@@ -87,7 +98,7 @@ inline pid_t startProgram(const std::string& folder, const std::vector<std::stri
     setrlimit(RLIMIT_CORE, &noCore);
     if (chdir(folder.c_str()) != 0)
         _exit(126);
-    execv(argv[0], argv.data());
+    execve(argv[0], argv.data(), envp.data());
     _exit(127);
 }
 
@@ -133,7 +144,8 @@ inline ProgramEnd runProgram(const std::string& folder, const std::vector<std::s
     const TempDir collected;
     const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
     const int out = open(collected.file("out").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-    const int err = together ? out : open(collected.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
+    const int err
+        = together ? out : open(collected.file("err").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
     const pid_t child = startProgram(folder, args, in, out, err);
     for (int descriptor : {in, out, err})
         if (descriptor >= 0 && (descriptor != err || !together))
@@ -198,6 +210,29 @@ inline std::string renderedBytes(const TamrelHost::World& input)
     const ProgramEnd end = runProgram(dir.path(), renderArgs({"-o", "plain.png"}));
     EXPECT_TRUE(exitedWith(end.status, 0)) << describeStatus(end.status) << ": " << end.err;
     return slurp(dir.file("plain.png"));
+}
+
+// Whether `actual` is `expected`, byte for byte; else where they differ.
+inline ::testing::AssertionResult sameBytes(const std::string& actual, const std::string& expected)
+{
+    if (actual == expected)
+        return ::testing::AssertionSuccess();
+    size_t at = 0;
+    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
+        ++at;
+    const auto shown = [at](const std::string& bytes) {
+        std::string text;
+        for (size_t i = at; i < bytes.size() && i < at + 24; ++i) {
+            const unsigned char c = static_cast<unsigned char>(bytes[i]);
+            char hex[5];
+            std::snprintf(hex, sizeof(hex), c >= 0x20 && c < 0x7f ? "%c" : "\\x%02x", c);
+            text += hex;
+        }
+        return text;
+    };
+    return ::testing::AssertionFailure() << actual.size() << " bytes where " << expected.size()
+                                         << " were expected, parting at byte " << at << ": \"" << shown(actual)
+                                         << "\" where \"" << shown(expected) << "\" was expected";
 }
 
 // The descriptors this process has open.
@@ -287,6 +322,16 @@ public:
         seccomp_notif_resp answer {};
         answer.id = id;
         answer.flags = SECCOMP_USER_NOTIF_FLAG_CONTINUE;
+        ioctl(mListener, SECCOMP_IOCTL_NOTIF_SEND, &answer);
+    }
+
+    // Answers the stopped call `id` with `error`, without the kernel
+    // running it.
+    void fail(uint64_t id, int error)
+    {
+        seccomp_notif_resp answer {};
+        answer.id = id;
+        answer.error = -error;
         ioctl(mListener, SECCOMP_IOCTL_NOTIF_SEND, &answer);
     }
 
