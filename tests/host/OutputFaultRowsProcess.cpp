@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AddressSanitizer.h"
 #include "ChildProcess.h"
 #include "HostTestSupport.h"
 #include "OutputFaultTable.h"
@@ -62,8 +63,16 @@ pid_t startGatedRender(const TempDir& dir, const std::string& out, int err, bool
     std::vector<std::string> more = {"-o", out, "--layer", kGateLayer};
     if (verbose)
         more.push_back("-v");
+    std::vector<std::string> environment;
+#ifdef TAMREL_TEST_ASAN
+    // The sanitizer's own SIGSEGV handler would end the tool with exit
+    // code 1: the crash is to end it as a crash does.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    environment.push_back(std::string("ASAN_OPTIONS=") + (options ? options : "") + ":handle_segv=0");
+#endif
     const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
-    const pid_t tool = startProgram(dir.path(), renderArgs(more), nothing, nothing, err < 0 ? nothing : err);
+    const pid_t tool
+        = startProgram(dir.path(), renderArgs(more), nothing, nothing, err < 0 ? nothing : err, environment);
     close(nothing);
     return tool;
 }

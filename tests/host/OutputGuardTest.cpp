@@ -21,6 +21,7 @@
 #include "ChildProcess.h"
 #include "FifoReader.h"
 #include "FileSystemShim.h"
+#include "AddressSanitizer.h"
 #include "ExactBytes.h"
 #include "HostTestSupport.h"
 #include "SyncRecorder.h"
@@ -75,6 +76,9 @@ std::string gatedRender(const std::string& meanwhile, bool withoutProc = false)
 // Why a tool cannot be run without /proc here ("" when it can).
 std::string whyNotWithoutProc()
 {
+#ifdef TAMREL_TEST_ASAN
+    return "AddressSanitizer cannot follow the tool's exceptions without /proc";
+#endif
     if (geteuid() != 0)
         return "hiding /proc from the tool takes root";
     if (std::system("unshare -m --propagation private sh -c 'mount -t tmpfs none /proc' > /dev/null 2>&1") != 0)

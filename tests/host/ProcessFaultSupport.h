@@ -57,7 +57,8 @@ inline std::vector<std::string> renderArgs(const std::vector<std::string>& more)
 // its descriptors 0, 1 and 2 (-1: closed) and no other descriptor, every
 // signal at its default and none blocked, and no core file. Its
 // environment is this process's, without the test framework's own
-// settings (GTEST_...), and with `more` ("NAME=value").
+// settings (GTEST_...), and with `more` ("NAME=value") in place of what
+// it had of those names.
 inline pid_t startProgram(const std::string& folder, const std::vector<std::string>& args, int in, int out, int err,
                           const std::vector<std::string>& more = {})
 {
@@ -66,8 +67,14 @@ inline pid_t startProgram(const std::string& folder, const std::vector<std::stri
         argv.push_back(const_cast<char*>(arg.c_str()));
     argv.push_back(nullptr);
     std::vector<char*> envp;
+    const auto overridden = [&](const char* entry) {
+        for (const std::string& setting : more)
+            if (std::strncmp(entry, setting.c_str(), setting.find('=') + 1) == 0)
+                return true;
+        return false;
+    };
     for (char** entry = environ; *entry; ++entry)
-        if (std::strncmp(*entry, "GTEST_", 6) != 0)
+        if (std::strncmp(*entry, "GTEST_", 6) != 0 && !overridden(*entry))
             envp.push_back(*entry);
     for (const std::string& entry : more)
         envp.push_back(const_cast<char*>(entry.c_str()));
