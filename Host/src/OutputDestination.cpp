@@ -18,6 +18,21 @@ namespace {
 
 constexpr int kNotADescriptorName = -1;
 
+// The path's folder part ("." for none) and its last part.
+std::string folderOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos)
+        return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+std::string nameOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
 HostError cannotWrite(const std::string& path, int error)
 {
     return HostError(cannotWriteMessage(path, std::strerror(error)));
@@ -172,20 +187,6 @@ int openRetrying(int folder, const std::string& path, int flags, mode_t mode)
         descriptor = ::openat(folder, path.c_str(), flags | O_CLOEXEC, mode);
     while (descriptor < 0 && errno == EINTR);
     return descriptor;
-}
-
-std::string folderOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
-std::string nameOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
 std::string cannotWriteMessage(const std::string& path, const std::string& why)

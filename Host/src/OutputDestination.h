@@ -67,10 +67,6 @@ LinkTarget linkTarget(int folder, const std::string& name);
 // signal interrupts it (a pipe's open waits for its reader).
 int openRetrying(int folder, const std::string& path, int flags, mode_t mode = 0);
 
-// The path's folder part ("." for none) and its last part.
-std::string folderOf(const std::string& path);
-std::string nameOf(const std::string& path);
-
 // "cannot write PATH: WHY", with "-" named as standard output and the path
 // shown printable.
 std::string cannotWriteMessage(const std::string& path, const std::string& why);

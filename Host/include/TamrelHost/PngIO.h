@@ -21,26 +21,26 @@ namespace TamrelHost {
 // arrive says how far they came.
 World readPng(const std::string& path, Depth depth, int paddingBytes = 0, int largestSide = 0, int largestFrame = 0);
 
-// Where a picture goes, opened before the picture is made, so that a long
+// Where a picture goes, found before the picture is made, so that a long
 // render is not spent on an output that cannot be written, and the file
 // written is the one found. The kernel follows `path` once, links and
-// their protections included; what it opened is what is written:
-// - A new or replaced regular file is written to a temporary made beside
-//   its name now, flushed and renamed at write(), so a failure leaves
-//   nothing at `path` (or the file that was there); a replaced file keeps
-//   its mode, owner and group, a new one gets 0666 less the umask.
-// - A file a rename would lose something of (another hard link, an owner
-//   or group one cannot give, a folder where no temporary can be made, a
-//   bind mount, a link leading to it, a deleted file reached through a
-//   descriptor link) is rewritten in place once the whole picture is
-//   encoded, with its room reserved and the file-size limit checked
-//   before the first old byte is overwritten; a file this process may not
-//   write is refused here.
+// their protections included; nothing is made or named in any folder
+// until write() has the whole picture encoded. Then:
+// - A new file is made unnamed beside its name, flushed and linked to the
+//   name if it is still free (0666 less the umask).
+// - An existing file with one name is replaced the same way, swapped in
+//   only onto the file found, where its owner, group, mode and extended
+//   attributes (access lists among them) all go over to the new file.
+// - Any other file (other hard links, a bind mount, reached through a
+//   link, an append-only folder, attributes that cannot be given) is
+//   rewritten in place, the size limit checked, room reserved and what
+//   goes past the old end flushed before the first old byte is
+//   overwritten; a file this process may not write is refused here.
 // - A link that leads to no file yet has its file made through it.
-// - A descriptor the process was given, named as a path (/dev/stdout,
-//   /dev/fd/N, /proc/self/fd/N, "-" for standard output), is written into
-//   where it stands; a number not given is "Bad file descriptor".
-// - A pipe or a device is opened at write() (a pipe waits for its reader)
+// - A descriptor the process was given, named as a path ("-",
+//   /dev/stdout, /dev/fd/N, /proc/self/fd/N however spelled), is written
+//   into where it stands; a number not given is "Bad file descriptor".
+// - A device is opened here, a pipe at write() (it waits for its reader),
 //   and written into as it is.
 // Every failure throws HostError "cannot write PATH: reason" (a pipe whose
 // reader has gone or a file-size limit is a failure, not a signal).
@@ -70,7 +70,7 @@ private:
 void writePng(const std::string& path, const World& world);
 
 // Throws the HostError PngOutput(path) would give: what no write can reach.
-// Leaves nothing behind; a pipe or a device is not opened.
+// Leaves nothing behind; a pipe is not opened.
 void checkPngWritable(const std::string& path);
 
 } // namespace TamrelHost
