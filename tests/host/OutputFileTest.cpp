@@ -1,6 +1,6 @@
 // What writing a picture keeps of what it touches: a replaced file's mode,
 // owner, group and other names; a write-protected file; the umask of a new
-// one; the disk's copy before the rename; and no temporary left by a signal
+// one; the disk's copy before the rename; and nothing left by a signal
 // that ends the process. The ordinary user's cases run under a dropped user
 // id, which takes root to set up.
 #include <fcntl.h>
@@ -273,10 +273,10 @@ TEST(OutputCheck, RefusesWhatNoWriteCouldReach)
 }
 
 // Ctrl-C, kill (SIGXFSZ from elsewhere too) or a closed terminal while a
-// picture is written: the temporary goes, the old file stays, and the
-// process ends by the signal (the shell sees 128+N). A signal the program
-// ignores changes nothing.
-TEST(Interrupt, ASignalRemovesTheTemporaryAndEndsTheProcess)
+// picture is made, before it is put in place: nothing of it is left, the
+// old file stays, and the process ends by the signal (the shell sees
+// 128+N). A signal the program ignores changes nothing.
+TEST(Interrupt, ASignalBeforeTheCommitLeavesTheOldFileAndEndsTheProcess)
 {
     struct Case { int signal; bool ignored; };
     const Case cases[] = {{SIGINT, false}, {SIGTERM, false}, {SIGHUP, false}, {SIGXFSZ, false}, {SIGHUP, true}};
