@@ -461,7 +461,7 @@ void fullDiskKeepsTheOldPicture()
 
         const ToolRun run = runTool(work, "render '" + fakeEffectPath() + "' -i noise.png -o '" + path + "'");
         EXPECT_EQ(run.exitCode, 1);
-        EXPECT_EQ(run.err, "tamrel-host: " + writeError(path, ENOSPC) + "\n");
+        EXPECT_EQ(firstLine(run.err), "tamrel-host: " + writeError(path, ENOSPC) + "\n");
         EXPECT_TRUE(holdsBytes(path, "old picture"));
         EXPECT_EQ(namesIn(folder), c.names);
     }

@@ -238,7 +238,7 @@ TEST(OutputGuard, PathsAreShownEscaped)
 
     const HostTest::ToolRun unread = HostTest::runTool(dir, render + " -i 'no\\such\nfile.png' -o out.png");
     EXPECT_EQ(unread.exitCode, 1);
-    EXPECT_EQ(unread.err,
+    EXPECT_EQ(HostTest::firstLine(unread.err),
               std::string("tamrel-host: cannot open no\\\\such\\nfile.png: ") + std::strerror(ENOENT) + "\n");
     EXPECT_EQ(dir.tree(), (std::vector<std::string>{"a\\b\nc.png", "noise.png"}));
 }

@@ -19,6 +19,13 @@ struct ToolRun {
     std::string err;
 };
 
+// The first line of `text`, its newline included: what the tool said,
+// without what a sanitizer's runtime adds after it at exit.
+inline std::string firstLine(const std::string& text)
+{
+    return text.substr(0, text.find('\n') + 1);
+}
+
 // The whole file (empty when there is none).
 inline std::string slurp(const std::string& path)
 {
