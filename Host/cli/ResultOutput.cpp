@@ -39,17 +39,23 @@ void flushPlugInOutput()
         __fpurge(stdout);
 }
 
+// Points `descriptor` at /dev/null; false, errno set, when it cannot be.
+bool pointAtNull(int descriptor)
+{
+    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
+    const bool pointed = null >= 0 && dup2(null, descriptor) >= 0;
+    const int error = errno;
+    if (null >= 0)
+        close(null);
+    errno = error;
+    return pointed;
+}
+
 // Points descriptor 1 at standard error, or at /dev/null when it cannot be;
 // false when neither can be done.
 bool sendPlugInOutputAway()
 {
-    if (dup2(STDERR_FILENO, STDOUT_FILENO) >= 0)
-        return true;
-    const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-    const bool pointed = null >= 0 && dup2(null, STDOUT_FILENO) >= 0;
-    if (null >= 0)
-        close(null);
-    return pointed;
+    return dup2(STDERR_FILENO, STDOUT_FILENO) >= 0 || pointAtNull(STDOUT_FILENO);
 }
 
 // A closed standard descriptor would be the next file opened: a plug-in's
@@ -158,16 +164,12 @@ std::unique_ptr<TamrelHost::PngOutput> openPicture(const std::string& path)
     // Plug-ins, the driver and the host's own log print to descriptors 1
     // and 2: where the picture goes to standard error, they print nowhere.
     if (gErrorFd >= 0 && output->leadsTo(gErrorFd)) {
-        const int null = open("/dev/null", O_WRONLY | O_CLOEXEC);
-        if (null < 0)
-            throw TamrelHost::HostError(std::string("cannot keep plug-in output away from the picture: ")
-                                        + std::strerror(errno));
         flushPlugInOutput();
         std::cerr.flush();
-        dup2(null, STDOUT_FILENO);
-        dup2(null, STDERR_FILENO);
-        close(null);
         gErrorSilenced = true;
+        if (!pointAtNull(STDOUT_FILENO) || !pointAtNull(STDERR_FILENO))
+            throw TamrelHost::HostError(std::string("cannot keep plug-in output away from the picture: ")
+                                        + std::strerror(errno));
     }
     return output;
 }

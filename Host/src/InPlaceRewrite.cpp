@@ -37,12 +37,6 @@ int reserve(int descriptor, off_t size, WriteSignals& signals)
     return errno;
 }
 
-// A flush that finds nothing to flush (EINVAL) has nothing to report.
-bool flushed(int result)
-{
-    return result == 0 || errno == EINVAL;
-}
-
 // The failure `error` before any old byte changed: the file cut back to
 // its old size, and whether that worked.
 RewriteOutcome cutBack(int descriptor, off_t size, int error)

@@ -25,12 +25,6 @@ std::string reasonOf(int error)
     return std::strerror(error);
 }
 
-// A flush that finds nothing to flush (EINVAL) has nothing to report.
-int flushError(int descriptor)
-{
-    return ::fsync(descriptor) == 0 || errno == EINVAL ? 0 : errno;
-}
-
 // The folder's entry for a file put in place on the disk too. A folder
 // that cannot be flushed (or read) costs nothing but this guarantee.
 void syncFolder(int folder)
@@ -153,7 +147,7 @@ void OutputFile::linkNewFile()
     ReplacementFile file(mWhere.folder.get(), 0666);
     int error = file.error();
     error = error ? error : writeHeld(file.get());
-    error = error ? error : flushError(file.get());
+    error = error ? error : (flushed(::fsync(file.get())) ? 0 : errno);
     error = error ? error : file.linkAs(mWhere.name);
     if (error != 0)
         fail(reasonOf(error));
@@ -172,7 +166,7 @@ bool OutputFile::replaceWhole()
         return false;
     ReplacementFile file(folder, 0600);
     if (file.error() != 0 || writeHeld(file.get()) != 0 || !file.takeAttributesOf(mWhere.file.get())
-        || flushError(file.get()) != 0 || file.exchangeWith(mWhere.name, now) != 0)
+        || !flushed(::fsync(file.get())) || file.exchangeWith(mWhere.name, now) != 0)
         return false;
     syncFolder(folder);
     return true;

@@ -269,8 +269,9 @@ void PngOutput::write(const World& world)
         image.rows.assign(static_cast<size_t>(image.height), std::vector<png_byte>(rowBytes));
     } catch (const std::bad_alloc&) {
         const Depth fileDepth = image.bits == 8 ? Depth::Eight : Depth::Sixteen;
-        throw AllocationFailure("the rows of " + printablePath(path), describeWorldSize(image.width, image.height, fileDepth,
-                                                                         rowBytes * static_cast<size_t>(image.height)));
+        throw AllocationFailure("the rows of " + printablePath(path),
+                                describeWorldSize(image.width, image.height, fileDepth,
+                                                  rowBytes * static_cast<size_t>(image.height)));
     }
 
     for (int y = 0; y < image.height; ++y) {

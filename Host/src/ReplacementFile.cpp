@@ -62,9 +62,9 @@ using Attributes = std::map<std::string, std::string>;
 // none to list).
 template <typename Call> bool fetch(std::string& into, const Call& call)
 {
-    into.resize(XATTR_SIZE_MAX);
-    const ssize_t got = call(&into[0], into.size());
-    into.resize(got < 0 ? 0 : static_cast<size_t>(got));
+    std::string room(XATTR_SIZE_MAX, '\0');
+    const ssize_t got = call(&room[0], room.size());
+    into.assign(room, 0, got < 0 ? 0 : static_cast<size_t>(got));
     return got >= 0 || errno == ENOTSUP;
 }
 

@@ -90,4 +90,9 @@ bool WriteSignals::writeAllAt(int descriptor, const char* data, size_t size, off
         written);
 }
 
+bool flushed(int result)
+{
+    return result == 0 || errno == EINVAL;
+}
+
 } // namespace TamrelHost

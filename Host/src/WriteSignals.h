@@ -38,4 +38,8 @@ private:
     bool mTooLarge = false;
 };
 
+// Whether an fsync or fdatasync that gave `result` leaves the data on the
+// disk: a file that keeps nothing to flush (EINVAL) has nothing to report.
+bool flushed(int result);
+
 } // namespace TamrelHost
