@@ -2,6 +2,7 @@
 // A test body run in a child process of its own: for what cannot be undone
 // in the test's process (a dropped user id, a signal that ends it, a
 // memory limit).
+#include <grp.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -58,6 +59,16 @@ inline ChildEnd runInChild(const std::function<void()>& body)
 inline bool endedWell(const ChildEnd& end)
 {
     return WIFEXITED(end.status) && WEXITSTATUS(end.status) == 0;
+}
+
+// Runs `body` in a child that has become user `user` of group `group`.
+inline ChildEnd runAs(uid_t user, gid_t group, const std::function<void()>& body)
+{
+    return runInChild([&] {
+        if (setgroups(0, nullptr) != 0 || setresgid(group, group, group) != 0 || setresuid(user, user, user) != 0)
+            _exit(3);
+        body();
+    });
 }
 
 } // namespace HostTest

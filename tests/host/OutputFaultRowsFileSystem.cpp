@@ -74,16 +74,6 @@ bool shell(const std::string& command)
     return std::system(command.c_str()) == 0;
 }
 
-// Runs `body` in a child that has become user `user` of group `group`.
-ChildEnd runAs(uid_t user, gid_t group, const std::function<void()>& body)
-{
-    return runInChild([&] {
-        if (setgroups(0, nullptr) != 0 || setresgid(group, group, group) != 0 || setresuid(user, user, user) != 0)
-            _exit(3);
-        body();
-    });
-}
-
 // Writes `picture` to `path` as root, or in a child as the ordinary user;
 // what the write said ("" when it wrote).
 std::string writeAs(bool ordinaryUser, const std::string& path, const World& picture)

@@ -20,6 +20,7 @@
 
 #include "AddressSanitizer.h"
 #include "ChildProcess.h"
+#include "ExactBytes.h"
 #include "HostTestSupport.h"
 #include "OutputFaultTable.h"
 #include "ProcessFaultSupport.h"
@@ -49,11 +50,6 @@ void setUpRender(const TempDir& dir, const World& picture)
 {
     writePng(dir.file("noise.png"), picture);
     ASSERT_EQ(mkfifo(dir.file("gate.png").c_str(), 0600), 0);
-}
-
-void writeFile(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
 }
 
 // The tool rendering to `out` in `dir`, waiting on the gate (from
@@ -99,7 +95,7 @@ void endedDuringRender(Before before)
         const TempDir dir;
         setUpRender(dir, picture);
         if (before == Before::File)
-            writeFile(dir.file("out.png"), "the old picture");
+            writeBytes(dir.file("out.png"), "the old picture");
         if (before == Before::DanglingLink) {
             ASSERT_EQ(symlink("target.png", dir.file("out.png").c_str()), 0);
         }
@@ -182,7 +178,7 @@ void writtenWithoutProc()
         const TempDir dir;
         const std::string path = c.devNull ? "/dev/null" : dir.file("out.png");
         if (!c.devNull)
-            writeFile(path, "old");
+            writeBytes(path, "old");
         if (c.secondName) {
             ASSERT_EQ(link(path.c_str(), dir.file("second.png").c_str()), 0);
         }
@@ -314,8 +310,8 @@ void fileMovedOntoNameAtRename()
     const TempDir dir;
     const std::string path = dir.file("out.png");
     const std::string moved = "another program's file";
-    writeFile(path, "old");
-    writeFile(dir.file("moved.png"), moved);
+    writeBytes(path, "old");
+    writeBytes(dir.file("moved.png"), moved);
     const World picture = noiseWorld(64, 64);
     const ChildEnd end = runInChild([&] {
         std::atomic<bool> done {false};
@@ -492,7 +488,7 @@ void signalOnAnotherThreadAtCommit()
         commitRaceInThisProcess(path);
     const TempDir dir;
     const std::string path = dir.file("out.png");
-    writeFile(path, "old");
+    writeBytes(path, "old");
     ASSERT_EQ(link(path.c_str(), dir.file("second.png").c_str()), 0);
     const std::string expected = [&] {
         const TempDir other;
@@ -531,7 +527,7 @@ void nameMovedAwayDuringRender()
     const World picture = gatePicture();
     const std::string expected = renderedBytes(picture);
     setUpRender(dir, picture);
-    writeFile(dir.file("out.png"), "old");
+    writeBytes(dir.file("out.png"), "old");
     std::vector<std::string> args = {"/usr/bin/timeout", "-k", "5", "20"};
     for (const std::string& arg : renderArgs({"-o", "out.png", "--layer", kGateLayer}))
         args.push_back(arg);
@@ -544,7 +540,7 @@ void nameMovedAwayDuringRender()
     const int gate = openGate(dir.file("gate.png"), tool);
     EXPECT_GE(gate, 0) << "the tool ended before its render";
     EXPECT_EQ(rename(dir.file("out.png").c_str(), dir.file("moved.png").c_str()), 0);
-    writeFile(dir.file("out.png"), "x");
+    writeBytes(dir.file("out.png"), "x");
     for (const std::string& name : dir.files())
         if (name.rfind(".tamrel-png-", 0) == 0) {
             unlink(dir.file(name).c_str());
@@ -590,7 +586,7 @@ void outOfMemoryAfterTheFileIsMade()
         const TempDir dir;
         const std::string path = dir.file("out.png");
         if (c.existing)
-            writeFile(path, "old");
+            writeBytes(path, "old");
         const std::vector<std::string> listing = dir.tree();
         const ChildEnd end = runInChild([&] {
             // Runs on the writing thread, just before the openat that makes

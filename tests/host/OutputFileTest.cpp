@@ -63,12 +63,7 @@ void writeText(const std::string& path, const std::string& text, mode_t mode, ui
 // Runs `body` in a child that has become the ordinary user.
 ChildEnd asOrdinaryUser(const std::function<void()>& body)
 {
-    return runInChild([&] {
-        if (setgroups(0, nullptr) != 0 || setresgid(kUserGroup, kUserGroup, kUserGroup) != 0
-            || setresuid(kUser, kUser, kUser) != 0)
-            _exit(3);
-        body();
-    });
+    return HostTest::runAs(kUser, kUserGroup, body);
 }
 
 } // namespace

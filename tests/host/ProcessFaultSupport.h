@@ -219,29 +219,6 @@ inline std::string renderedBytes(const TamrelHost::World& input)
     return slurp(dir.file("plain.png"));
 }
 
-// Whether `actual` is `expected`, byte for byte; else where they differ.
-inline ::testing::AssertionResult sameBytes(const std::string& actual, const std::string& expected)
-{
-    if (actual == expected)
-        return ::testing::AssertionSuccess();
-    size_t at = 0;
-    while (at < actual.size() && at < expected.size() && actual[at] == expected[at])
-        ++at;
-    const auto shown = [at](const std::string& bytes) {
-        std::string text;
-        for (size_t i = at; i < bytes.size() && i < at + 24; ++i) {
-            const unsigned char c = static_cast<unsigned char>(bytes[i]);
-            char hex[5];
-            std::snprintf(hex, sizeof(hex), c >= 0x20 && c < 0x7f ? "%c" : "\\x%02x", c);
-            text += hex;
-        }
-        return text;
-    };
-    return ::testing::AssertionFailure() << actual.size() << " bytes where " << expected.size()
-                                         << " were expected, parting at byte " << at << ": \"" << shown(actual)
-                                         << "\" where \"" << shown(expected) << "\" was expected";
-}
-
 // The descriptors this process has open.
 inline int openDescriptors()
 {
