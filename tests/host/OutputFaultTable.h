@@ -29,5 +29,11 @@ std::vector<OutputFaultRow> processFaultRows();
 // Rows that need a file system of a kind (full, copy-on-write, with
 // access lists, attributes or an append-only folder).
 std::vector<OutputFaultRow> fileSystemFaultRows();
+// Rows about what another program does to a file while it is committed
+// (flags, modes, folders changed, a second run, a full disk's room).
+std::vector<OutputFaultRow> commitFaultRows();
+// Rows about the roads a path takes: links, descriptors reached by other
+// spellings, pipes without /proc, signals, names shown.
+std::vector<OutputFaultRow> roadFaultRows();
 
 } // namespace HostTest

@@ -8,8 +8,9 @@ namespace {
 std::vector<HostTest::OutputFaultRow> allRows()
 {
     std::vector<HostTest::OutputFaultRow> rows = HostTest::processFaultRows();
-    for (HostTest::OutputFaultRow& row : HostTest::fileSystemFaultRows())
-        rows.push_back(std::move(row));
+    for (auto more : {HostTest::fileSystemFaultRows, HostTest::commitFaultRows, HostTest::roadFaultRows})
+        for (HostTest::OutputFaultRow& row : more())
+            rows.push_back(std::move(row));
     return rows;
 }
 
