@@ -1,13 +1,16 @@
 #pragma once
 // The descriptors a process was given when it started, as an output path
-// names them (/dev/stdout, /dev/fd/N, /proc/self/fd/N): a shell's `3>> log`
-// gives the tool descriptor 3, and `-o /dev/fd/3` means that one. A number
-// the process was not given (a descriptor it opened itself, a duplicate it
-// made) is no such name's, as in a shell.
+// reaches them: a shell's `3>> log` gives the tool descriptor 3, and
+// `-o /dev/fd/3` means that one, as does any path that leads to the log.
+// A number the process was not given (a descriptor it opened itself, a
+// duplicate it made) is no such name's, as in a shell.
 //
 // Until record() is called, every descriptor open at the time of asking
-// counts as given, at its own number: a program that uses the library
-// gives it all of its descriptors.
+// counts as given, at its own number, and a path leads to one of the
+// standard three: a program that uses the library gives it its
+// descriptors, and keeps the others to itself.
+
+#include <sys/stat.h>
 
 namespace TamrelHost {
 
@@ -19,8 +22,12 @@ public:
     // Given descriptor `given` stands at `now` from here on (the tool keeps
     // its standard output apart from descriptor 1).
     static void moved(int given, int now);
-    // Where given descriptor `given` stands now; -1 when it was not given.
-    static int find(int given);
+    // Where given descriptor `given` stands now, if it is open for writing;
+    // -1 when it was not given, or cannot be written.
+    static int forWriting(int given);
+    // Where a given descriptor open for writing on `file` stands now; -1
+    // when there is none.
+    static int forWritingTo(const struct stat& file);
 };
 
 } // namespace TamrelHost

@@ -14,9 +14,10 @@ public:
 };
 
 // `path` as a message shows it: control characters written as escapes
-// (\n, \t, \x1b) and a backslash doubled, so a name cannot break the
-// message's one line or reach the terminal as a command, and no two names
-// show alike.
+// (\n, \t, \x1b, \u009b), as are characters that are invisible or turn
+// the text around (\u202e) and bytes that are not UTF-8 (\xff), and a
+// backslash doubled, so a name cannot break the message's one line, hide
+// in it or reach the terminal as a command, and no two names show alike.
 std::string printablePath(const std::string& path);
 
 } // namespace TamrelHost

@@ -25,25 +25,31 @@ World readPng(const std::string& path, Depth depth, int paddingBytes = 0, int la
 // render is not spent on an output that cannot be written, and the file
 // written is the one found. The kernel follows `path` once, links and
 // their protections included; nothing is made or named in any folder
-// until write() has the whole picture encoded. Then:
+// until write() has the whole picture encoded. Then, every signal that
+// would end the process waiting:
 // - A new file is made unnamed beside its name, flushed and linked to the
-//   name if it is still free (0666 less the umask).
+//   name if it is still free (0666 less the umask). A link that leads to
+//   no file is such a new name, where it led when the path was followed.
 // - An existing file with one name is replaced the same way, swapped in
-//   only onto the file found, where its owner, group, mode and extended
-//   attributes (access lists among them) all go over to the new file.
+//   only onto the file found, unchanged since its owner, group, mode,
+//   extended attributes (access lists among them) and inode flags all
+//   went over to the new file.
 // - Any other file (other hard links, a bind mount, reached through a
 //   link, an append-only folder, attributes that cannot be given) is
-//   rewritten in place, the size limit checked, room reserved and what
-//   goes past the old end flushed before the first old byte is
-//   overwritten; a file this process may not write is refused here.
-// - A link that leads to no file yet has its file made through it.
+//   rewritten in place, one run at a time (a lock), refused if it became
+//   append-only or immutable, the size limit checked, room reserved and
+//   what goes past the old end flushed before the first old byte is
+//   overwritten; a failure before that gives the room back. A file this
+//   process may not write is refused here.
 // - A descriptor the process was given, named as a path ("-",
-//   /dev/stdout, /dev/fd/N, /proc/self/fd/N however spelled), is written
-//   into where it stands; a number not given is "Bad file descriptor".
+//   /dev/stdout, /dev/fd/N, /proc/self/fd/N however spelled) or reached
+//   by any path or link to its file, is written into where it stands (a
+//   `>>` log is appended to); a number not given is "Bad file descriptor".
 // - A device is opened here, a pipe at write() (it waits for its reader),
 //   and written into as it is.
 // Every failure throws HostError "cannot write PATH: reason" (a pipe whose
-// reader has gone or a file-size limit is a failure, not a signal).
+// reader has gone or a file-size limit is a failure, not a signal); a
+// temporary name that could not be removed is named too.
 class OutputFile;
 class PngOutput {
 public:

@@ -35,6 +35,7 @@ public:
         mDescriptor = -1;
         return closed;
     }
+    int release() { return std::exchange(mDescriptor, -1); }
     void reset(int descriptor = -1)
     {
         if (mDescriptor >= 0)

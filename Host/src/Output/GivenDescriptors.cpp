@@ -22,6 +22,12 @@ bool isOpen(int descriptor)
     return descriptor >= 0 && (::fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF);
 }
 
+bool isWritable(int descriptor)
+{
+    const int flags = descriptor >= 0 ? ::fcntl(descriptor, F_GETFL) : -1;
+    return flags >= 0 && (flags & O_ACCMODE) != O_RDONLY && !(flags & O_PATH);
+}
+
 // Every open descriptor, from the process's descriptor folder, or by asking
 // each number below the limit where that folder cannot be read.
 std::map<int, int> openDescriptors()
@@ -64,13 +70,25 @@ void GivenDescriptors::moved(int given, int now)
         known->second = now;
 }
 
-int GivenDescriptors::find(int given)
+int GivenDescriptors::forWriting(int given)
 {
     std::lock_guard<std::mutex> lock(gLock);
-    if (!gRecorded)
-        return isOpen(given) ? given : -1;
     const auto known = gGiven.find(given);
-    return known == gGiven.end() || !isOpen(known->second) ? -1 : known->second;
+    const int now = !gRecorded ? given : known == gGiven.end() ? -1 : known->second;
+    return isWritable(now) ? now : -1;
+}
+
+int GivenDescriptors::forWritingTo(const struct stat& file)
+{
+    std::lock_guard<std::mutex> lock(gLock);
+    const std::map<int, int> standard = {{0, 0}, {1, 1}, {2, 2}};
+    for (const auto& given : gRecorded ? gGiven : standard) {
+        struct stat info {};
+        if (isWritable(given.second) && ::fstat(given.second, &info) == 0 && info.st_dev == file.st_dev
+            && info.st_ino == file.st_ino)
+            return given.second;
+    }
+    return -1;
 }
 
 } // namespace TamrelHost

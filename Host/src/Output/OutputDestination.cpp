@@ -8,6 +8,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "TamrelHost/GivenDescriptors.h"
 #include "TamrelHost/HostError.h"
@@ -90,50 +91,73 @@ int namedDescriptor(const std::string& path)
     return folder.isOpen() && isOwnDescriptorFolder(folder.get()) ? number : kNotADescriptorName;
 }
 
-// A given descriptor that can be written into as it stands.
-int givenForWriting(const std::string& path, int number)
+// Follows the symbolic link `name` in `folder` by its text, links within
+// a few deep, to the last name it leads to: `folder` and `name` become
+// that name's folder (open as a path only) and that name. The folder is
+// closed, errno set, where there is none.
+void followLink(FileDescriptor& folder, std::string& name)
 {
-    const int given = GivenDescriptors::find(number);
-    if (given < 0)
-        throw cannotWrite(path, EBADF);
-    const int flags = ::fcntl(given, F_GETFL);
-    if (flags < 0)
-        throw cannotWrite(path, errno);
-    if ((flags & O_ACCMODE) == O_RDONLY || (flags & O_PATH))
-        throw cannotWrite(path, EBADF);
-    return given;
+    std::string text(PATH_MAX, '\0');
+    for (int depth = 0; depth < 8; ++depth) {
+        const ssize_t length = ::readlinkat(folder.get(), name.c_str(), &text[0], text.size());
+        if (length < 0 || static_cast<size_t>(length) >= text.size()) {
+            errno = length < 0 ? errno : ENAMETOOLONG;
+            folder.reset();
+            return;
+        }
+        const std::string leadsTo(text, 0, static_cast<size_t>(length));
+        folder.reset(openRetrying(folder.get(), folderOf(leadsTo), O_PATH | O_DIRECTORY));
+        name = nameOf(leadsTo);
+        struct stat entry {};
+        if (!folder.isOpen() || ::fstatat(folder.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0
+            || !S_ISLNK(entry.st_mode))
+            return;
+    }
+    folder.reset();
+    errno = ELOOP;
 }
 
-// Nothing at the end of `path`: a new file's folder, or a link that leads
-// nowhere yet, whose file is made through it at commit. False when
-// something came to the name meanwhile.
+// `path` opened for writing without waiting on it, kept only if it is
+// still the file `found` (else ESTALE).
+FileDescriptor openIfStill(const std::string& path, const struct stat& found)
+{
+    FileDescriptor opened(openRetrying(AT_FDCWD, path, O_WRONLY | O_NOCTTY | O_NONBLOCK));
+    struct stat info {};
+    if (opened.isOpen() && (::fstat(opened.get(), &info) != 0 || !sameFile(info, found))) {
+        opened.reset();
+        errno = ESTALE;
+    }
+    const int flags = opened.isOpen() ? ::fcntl(opened.get(), F_GETFL) : 0;
+    if (opened.isOpen() && (flags < 0 || ::fcntl(opened.get(), F_SETFL, flags & ~O_NONBLOCK) != 0))
+        opened.reset();
+    return opened;
+}
+
+// Nothing at the end of `path`: a new name in its folder, or where a link
+// that leads to no file led. False when something came to the name
+// meanwhile.
 bool findMissing(const std::string& path, OutputDestination& where)
 {
     where.folder.reset(openFolder(path));
     if (!where.folder.isOpen())
         throw cannotWrite(path, errno);
     where.name = nameOf(path);
-    if (where.name.empty())
-        throw cannotWrite(path, ENOENT);
     struct stat entry {};
-    int takesTheName = where.folder.get();
-    LinkTarget target;
     if (::fstatat(where.folder.get(), where.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0) {
         if (!S_ISLNK(entry.st_mode))
             return false;
-        where.kind = OutputDestination::Dangling;
-        target = linkTarget(where.folder.get(), where.name);
-        if (!target.folder.isOpen())
+        followLink(where.folder, where.name);
+        if (!where.folder.isOpen())
             throw cannotWrite(path, errno);
-        takesTheName = target.folder.get();
-    } else if (errno != ENOENT) {
-        throw cannotWrite(path, errno);
-    } else {
-        where.kind = OutputDestination::Missing;
+        if (::fstatat(where.folder.get(), where.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0)
+            return false;
     }
+    if (errno != ENOENT || where.name.empty())
+        throw cannotWrite(path, where.name.empty() ? ENOENT : errno);
     // The folder must take a new name, as a write there would find.
-    if (::faccessat(takesTheName, ".", W_OK | X_OK, AT_EACCESS) != 0)
+    if (::faccessat(where.folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
         throw cannotWrite(path, errno);
+    where.kind = OutputDestination::Missing;
     return true;
 }
 
@@ -149,35 +173,6 @@ bool nameLeadsTo(int folder, const std::string& name, const struct stat& file, s
     struct stat found {};
     named = named ? named : &found;
     return ::fstatat(folder, name.c_str(), named, AT_SYMLINK_NOFOLLOW) == 0 && sameFile(*named, file);
-}
-
-LinkTarget linkTarget(int folder, const std::string& name)
-{
-    LinkTarget target;
-    std::string text(PATH_MAX, '\0');
-    int at = folder;
-    std::string inside = name;
-    for (int depth = 0; depth < 8; ++depth) {
-        const ssize_t length = ::readlinkat(at, inside.c_str(), &text[0], text.size());
-        if (length <= 0 || static_cast<size_t>(length) >= text.size()) {
-            errno = length < 0 ? errno : ENAMETOOLONG;
-            target.folder.reset();
-            return target;
-        }
-        const std::string leadsTo(text, 0, static_cast<size_t>(length));
-        FileDescriptor next(openRetrying(at, folderOf(leadsTo), O_PATH | O_DIRECTORY));
-        if (!next.isOpen())
-            return target;
-        target.folder = std::move(next);
-        target.name = inside = nameOf(leadsTo);
-        at = target.folder.get();
-        struct stat entry {};
-        if (::fstatat(at, inside.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0 || !S_ISLNK(entry.st_mode))
-            return target;
-    }
-    target.folder.reset();
-    errno = ELOOP;
-    return target;
 }
 
 int openRetrying(int folder, const std::string& path, int flags, mode_t mode)
@@ -200,9 +195,9 @@ OutputDestination OutputDestination::open(const std::string& path)
     const int number = namedDescriptor(path);
     if (number != kNotADescriptorName) {
         where.kind = Given;
-        where.given = givenForWriting(path, number);
-        if (::fstat(where.given, &where.info) != 0)
-            throw cannotWrite(path, errno);
+        where.given = GivenDescriptors::forWriting(number);
+        if (where.given < 0 || ::fstat(where.given, &where.info) != 0)
+            throw cannotWrite(path, where.given < 0 ? EBADF : errno);
         return where;
     }
     // A few tries, for a name that comes, goes or changes between the looks.
@@ -217,6 +212,11 @@ OutputDestination OutputDestination::open(const std::string& path)
         }
         if (::fstat(found.get(), &where.info) != 0)
             throw cannotWrite(path, errno);
+        where.given = GivenDescriptors::forWritingTo(where.info);
+        if (where.given >= 0) {
+            where.kind = Given;
+            return where;
+        }
         const mode_t type = where.info.st_mode;
         if (S_ISDIR(type))
             throw HostError(cannotWriteMessage(path, "it is a folder"));
@@ -232,18 +232,12 @@ OutputDestination OutputDestination::open(const std::string& path)
             where.file = std::move(found);
             return where;
         }
-        // A file or a device, opened for writing now; kept only if it is
-        // the one found.
-        FileDescriptor opened(openRetrying(AT_FDCWD, path, O_WRONLY | O_NOCTTY | O_NONBLOCK));
-        struct stat info {};
-        if (!opened.isOpen() && errno != ENOENT)
+        // A file or a device, opened for writing now.
+        where.file = openIfStill(path, where.info);
+        if (!where.file.isOpen() && errno != ENOENT && errno != ESTALE)
             throw cannotWrite(path, errno);
-        if (!opened.isOpen() || ::fstat(opened.get(), &info) != 0 || !sameFile(info, where.info))
+        if (!where.file.isOpen())
             continue;
-        const int flags = ::fcntl(opened.get(), F_GETFL);
-        if (flags < 0 || ::fcntl(opened.get(), F_SETFL, flags & ~O_NONBLOCK) != 0)
-            throw cannotWrite(path, errno);
-        where.file = std::move(opened);
         where.kind = S_ISREG(type) ? Regular : Device;
         if (where.kind == Regular) {
             where.folder.reset(openFolder(path));
@@ -252,6 +246,23 @@ OutputDestination OutputDestination::open(const std::string& path)
         return where;
     }
     throw cannotWrite(path, EAGAIN);
+}
+
+int OutputDestination::openPipe(const std::string& path) const
+{
+    FileDescriptor pipe(openRetrying(AT_FDCWD, "/proc/self/fd/" + std::to_string(file.get()), O_WRONLY | O_NOCTTY));
+    // Without the descriptor folder: by the path, its reader looked for
+    // every little while, as an open that waits might wait on another pipe.
+    for (bool byPath = !pipe.isOpen() && errno == ENOENT; byPath;) {
+        pipe = openIfStill(path, info);
+        byPath = !pipe.isOpen() && errno == ENXIO;
+        const timespec pause {0, 20 * 1000 * 1000};
+        if (byPath)
+            ::nanosleep(&pause, nullptr);
+    }
+    if (!pipe.isOpen() && errno == ESTALE)
+        errno = ENXIO;
+    return pipe.release();
 }
 
 } // namespace TamrelHost

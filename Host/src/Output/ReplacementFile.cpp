@@ -1,8 +1,10 @@
 #include "ReplacementFile.h"
 
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <linux/limits.h>
 #include <stdio.h>
+#include <sys/ioctl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
@@ -55,6 +57,30 @@ bool linkUnnamed(int file, int folder, const std::string& name)
     return ::linkat(AT_FDCWD, own.c_str(), folder, name.c_str(), AT_SYMLINK_FOLLOW) == 0;
 }
 
+// The inode flags a replacement takes over, and those that would keep
+// the old file from being replaced (so must be alike too).
+constexpr int kCarriedFlags = FS_SECRM_FL | FS_UNRM_FL | FS_COMPR_FL | FS_SYNC_FL | FS_NODUMP_FL | FS_NOATIME_FL
+                              | FS_JOURNAL_DATA_FL | FS_NOTAIL_FL | FS_NOCOW_FL | FS_NOCOMP_FL | FS_DAX_FL;
+constexpr int kComparedFlags = kCarriedFlags | FS_APPEND_FL | FS_IMMUTABLE_FL;
+
+// The file's inode flags; none where the file system keeps none.
+bool flagsOf(int file, int& flags)
+{
+    flags = 0;
+    return ::ioctl(file, FS_IOC_GETFLAGS, &flags) == 0 || errno == ENOTTY || errno == EOPNOTSUPP
+           || errno == EINVAL;
+}
+
+bool sameChange(const struct stat& a, const struct stat& b)
+{
+    return a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+}
+
+bool sameOwnerAndMode(const struct stat& a, const struct stat& b)
+{
+    return a.st_uid == b.st_uid && a.st_gid == b.st_gid && (a.st_mode & 07777) == (b.st_mode & 07777);
+}
+
 using Attributes = std::map<std::string, std::string>;
 
 // What a list or get call fills, into room for the largest the kernel
@@ -96,12 +122,17 @@ ReplacementFile::ReplacementFile(int folder, mode_t mode) : mFolder(folder)
     }
     if (mError == 0 && ::fstat(mFile.get(), &mInfo) != 0)
         mError = errno;
+    mNamed = mInfo;
 }
 
-ReplacementFile::~ReplacementFile()
+void ReplacementFile::discard()
 {
-    if (!mTemporary.empty() && nameLeadsTo(mFolder, mTemporary, mInfo))
-        ::unlinkat(mFolder, mTemporary.c_str(), 0);
+    if (!mTemporary.empty() && nameLeadsTo(mFolder, mTemporary, mNamed)
+        && ::unlinkat(mFolder, mTemporary.c_str(), 0) != 0) {
+        mLeftover = mTemporary;
+        mLeftoverError = errno;
+    }
+    mTemporary.clear();
 }
 
 int ReplacementFile::nameTemporarily()
@@ -121,19 +152,33 @@ int ReplacementFile::linkAs(const std::string& name)
         return 0;
     }
     // Where renames cannot refuse to replace, a link can.
-    if (errno != EINVAL)
-        return errno;
-    return ::linkat(mFolder, mTemporary.c_str(), mFolder, name.c_str(), 0) == 0 ? 0 : errno;
+    int error = errno;
+    if (error == EINVAL)
+        error = ::linkat(mFolder, mTemporary.c_str(), mFolder, name.c_str(), 0) == 0 ? 0 : errno;
+    discard();
+    return error;
+}
+
+bool ReplacementFile::takeFlagsOf(int old)
+{
+    int was = 0, is = 0;
+    if (!flagsOf(old, was) || !flagsOf(mFile.get(), is))
+        return false;
+    int wanted = (is & ~kCarriedFlags) | (was & kCarriedFlags);
+    if ((is & kComparedFlags) != (was & kComparedFlags))
+        ::ioctl(mFile.get(), FS_IOC_SETFLAGS, &wanted);
+    return flagsOf(mFile.get(), is) && (is & kComparedFlags) == (was & kComparedFlags);
 }
 
 bool ReplacementFile::takeAttributesOf(int old)
 {
     const int made = mFile.get();
-    struct stat was {}, is {};
+    struct stat is {}, still {};
     Attributes wanted, given;
-    if (::fstat(old, &was) != 0 || ::fstat(made, &is) != 0 || !attributesOf(old, wanted)
+    if (::fstat(old, &mTaken) != 0 || ::fstat(made, &is) != 0 || !attributesOf(old, wanted)
         || !attributesOf(made, given))
         return false;
+    const struct stat& was = mTaken;
     if ((is.st_uid != was.st_uid || is.st_gid != was.st_gid) && ::fchown(made, was.st_uid, was.st_gid) != 0)
         return false;
     for (const auto& attribute : given)
@@ -145,31 +190,41 @@ bool ReplacementFile::takeAttributesOf(int old)
     // set-id bits, and the mode sets the list's mask as the old one has it.
     ::fchmod(made, was.st_mode & 07777);
     given.clear();
-    return ::fstat(made, &is) == 0 && attributesOf(made, given) && given == wanted && is.st_uid == was.st_uid
-           && is.st_gid == was.st_gid && (is.st_mode & 07777) == (was.st_mode & 07777);
+    return ::fstat(made, &mGiven) == 0 && attributesOf(made, given) && given == wanted
+           && sameOwnerAndMode(mGiven, was) && ::fstat(old, &still) == 0 && sameChange(still, was);
 }
 
-int ReplacementFile::exchangeWith(const std::string& name, const struct stat& replaced)
+int ReplacementFile::exchangeWith(const std::string& name, int old)
 {
     // A folder that keeps every name it has would keep the temporary one.
     struct statx folder {};
     if (::statx(mFolder, "", AT_EMPTY_PATH, 0, &folder) == 0
         && (folder.stx_attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)))
         return EPERM;
+    // Neither file changed since the attributes went over.
+    struct stat replaced {}, own {};
+    if (::fstat(old, &replaced) != 0 || !sameChange(replaced, mTaken) || ::fstat(mFile.get(), &own) != 0
+        || !sameChange(own, mGiven))
+        return ESTALE;
     if (const int error = nameTemporarily())
         return error;
-    if (::renameat2(mFolder, mTemporary.c_str(), mFolder, name.c_str(), RENAME_EXCHANGE) != 0)
-        return errno;
-    // What came out under the temporary name must be the file checked,
-    // with no other name that would keep the old picture.
-    struct stat cameOut {};
-    if (!nameLeadsTo(mFolder, mTemporary, replaced, &cameOut) || cameOut.st_nlink != 1) {
-        ::renameat2(mFolder, mTemporary.c_str(), mFolder, name.c_str(), RENAME_EXCHANGE);
-        return ESTALE;
+    if (::renameat2(mFolder, mTemporary.c_str(), mFolder, name.c_str(), RENAME_EXCHANGE) != 0) {
+        const int error = errno;
+        discard();
+        return error;
     }
-    ::unlinkat(mFolder, mTemporary.c_str(), 0);
-    mTemporary.clear();
-    return 0;
+    // What came out under the temporary name must be the file checked,
+    // as it was, with no other name that would keep the old picture. A
+    // rename moves the change time: owner and mode are looked at instead.
+    struct stat cameOut {};
+    const bool checked = nameLeadsTo(mFolder, mTemporary, replaced, &cameOut) && cameOut.st_nlink == 1
+                         && sameOwnerAndMode(cameOut, mTaken);
+    if (!checked)
+        ::renameat2(mFolder, mTemporary.c_str(), mFolder, name.c_str(), RENAME_EXCHANGE);
+    else
+        mNamed = cameOut;
+    discard();
+    return checked ? 0 : ESTALE;
 }
 
 } // namespace TamrelHost

@@ -1,21 +1,11 @@
 #pragma once
-// A file the host writes, found where its path leads before the picture
-// is made (OutputDestination) and written through what was found. Until
-// the commit nothing is made or named in any folder, so a process that
-// ends before it, however it ends, leaves every folder as it was. At the
-// commit, signals waiting (CommitSignals), one decision is taken on what
-// is there then:
-// - a new file is made unnamed, written, flushed and linked to its name if
-//   the name is still free (ReplacementFile), 0666 less the umask;
-// - an existing file is replaced so too, swapped in where nothing is lost:
-//   its name still leads to it alone, and its owner, group, mode and
-//   extended attributes all go over to the new one;
-// - everything else is rewritten in place through the descriptor found
-//   (InPlaceRewrite), a file made through a link that led to no file
-//   included (removed again on failure, if it is the one made);
-// - a descriptor the process was given, a pipe or a device is written
-//   into as the bytes come, as it stands.
-// Every failure throws HostError "cannot write PATH: reason".
+// A file the host writes (PngOutput, whose header says what is written
+// where), found before the picture is made (OutputDestination) and
+// written through what was found. Until the commit nothing is made or
+// named in any folder. At the commit, signals waiting (CommitSignals),
+// a new file or a file of one name is made whole and put in place
+// (ReplacementFile); anything else is rewritten in place (InPlaceRewrite).
+// Descriptors, pipes and devices are written into as the bytes come.
 
 #include <string>
 #include <vector>
@@ -23,6 +13,8 @@
 #include "OutputDestination.h"
 
 namespace TamrelHost {
+
+class ReplacementFile;
 
 class OutputFile {
 public:
@@ -43,7 +35,8 @@ public:
 
     // Writes out what is held and puts the file in place. On any failure,
     // now or earlier, throws HostError naming the path and the first
-    // reason. Bytes already written into a stream cannot be taken back.
+    // reason, and any temporary name left. Bytes already written into a
+    // stream cannot be taken back.
     void commit();
 
     // Whether the output is the file, pipe or device open at `descriptor`.
@@ -51,21 +44,20 @@ public:
 
 private:
     bool isStream() const;
-    int streamDescriptor();
-    int writeHeld(int descriptor);
     bool flushStream();
     void commitFile();
+    int writeHeld(int descriptor);
     void linkNewFile();
     bool replaceWhole();
-    bool openThroughLink();
     void rewrite();
+    void noteLeftover(const ReplacementFile& file);
 
     std::string mPath;   // as given, for messages
     OutputDestination mWhere;
     FileDescriptor mStream;   // a pipe or a device open for writing
-    bool mMadeThroughLink = false;
     std::vector<char> mHeld;
     std::string mFailure;
+    std::string mLeftover;   // a temporary name that could not be removed
 };
 
 } // namespace TamrelHost

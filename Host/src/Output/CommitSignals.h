@@ -1,8 +1,10 @@
 #pragma once
-// While a CommitSignals lives, SIGINT, SIGTERM, SIGHUP and SIGXFSZ (Ctrl-C,
-// kill, a closed terminal, a file-size limit met elsewhere) wait: a picture
-// being put in place goes in whole, or its failure is cleaned up, and then
-// the process ends as the first of them asked, so the shell sees 128+N.
+// While a CommitSignals lives, every signal that would end the process and
+// can be caught waits (Ctrl-C, kill, a closed terminal, timers, a
+// file-size limit met elsewhere...), but those of the process's own faults
+// (SIGSEGV, SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS): a picture being put
+// in place goes in whole, or its failure is cleaned up, and then the
+// process ends as the first of them asked, so the shell sees 128+N.
 // Outside a commit they end the process at once, as by default: nothing
 // of an output is named before its commit, so nothing is left behind.
 //

@@ -25,11 +25,10 @@ public:
     // A call failed with `error`: its signal, if it raised one, is ours.
     void noteError(int error);
 
-    // At the descriptor's offset; false with errno set.
-    bool writeAll(int descriptor, const char* data, size_t size);
-    // At `offset`, the descriptor's own offset left as it was; the bytes
+    // At `offset`, the descriptor's own offset left as it was, or at that
+    // offset where `offset` is negative; false with errno set. The bytes
     // that went in, all or some, are added to `written`.
-    bool writeAllAt(int descriptor, const char* data, size_t size, off_t offset, size_t* written = nullptr);
+    bool writeAll(int descriptor, const char* data, size_t size, off_t offset = -1, size_t* written = nullptr);
 
 private:
     sigset_t mPrevious;

@@ -11,7 +11,17 @@ namespace TamrelHost {
 
 namespace {
 
-constexpr int kSignals[] = {SIGINT, SIGTERM, SIGHUP, SIGXFSZ};
+// Whether `signal` ends the process by default, can be caught, and does
+// not come of the process's own fault.
+bool isHeld(int signal)
+{
+    switch (signal) {
+    case SIGHUP: case SIGINT: case SIGQUIT: case SIGABRT: case SIGUSR1: case SIGUSR2: case SIGPIPE: case SIGALRM:
+    case SIGTERM: case SIGSTKFLT: case SIGXCPU: case SIGXFSZ: case SIGVTALRM: case SIGPROF: case SIGIO: case SIGPWR:
+        return true;
+    default: return signal >= SIGRTMIN && signal <= SIGRTMAX;
+    }
+}
 
 // Read by the handler, so lock-free atomics only.
 std::atomic<int> gCommits {0};
@@ -54,16 +64,17 @@ void installOnce()
 {
     static std::once_flag installed;
     std::call_once(installed, [] {
-        for (const int signal : kSignals) {
-            struct sigaction previous {}, action {};
-            if (sigaction(signal, nullptr, &previous) != 0 || previous.sa_handler != SIG_DFL
-                || (previous.sa_flags & SA_SIGINFO))
-                continue;
-            action.sa_handler = onSignal;
-            action.sa_flags = SA_RESTART;
-            for (const int held : kSignals)
-                sigaddset(&action.sa_mask, held);
-            sigaction(signal, &action, nullptr);
+        struct sigaction action {};
+        action.sa_handler = onSignal;
+        action.sa_flags = SA_RESTART;
+        for (int signal = 1; signal < NSIG; ++signal)
+            if (isHeld(signal))
+                sigaddset(&action.sa_mask, signal);
+        for (int signal = 1; signal < NSIG; ++signal) {
+            struct sigaction previous {};
+            if (isHeld(signal) && sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_DFL
+                && !(previous.sa_flags & SA_SIGINFO))
+                sigaction(signal, &action, nullptr);
         }
     });
 }

@@ -66,38 +66,17 @@ void OutputFile::fail(const std::string& why)
 bool OutputFile::leadsTo(int descriptor) const
 {
     struct stat other {};
-    const bool found = mWhere.kind != OutputDestination::Missing && mWhere.kind != OutputDestination::Dangling;
-    return found && ::fstat(descriptor, &other) == 0 && sameFile(other, mWhere.info);
-}
-
-// Where streamed bytes go. A pipe is opened for writing at its first
-// bytes, through the descriptor found (the process's descriptor folder
-// reaches it); without that folder, by its path, and kept only if it is
-// the pipe found.
-int OutputFile::streamDescriptor()
-{
-    if (mWhere.kind == OutputDestination::Given)
-        return mWhere.given;
-    if (mStream.isOpen())
-        return mStream.get();
-    const int flags = O_WRONLY | O_NOCTTY;
-    mStream.reset(openRetrying(AT_FDCWD, "/proc/self/fd/" + std::to_string(mWhere.file.get()), flags));
-    if (!mStream.isOpen() && errno == ENOENT) {
-        mStream.reset(openRetrying(AT_FDCWD, mPath, flags));
-        struct stat opened {};
-        if (mStream.isOpen() && (::fstat(mStream.get(), &opened) != 0 || !sameFile(opened, mWhere.info))) {
-            mStream.reset();
-            errno = ENXIO;
-        }
-    }
-    return mStream.get();
+    return mWhere.kind != OutputDestination::Missing && ::fstat(descriptor, &other) == 0
+           && sameFile(other, mWhere.info);
 }
 
 bool OutputFile::flushStream()
 {
     if (mFailure.empty() && !mHeld.empty()) {
         WriteSignals signals;
-        const int descriptor = streamDescriptor();
+        if (mWhere.kind == OutputDestination::Pipe && !mStream.isOpen())
+            mStream.reset(mWhere.openPipe(mPath));
+        const int descriptor = mWhere.kind == OutputDestination::Given ? mWhere.given : mStream.get();
         if (descriptor < 0 || !signals.writeAll(descriptor, mHeld.data(), mHeld.size()))
             fail(reasonOf(errno));
     }
@@ -115,30 +94,31 @@ void OutputFile::commit()
     }
     mHeld = std::vector<char>();
     if (!mFailure.empty())
-        throw HostError(cannotWriteMessage(mPath, mFailure));
+        throw HostError(cannotWriteMessage(mPath, mFailure + (mLeftover.empty() ? "" : " (and " + mLeftover + ")")));
+    if (!mLeftover.empty())
+        throw HostError(printablePath(mPath) + " is written, but " + mLeftover);
 }
 
 void OutputFile::commitFile()
 {
     const CommitSignals waiting;
-    switch (mWhere.kind) {
-    case OutputDestination::Missing: linkNewFile(); return;
-    case OutputDestination::Dangling:
-        if (!openThroughLink())
-            return;
-        break;
-    default:
-        if (replaceWhole())
-            return;
-        break;
-    }
-    rewrite();
+    if (mWhere.kind == OutputDestination::Missing)
+        linkNewFile();
+    else if (!replaceWhole())
+        rewrite();
 }
 
 int OutputFile::writeHeld(int descriptor)
 {
     WriteSignals signals;
-    return signals.writeAllAt(descriptor, mHeld.data(), mHeld.size(), 0) ? 0 : errno;
+    return signals.writeAll(descriptor, mHeld.data(), mHeld.size(), 0) ? 0 : errno;
+}
+
+void OutputFile::noteLeftover(const ReplacementFile& file)
+{
+    if (!file.leftover().empty() && mLeftover.empty())
+        mLeftover = "the temporary file " + printablePath(file.leftover()) + " in its folder could not be removed: "
+                    + reasonOf(file.leftoverError());
 }
 
 // A new file, whole and on the disk before its name is.
@@ -149,6 +129,8 @@ void OutputFile::linkNewFile()
     error = error ? error : writeHeld(file.get());
     error = error ? error : (flushed(::fsync(file.get())) ? 0 : errno);
     error = error ? error : file.linkAs(mWhere.name);
+    file.discard();
+    noteLeftover(file);
     if (error != 0)
         fail(reasonOf(error));
     else
@@ -160,39 +142,19 @@ void OutputFile::linkNewFile()
 bool OutputFile::replaceWhole()
 {
     const int folder = mWhere.folder.get();
+    const int old = mWhere.file.get();
     struct stat now {};
-    if (folder < 0 || ::fstat(mWhere.file.get(), &now) != 0 || now.st_nlink != 1
-        || !nameLeadsTo(folder, mWhere.name, now))
+    if (folder < 0 || ::fstat(old, &now) != 0 || now.st_nlink != 1 || !nameLeadsTo(folder, mWhere.name, now))
         return false;
     ReplacementFile file(folder, 0600);
-    if (file.error() != 0 || writeHeld(file.get()) != 0 || !file.takeAttributesOf(mWhere.file.get())
-        || !flushed(::fsync(file.get())) || file.exchangeWith(mWhere.name, now) != 0)
-        return false;
-    syncFolder(folder);
-    return true;
-}
-
-// The file a link that led to no file leads to now: made through it by the
-// kernel if there is still none.
-bool OutputFile::openThroughLink()
-{
-    const int folder = mWhere.folder.get();
-    const int flags = O_WRONLY | O_NOCTTY | O_NONBLOCK;
-    FileDescriptor file(openRetrying(folder, mWhere.name, flags));
-    if (!file.isOpen() && errno == ENOENT) {
-        file.reset(openRetrying(folder, mWhere.name, flags | O_CREAT, 0666));
-        mMadeThroughLink = file.isOpen();
-    }
-    if (!file.isOpen() || ::fstat(file.get(), &mWhere.info) != 0) {
-        fail(reasonOf(errno));
-        return false;
-    }
-    mWhere.file = std::move(file);
-    if (!S_ISREG(mWhere.info.st_mode)) {
-        fail(reasonOf(EEXIST));
-        return false;
-    }
-    return true;
+    const bool replaced = file.error() == 0 && file.takeFlagsOf(old) && writeHeld(file.get()) == 0
+                          && file.takeAttributesOf(old) && flushed(::fsync(file.get()))
+                          && file.exchangeWith(mWhere.name, old) == 0;
+    file.discard();
+    noteLeftover(file);
+    if (replaced)
+        syncFolder(folder);
+    return replaced;
 }
 
 // The one road into a rewrite in place.
@@ -205,23 +167,9 @@ void OutputFile::rewrite()
         fail("the file was removed while the picture was made");
         return;
     }
-    const RewriteOutcome outcome = rewriteInPlace(mWhere.file.get(), mHeld.data(), mHeld.size());
-    if (outcome.error == 0)
-        return;
-    if (mMadeThroughLink) {
-        // Made for this picture, it holds nothing else: it goes again.
-        const LinkTarget made = linkTarget(mWhere.folder.get(), mWhere.name);
-        if (made.folder.isOpen() && nameLeadsTo(made.folder.get(), made.name, mWhere.info))
-            ::unlinkat(made.folder.get(), made.name.c_str(), 0);
-        fail(reasonOf(outcome.error));
-        return;
-    }
-    std::string why = reasonOf(outcome.error);
-    if (outcome.partial)
-        why += " (the file may hold part of the new picture)";
-    if (outcome.cutBackError != 0)
-        why += " (and the file could not be cut back to its old size: " + reasonOf(outcome.cutBackError) + ")";
-    fail(why);
+    const std::string why = rewriteInPlace(mWhere.file.get(), mHeld.data(), mHeld.size());
+    if (!why.empty())
+        fail(why);
 }
 
 } // namespace TamrelHost

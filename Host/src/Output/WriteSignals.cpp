@@ -1,0 +1,78 @@
+#include "WriteSignals.h"
+
+#include <pthread.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <ctime>
+
+namespace TamrelHost {
+
+namespace {
+
+// Takes `signal` off this thread's pending set, when it is there.
+void takeOff(int signal)
+{
+    sigset_t only;
+    sigemptyset(&only);
+    sigaddset(&only, signal);
+    const timespec now {};
+    while (sigtimedwait(&only, nullptr, &now) < 0 && errno == EINTR) {
+    }
+}
+
+} // namespace
+
+WriteSignals::WriteSignals()
+{
+    sigset_t raised;
+    sigemptyset(&raised);
+    sigaddset(&raised, SIGPIPE);
+    sigaddset(&raised, SIGXFSZ);
+    pthread_sigmask(SIG_BLOCK, &raised, &mPrevious);
+    sigpending(&mPendingBefore);
+}
+
+WriteSignals::~WriteSignals()
+{
+    const int error = errno;
+    if (mBrokenPipe && sigismember(&mPendingBefore, SIGPIPE) != 1)
+        takeOff(SIGPIPE);
+    if (mTooLarge && sigismember(&mPendingBefore, SIGXFSZ) != 1)
+        takeOff(SIGXFSZ);
+    pthread_sigmask(SIG_SETMASK, &mPrevious, nullptr);
+    errno = error;
+}
+
+void WriteSignals::noteError(int error)
+{
+    mBrokenPipe = mBrokenPipe || error == EPIPE;
+    mTooLarge = mTooLarge || error == EFBIG;
+}
+
+bool WriteSignals::writeAll(int descriptor, const char* data, size_t size, off_t offset, size_t* written)
+{
+    size_t done = 0;
+    int error = 0;
+    while (done < size && error == 0) {
+        const size_t count = size - done;
+        const ssize_t went = offset < 0 ? ::write(descriptor, data + done, count)
+                                        : ::pwrite(descriptor, data + done, count, offset + static_cast<off_t>(done));
+        if (went > 0)
+            done += static_cast<size_t>(went);
+        else if (went == 0 || errno != EINTR)
+            error = went < 0 ? errno : EIO;
+    }
+    if (written)
+        *written += done;
+    noteError(error);
+    errno = error;
+    return error == 0;
+}
+
+bool flushed(int result)
+{
+    return result == 0 || errno == EINVAL;
+}
+
+} // namespace TamrelHost
