@@ -103,14 +103,18 @@ RenderOptions parseRenderOptions(const std::vector<std::string>& args)
             options.padding = parseInt(takeValue(), "--padding", 0, 4096);
         else if (option == "-v" || option == "--verbose")
             options.verbose = true;
+        else if (option == "-h" || option == "--help")
+            options.help = true;
         else if (!option.empty() && option[0] == '-')
             throw UsageError("unknown option " + option + "; accepted: -i/--input, -o/--output, --depth, --size, "
-                             "-p/--param, --layer, --time, --downsample, --padding, -v/--verbose");
+                             "-p/--param, --layer, --time, --downsample, --padding, -v/--verbose, -h/--help");
         else if (options.plugin.empty())
             options.plugin = option;
         else
             throw UsageError("unexpected argument \"" + option + "\" (the plug-in is " + options.plugin + ")");
     }
+    if (options.help)
+        return options;
     if (options.plugin.empty())
         throw UsageError("render needs a PLUGIN (a deliverable name or a path to a .so)");
     if (!options.input.empty() && options.sizeGiven)

@@ -30,6 +30,7 @@ struct RenderOptions {
     int downsample = 1;
     int padding = 16;                  // row padding in bytes
     bool verbose = false;
+    bool help = false;                 // -h/--help: the usage instead of a render
 };
 
 // tamrel-host panel PLUGIN [-o FILE] [-v]
@@ -37,9 +38,11 @@ struct PanelOptions {
     std::string plugin;
     std::string output;                // empty: <Deliverable>-panel.png
     bool verbose = false;
+    bool help = false;                 // -h/--help: the usage instead of the panel
 };
 
-// Throws UsageError naming the bad option.
+// Throws UsageError naming the bad option; with -h/--help the other
+// options are still checked, but no PLUGIN is needed.
 RenderOptions parseRenderOptions(const std::vector<std::string>& args);
 
 // tamrel-host bench PLUGIN [render options but -o] [--frames N]; the sample

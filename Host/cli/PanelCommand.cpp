@@ -48,14 +48,18 @@ PanelOptions parsePanelOptions(const std::vector<std::string>& args)
             options.output = fileName(option.substr(9), "--output", "the default");
         } else if (option == "-v" || option == "--verbose") {
             options.verbose = true;
+        } else if (option == "-h" || option == "--help") {
+            options.help = true;
         } else if (!option.empty() && option[0] == '-') {
-            throw UsageError("unknown panel option \"" + option + "\"; accepted: -o/--output, -v/--verbose");
+            throw UsageError("unknown panel option \"" + option + "\"; accepted: -o/--output, -v/--verbose, -h/--help");
         } else if (options.plugin.empty()) {
             options.plugin = option;
         } else {
             throw UsageError("panel takes one PLUGIN, not also \"" + option + "\"");
         }
     }
+    if (options.help)
+        return options;
     if (options.plugin.empty())
         throw UsageError("panel takes a PLUGIN (a deliverable name or a path to a .so)");
     return options;

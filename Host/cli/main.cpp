@@ -11,32 +11,80 @@
 
 namespace {
 
-const char* kUsage =
-    "usage: tamrel-host list\n"
-    "       tamrel-host about PLUGIN\n"
-    "       tamrel-host params PLUGIN\n"
-    "       tamrel-host render PLUGIN [options]\n"
-    "       tamrel-host panel PLUGIN [-o FILE] [-v]\n"
-    "       tamrel-host bench PLUGIN [render options but -o] [--frames N]\n"
+// The help, each text written once: `tamrel-host COMMAND --help` prints the
+// command's usage line, what PLUGIN is and the command's part;
+// `tamrel-host --help` prints every usage line, what PLUGIN is, then every
+// command's part.
+
+const std::string kPluginNote =
     "PLUGIN is a deliverable name (searched in $TAMREL_PLUGIN_PATH, then the build's plug-in folder)\n"
-    "or a path to a .so.\n"
-    "render options:\n"
-    "  -i, --input FILE         PNG input (8 or 16 bit); default: the built-in sample frame\n"
-    "  -o, --output FILE        PNG output (16-bit for --depth 16 and 32); default: <Deliverable>.png\n"
-    "      --depth 8|16|32      bits per channel of the worlds (default 8)\n"
-    "      --size WxH           size of the sample frame (default 640x360)\n"
-    "  -p, --param NAME=VALUE   parameter by name, Group/Name or #index; values as shown to the user:\n"
-    "                           numbers, percent, degrees, #RRGGBB, x,y in pixels, popup number or text, on/off\n"
-    "      --layer NAME=FILE|self|none   what a layer parameter shows\n"
-    "      --time SECONDS       current time (default 0)\n"
-    "      --downsample N       render at 1/N resolution (default 1)\n"
-    "      --padding BYTES      row padding of the worlds (default 16)\n"
-    "  -v, --verbose            print the host's call log to stderr\n"
-    "panel: draws the plug-in's custom effect-controls panel as the user sees it into a PNG\n"
-    "  -o, --output FILE        default: <Deliverable>-panel.png; -v as for render\n"
-    "bench: sets the plug-in up once, renders the same frame N times (default 30; sample frame\n"
-    "  1920x1080 unless --size or -i) and prints the cold (first) frame, the warm median and\n"
-    "  minimum in ms and the peak resident memory\n";
+    "or a path to a .so.\n";
+
+const std::string kVerboseOption = "  -v, --verbose            print the host's call log to stderr\n";
+const std::string kInputOption
+    = "  -i, --input FILE         PNG input (8 or 16 bit); default: the built-in sample frame\n";
+const std::string kOutputOption
+    = "  -o, --output FILE        PNG output (16-bit for --depth 16 and 32); default: <Deliverable>.png\n";
+
+// The render options bench takes too; `size` is the sample frame's.
+std::string frameOptions(const std::string& size)
+{
+    return "      --depth 8|16|32      bits per channel of the worlds (default 8)\n"
+           "      --size WxH           size of the sample frame (default " + size + ")\n"
+           "  -p, --param NAME=VALUE   parameter by name, Group/Name or #index; values as shown to the user:\n"
+           "                           numbers, percent, degrees, #RRGGBB, x,y in pixels, popup number or text, "
+           "on/off\n"
+           "      --layer NAME=FILE|self|none   what a layer parameter shows\n"
+           "      --time SECONDS       current time (default 0)\n"
+           "      --downsample N       render at 1/N resolution (default 1)\n"
+           "      --padding BYTES      row padding of the worlds (default 16)\n"
+           + kVerboseOption;
+}
+
+struct Command {
+    std::string verb;
+    std::string usage;     // after "tamrel-host "
+    std::string part;      // in both helps
+    std::string ownPart;   // only in the command's own help, after `part`
+};
+
+const Command kCommands[] = {
+    {"list", "list", "", ""},
+    {"about", "about PLUGIN", "", ""},
+    {"params", "params PLUGIN", "", ""},
+    {"render", "render PLUGIN [options]",
+     "render options:\n" + kInputOption + kOutputOption + frameOptions("640x360"), ""},
+    {"panel", "panel PLUGIN [-o FILE] [-v]",
+     "panel: draws the plug-in's custom effect-controls panel as the user sees it into a PNG\n"
+     "  -o, --output FILE        default: <Deliverable>-panel.png\n"
+         + kVerboseOption,
+     ""},
+    {"bench", "bench PLUGIN [render options but -o] [--frames N]",
+     "bench: sets the plug-in up once, renders the same frame N times (default 30; sample frame\n"
+     "  1920x1080 unless --size or -i) and prints the cold (first) frame, the warm median and\n"
+     "  minimum in ms and the peak resident memory\n",
+     "options, as for render but no -o:\n" + kInputOption + frameOptions("1920x1080")},
+};
+
+std::string generalHelp()
+{
+    std::string text;
+    for (const Command& command : kCommands)
+        text += (text.empty() ? "usage: tamrel-host " : "       tamrel-host ") + command.usage + "\n";
+    text += kPluginNote;
+    for (const Command& command : kCommands)
+        text += command.part;
+    return text;
+}
+
+int printHelp(const std::string& verb)
+{
+    for (const Command& command : kCommands)
+        if (command.verb == verb)
+            TamrelCli::printResult("usage: tamrel-host " + command.usage + "\n" + kPluginNote + command.part
+                                   + command.ownPart);
+    return 0;
+}
 
 int usageError(const std::string& message)
 {
@@ -50,7 +98,7 @@ int run(const std::vector<std::string>& args)
         return usageError("missing verb; try tamrel-host --help");
     const std::string& verb = args[0];
     if (verb == "-h" || verb == "--help" || verb == "help") {
-        TamrelCli::printResult(kUsage);
+        TamrelCli::printResult(generalHelp());
         return 0;
     }
     if (verb == "list") {
@@ -63,12 +111,19 @@ int run(const std::vector<std::string>& args)
             return usageError(verb + " takes one PLUGIN (a deliverable name or a path to a .so)");
         return verb == "about" ? TamrelCli::runAbout(args[1]) : TamrelCli::runParams(args[1]);
     }
-    if (verb == "render")
-        return TamrelCli::runRender(TamrelCli::parseRenderOptions({args.begin() + 1, args.end()}));
-    if (verb == "panel")
-        return TamrelCli::runPanel(TamrelCli::parsePanelOptions({args.begin() + 1, args.end()}));
-    if (verb == "bench")
-        return TamrelCli::runBench(TamrelCli::parseBenchOptions({args.begin() + 1, args.end()}));
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    if (verb == "render") {
+        const TamrelCli::RenderOptions options = TamrelCli::parseRenderOptions(rest);
+        return options.help ? printHelp(verb) : TamrelCli::runRender(options);
+    }
+    if (verb == "panel") {
+        const TamrelCli::PanelOptions options = TamrelCli::parsePanelOptions(rest);
+        return options.help ? printHelp(verb) : TamrelCli::runPanel(options);
+    }
+    if (verb == "bench") {
+        const TamrelCli::BenchOptions options = TamrelCli::parseBenchOptions(rest);
+        return options.render.help ? printHelp(verb) : TamrelCli::runBench(options);
+    }
     return usageError("unknown verb \"" + verb + "\"; accepted: list, about, params, render, panel, bench");
 }
 

@@ -120,6 +120,51 @@ TEST(Cli, WrongNamesAndValuesAreOneLineErrors)
     EXPECT_TRUE(dir.files().empty());
 }
 
+// --help prints the command's own usage on standard output, whatever valid
+// options come with it; a wrong option is still a wrong command line.
+TEST(Cli, HelpPrintsTheCommandsUsage)
+{
+    HostTest::TempDir dir;
+    // `mentions` is in standard output for exit code 0, in the one line on
+    // standard error for 2; `omits` is not in standard output.
+    struct Case { std::string args; int exitCode; std::string begins, mentions, omits; };
+    const Case cases[] = {
+        {"--help", 0, "usage: tamrel-host list\n", "--frames N]\nPLUGIN is a deliverable name", ""},
+        {"help", 0, "usage: tamrel-host list\n", "render options:\n  -i, --input FILE", ""},
+        {"render --help", 0, "usage: tamrel-host render PLUGIN [options]\nPLUGIN is", "--downsample N", "bench"},
+        {"render " + kFake + " --depth 16 -h", 0, "usage: tamrel-host render ", "-o, --output FILE", "panel"},
+        {"panel -h", 0, "usage: tamrel-host panel PLUGIN [-o FILE] [-v]\n", "-v, --verbose", "--depth"},
+        {"panel " + kFake + " --help", 0, "usage: tamrel-host panel ", "<Deliverable>-panel.png", "render"},
+        {"bench --help", 0, "usage: tamrel-host bench PLUGIN [render options but -o] [--frames N]\n",
+         "sample frame (default 1920x1080)", "--output"},
+        {"bench --frames 3 -h", 0, "usage: tamrel-host bench ", "--padding BYTES", "640x360"},
+        {"render --help --bogus", 2, "", "unknown option --bogus", ""},
+        {"render --depth 12 --help", 2, "", "8, 16 or 32", ""},
+        {"panel --bogus -h", 2, "", "unknown panel option \"--bogus\"", ""},
+        {"bench --help -o out.png", 2, "", "bench writes no picture", ""},
+        {"bench --help --frames 0", 2, "", "--frames takes a whole number", ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args);
+        ToolRun run = runTool(dir, c.args);
+        EXPECT_EQ(run.exitCode, c.exitCode) << run.err;
+        if (c.exitCode == 0) {
+            EXPECT_EQ(run.out.rfind(c.begins, 0), 0u) << run.out;
+            EXPECT_NE(run.out.find(c.mentions), std::string::npos) << run.out;
+            if (!c.omits.empty()) {
+                EXPECT_EQ(run.out.find(c.omits), std::string::npos) << run.out;
+            }
+            EXPECT_EQ(run.err, "");
+        } else {
+            EXPECT_EQ(run.out, "");
+            const std::string line = HostTest::firstLine(run.err);
+            EXPECT_EQ(line.rfind("tamrel-host: ", 0), 0u) << run.err;
+            EXPECT_NE(line.find(c.mentions), std::string::npos) << run.err;
+        }
+    }
+    EXPECT_TRUE(dir.files().empty());
+}
+
 TEST(Cli, BenchPrintsOneLineOfFrameTimesAndWritesNothing)
 {
     HostTest::TempDir dir;
