@@ -1,14 +1,11 @@
 #pragma once
 // The descriptors a process was given when it started, as an output path
 // reaches them: a shell's `3>> log` gives the tool descriptor 3, and
-// `-o /dev/fd/3` means that one, as does any path that leads to the log.
-// A number the process was not given (a descriptor it opened itself, a
-// duplicate it made) is no such name's, as in a shell.
-//
-// Until record() is called, every descriptor open at the time of asking
-// counts as given, at its own number, and a path leads to one of the
-// standard three: a program that uses the library gives it its
-// descriptors, and keeps the others to itself.
+// `-o /dev/fd/3` means that one, as does any path to the log. A number the
+// process was not given (one it opened itself) is no such name's, as in a
+// shell. Until record() is called, every descriptor open at the time of
+// asking counts as given at its own number, but only the standard three
+// are found by their file.
 
 #include <sys/stat.h>
 
@@ -22,11 +19,9 @@ public:
     // Given descriptor `given` stands at `now` from here on (the tool keeps
     // its standard output apart from descriptor 1).
     static void moved(int given, int now);
-    // Where given descriptor `given` stands now, if it is open for writing;
-    // -1 when it was not given, or cannot be written.
+    // Where given descriptor `given`, or one on `file`, stands now if it is
+    // open for writing; -1 when there is none such.
     static int forWriting(int given);
-    // Where a given descriptor open for writing on `file` stands now; -1
-    // when there is none.
     static int forWritingTo(const struct stat& file);
 };
 

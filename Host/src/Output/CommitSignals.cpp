@@ -44,11 +44,8 @@ std::atomic<int> gEnding {0};
 // The last commit to finish ends the process, when it is ending.
 void leaveCommit()
 {
-    if (gCommits.fetch_sub(1) == 1) {
-        const int ending = gEnding.load();
-        if (ending != 0)
-            endBy(ending);
-    }
+    if (gCommits.fetch_sub(1) == 1 && gEnding.load() != 0)
+        endBy(gEnding.load());
 }
 
 void onSignal(int signal)
@@ -67,9 +64,7 @@ void installOnce()
         struct sigaction action {};
         action.sa_handler = onSignal;
         action.sa_flags = SA_RESTART;
-        for (int signal = 1; signal < NSIG; ++signal)
-            if (isHeld(signal))
-                sigaddset(&action.sa_mask, signal);
+        sigfillset(&action.sa_mask);
         for (int signal = 1; signal < NSIG; ++signal) {
             struct sigaction previous {};
             if (isHeld(signal) && sigaction(signal, nullptr, &previous) == 0 && previous.sa_handler == SIG_DFL

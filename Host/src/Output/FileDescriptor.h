@@ -12,13 +12,10 @@ public:
     FileDescriptor() = default;
     explicit FileDescriptor(int descriptor) : mDescriptor(descriptor) {}
     ~FileDescriptor() { reset(); }
-    FileDescriptor(FileDescriptor&& other) noexcept : mDescriptor(std::exchange(other.mDescriptor, -1)) {}
+    FileDescriptor(FileDescriptor&& other) noexcept : mDescriptor(other.release()) {}
     FileDescriptor& operator=(FileDescriptor&& other) noexcept
     {
-        if (this != &other) {
-            reset();
-            mDescriptor = std::exchange(other.mDescriptor, -1);
-        }
+        reset(other.release());
         return *this;
     }
     FileDescriptor(const FileDescriptor&) = delete;
@@ -26,19 +23,14 @@ public:
 
     int get() const { return mDescriptor; }
     bool isOpen() const { return mDescriptor >= 0; }
+    int release() { return std::exchange(mDescriptor, -1); }
 
     // Closes now; the close's own result (0, or -1 with errno set), which
     // for a file written through is the last word on its data.
-    int close()
-    {
-        const int closed = mDescriptor >= 0 ? ::close(mDescriptor) : 0;
-        mDescriptor = -1;
-        return closed;
-    }
-    int release() { return std::exchange(mDescriptor, -1); }
+    int close() { return isOpen() ? ::close(release()) : 0; }
     void reset(int descriptor = -1)
     {
-        if (mDescriptor >= 0)
+        if (isOpen())
             ::close(mDescriptor);
         mDescriptor = descriptor;
     }

@@ -17,11 +17,6 @@ std::mutex gLock;
 bool gRecorded = false;
 std::map<int, int> gGiven;   // the number given -> where it stands now
 
-bool isOpen(int descriptor)
-{
-    return descriptor >= 0 && (::fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF);
-}
-
 bool isWritable(int descriptor)
 {
     const int flags = descriptor >= 0 ? ::fcntl(descriptor, F_GETFL) : -1;
@@ -47,7 +42,7 @@ std::map<int, int> openDescriptors()
     rlimit limit {};
     const int highest = ::getrlimit(RLIMIT_NOFILE, &limit) == 0 && limit.rlim_cur < 65536 ? int(limit.rlim_cur) : 65536;
     for (int descriptor = 0; descriptor < highest; ++descriptor)
-        if (isOpen(descriptor))
+        if (::fcntl(descriptor, F_GETFD) >= 0)
             found[descriptor] = descriptor;
     return found;
 }

@@ -20,8 +20,7 @@ namespace {
 const char kPartial[] = " (the file may hold part of the new picture)";
 
 // Locks (F_WRLCK, waiting for another holder) or unlocks (F_UNLCK) the
-// whole file for this open file. Where the file system keeps no locks,
-// nothing waits.
+// whole file; where the file system keeps no locks, nothing waits.
 void lockWhole(int descriptor, short type)
 {
     struct flock whole {};
@@ -31,17 +30,8 @@ void lockWhole(int descriptor, short type)
     }
 }
 
-// Whether a file of `size` bytes is within the process's file-size limit.
-bool withinSizeLimit(off_t size)
-{
-    rlimit limit {};
-    return ::getrlimit(RLIMIT_FSIZE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY
-           || static_cast<rlim_t>(size) <= limit.rlim_cur;
-}
-
-// Room on the disk for `size` bytes from the start, the file's length
-// unchanged. 0 when reserved or where the file system cannot reserve
-// room, else the error that refuses it (a full disk, a quota).
+// Room for `size` bytes from the start, the length unchanged: 0, also
+// where the file system cannot reserve, or the error (a full disk, a quota).
 int reserve(int descriptor, off_t size, WriteSignals& signals)
 {
     int reserved;
@@ -55,9 +45,8 @@ int reserve(int descriptor, off_t size, WriteSignals& signals)
 }
 
 // The failure `error` before any old byte changed, for a file that may
-// have grown past its `old` size in length or in room reserved: cut back
-// to it, which gives the room back too. A cut-back that fails is said
-// where the length is not the old one.
+// have grown past its `old` size in length or room: cut back to it, room
+// given back. A failed cut-back is said where the length is not the old.
 std::string cutBack(int descriptor, off_t old, int error)
 {
     std::string why = std::strerror(error);
@@ -94,7 +83,9 @@ std::string rewriteLocked(int descriptor, const char* data, size_t size, WriteSi
     if (::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)))
         return std::strerror(EPERM);
     const off_t newSize = static_cast<off_t>(size);
-    if (!withinSizeLimit(newSize))
+    rlimit limit {};
+    if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY
+        && static_cast<rlim_t>(newSize) > limit.rlim_cur)
         return std::strerror(EFBIG);
     const bool grows = newSize > old.st_size;
     const int refused = size > 0 ? reserve(descriptor, newSize, signals) : 0;

@@ -23,9 +23,7 @@ constexpr int kNotADescriptorName = -1;
 std::string folderOf(const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos)
-        return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
+    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
 }
 
 std::string nameOf(const std::string& path)
@@ -37,15 +35,6 @@ std::string nameOf(const std::string& path)
 HostError cannotWrite(const std::string& path, int error)
 {
     return HostError(cannotWriteMessage(path, std::strerror(error)));
-}
-
-// `text` as a descriptor number: decimal digits, no sign, no leading zero.
-int descriptorNumber(const std::string& text)
-{
-    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos
-        || (text.size() > 1 && text[0] == '0'))
-        return kNotADescriptorName;
-    return std::stoi(text);
 }
 
 int openFolder(const std::string& path)
@@ -84,37 +73,16 @@ int namedDescriptor(const std::string& path)
     for (int number = STDIN_FILENO; number <= STDERR_FILENO; ++number)
         if (plain == standard[number])
             return number;
-    const int number = descriptorNumber(nameOf(plain));
-    if (number == kNotADescriptorName || folderOf(plain) == "/dev/fd")
+    // Decimal digits, no sign, no leading zero.
+    const std::string digits = nameOf(plain);
+    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos
+        || (digits.size() > 1 && digits[0] == '0'))
+        return kNotADescriptorName;
+    const int number = std::stoi(digits);
+    if (folderOf(plain) == "/dev/fd")
         return number;
     const FileDescriptor folder(openFolder(path));
     return folder.isOpen() && isOwnDescriptorFolder(folder.get()) ? number : kNotADescriptorName;
-}
-
-// Follows the symbolic link `name` in `folder` by its text, links within
-// a few deep, to the last name it leads to: `folder` and `name` become
-// that name's folder (open as a path only) and that name. The folder is
-// closed, errno set, where there is none.
-void followLink(FileDescriptor& folder, std::string& name)
-{
-    std::string text(PATH_MAX, '\0');
-    for (int depth = 0; depth < 8; ++depth) {
-        const ssize_t length = ::readlinkat(folder.get(), name.c_str(), &text[0], text.size());
-        if (length < 0 || static_cast<size_t>(length) >= text.size()) {
-            errno = length < 0 ? errno : ENAMETOOLONG;
-            folder.reset();
-            return;
-        }
-        const std::string leadsTo(text, 0, static_cast<size_t>(length));
-        folder.reset(openRetrying(folder.get(), folderOf(leadsTo), O_PATH | O_DIRECTORY));
-        name = nameOf(leadsTo);
-        struct stat entry {};
-        if (!folder.isOpen() || ::fstatat(folder.get(), name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) != 0
-            || !S_ISLNK(entry.st_mode))
-            return;
-    }
-    folder.reset();
-    errno = ELOOP;
 }
 
 // `path` opened for writing without waiting on it, kept only if it is
@@ -134,29 +102,30 @@ FileDescriptor openIfStill(const std::string& path, const struct stat& found)
 }
 
 // Nothing at the end of `path`: a new name in its folder, or where a link
-// that leads to no file led. False when something came to the name
-// meanwhile.
+// that leads to no file led, followed by its text (links within a few
+// deep). False when something came to the name meanwhile.
 bool findMissing(const std::string& path, OutputDestination& where)
 {
     where.folder.reset(openFolder(path));
-    if (!where.folder.isOpen())
-        throw cannotWrite(path, errno);
     where.name = nameOf(path);
+    std::string text(PATH_MAX, '\0');
     struct stat entry {};
-    if (::fstatat(where.folder.get(), where.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0) {
+    for (int depth = 0; where.folder.isOpen()
+                        && ::fstatat(where.folder.get(), where.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
+         ++depth) {
         if (!S_ISLNK(entry.st_mode))
             return false;
-        followLink(where.folder, where.name);
-        if (!where.folder.isOpen())
-            throw cannotWrite(path, errno);
-        if (::fstatat(where.folder.get(), where.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0)
-            return false;
+        const ssize_t length = depth < 8 ? ::readlinkat(where.folder.get(), where.name.c_str(), &text[0], text.size()) : -1;
+        if (length < 0 || static_cast<size_t>(length) >= text.size())
+            throw cannotWrite(path, depth == 8 ? ELOOP : length < 0 ? errno : ENAMETOOLONG);
+        const std::string leadsTo(text, 0, static_cast<size_t>(length));
+        where.folder.reset(openRetrying(where.folder.get(), folderOf(leadsTo), O_PATH | O_DIRECTORY));
+        where.name = nameOf(leadsTo);
     }
-    if (errno != ENOENT || where.name.empty())
-        throw cannotWrite(path, where.name.empty() ? ENOENT : errno);
     // The folder must take a new name, as a write there would find.
-    if (::faccessat(where.folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
-        throw cannotWrite(path, errno);
+    if (!where.folder.isOpen() || errno != ENOENT || where.name.empty()
+        || ::faccessat(where.folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
+        throw cannotWrite(path, where.name.empty() ? ENOENT : errno);
     where.kind = OutputDestination::Missing;
     return true;
 }
@@ -252,10 +221,12 @@ int OutputDestination::openPipe(const std::string& path) const
 {
     FileDescriptor pipe(openRetrying(AT_FDCWD, "/proc/self/fd/" + std::to_string(file.get()), O_WRONLY | O_NOCTTY));
     // Without the descriptor folder: by the path, its reader looked for
-    // every little while, as an open that waits might wait on another pipe.
+    // every little while as long as the path leads to the pipe found (an
+    // open that waits might wait on another).
     for (bool byPath = !pipe.isOpen() && errno == ENOENT; byPath;) {
         pipe = openIfStill(path, info);
-        byPath = !pipe.isOpen() && errno == ENXIO;
+        struct stat now {};
+        byPath = !pipe.isOpen() && errno == ENXIO && ::stat(path.c_str(), &now) == 0 && sameFile(now, info);
         const timespec pause {0, 20 * 1000 * 1000};
         if (byPath)
             ::nanosleep(&pause, nullptr);

@@ -1,13 +1,10 @@
 #pragma once
-// What an output path leads to, found once, before anything is written.
-// The kernel follows the path and its links under its own protections;
-// what it found is what the writer keeps, as descriptors only: nothing is
-// made or named in any folder here. A path that names a descriptor ("-",
-// /dev/stdout, or any path whose folder is this process's descriptor
-// folder, however spelled), or leads to a file one the process was given
-// is open for writing on, means that one (GivenDescriptors), used as it
-// stands and never opened again. A link that leads to no file is a new
-// name where it led.
+// What an output path leads to, found once, before anything is written:
+// the kernel follows the path and its links under its own protections,
+// and what it found is kept as descriptors only. A path that names a
+// descriptor ("-", /dev/stdout, or any path whose folder is this process's
+// descriptor folder), or leads to a given descriptor's file, means that
+// one (GivenDescriptors), never opened again.
 
 #include <sys/stat.h>
 
@@ -26,18 +23,18 @@ struct OutputDestination {
         Missing,    // nothing yet at `name` in `folder`
     };
 
-    // Throws HostError "cannot write PATH: ..." with the kernel's reason
-    // for what no write can reach: a missing folder (a link's too), a link
-    // the kernel refuses to follow, a name too long, a folder or a socket,
-    // a file this process may not write, a new file's folder it may not
-    // write, a descriptor not given, closed or read-only.
+    // Throws HostError "cannot write PATH: ..." for what no write can
+    // reach: a missing folder (a link's too), a link the kernel refuses to
+    // follow, a folder or a socket, a file or a new file's folder this
+    // process may not write, a descriptor not given, closed or read-only.
     static OutputDestination open(const std::string& path);
 
-    // The pipe found, open for writing: it waits for its reader. Through
-    // the descriptor found where the process's descriptor folder is there;
-    // else by `path`, not waiting until it is known to be the pipe found
-    // (ENXIO if it is not). -1 with errno set on failure.
+    // The pipe found, open for writing once it has a reader: through the
+    // descriptor found, or by `path` without /proc, where it is not waited
+    // on before it is known to be that pipe (ENXIO if not). -1, errno set.
     int openPipe(const std::string& path) const;
+    // A file written at the commit, not a stream written as bytes come.
+    bool isFile() const { return kind == Regular || kind == Missing; }
 
     Kind kind = Missing;
     int given = -1;
@@ -54,8 +51,8 @@ struct OutputDestination {
 // Whether two statuses are of one file (device and inode).
 bool sameFile(const struct stat& a, const struct stat& b);
 
-// Whether `name` in the folder open at `folder` is, itself and not through
-// a link, the file whose status is `file`; its status goes to `named`.
+// Whether `name` in `folder` is, not through a link, the file `file`;
+// its status goes to `named`.
 bool nameLeadsTo(int folder, const std::string& name, const struct stat& file, struct stat* named = nullptr);
 
 // openat(`folder`, `path`, `flags` | O_CLOEXEC, `mode`), made again when a

@@ -20,11 +20,6 @@ namespace {
 // Bytes of a stream gathered before they go out in one write.
 constexpr size_t kHeldBytes = 64 * 1024;
 
-std::string reasonOf(int error)
-{
-    return std::strerror(error);
-}
-
 // The folder's entry for a file put in place on the disk too. A folder
 // that cannot be flushed (or read) costs nothing but this guarantee.
 void syncFolder(int folder)
@@ -42,19 +37,13 @@ OutputFile::OutputFile(const std::string& path) : mPath(path), mWhere(OutputDest
         mStream = std::move(mWhere.file);
 }
 
-bool OutputFile::isStream() const
-{
-    const OutputDestination::Kind kind = mWhere.kind;
-    return kind == OutputDestination::Given || kind == OutputDestination::Device || kind == OutputDestination::Pipe;
-}
-
 bool OutputFile::write(const void* data, size_t size)
 {
     if (!mFailure.empty())
         return false;
     const char* bytes = static_cast<const char*>(data);
     mHeld.insert(mHeld.end(), bytes, bytes + size);
-    return !isStream() || mHeld.size() < kHeldBytes || flushStream();
+    return mWhere.isFile() || mHeld.size() < kHeldBytes || flushStream();
 }
 
 void OutputFile::fail(const std::string& why)
@@ -78,7 +67,7 @@ bool OutputFile::flushStream()
             mStream.reset(mWhere.openPipe(mPath));
         const int descriptor = mWhere.kind == OutputDestination::Given ? mWhere.given : mStream.get();
         if (descriptor < 0 || !signals.writeAll(descriptor, mHeld.data(), mHeld.size()))
-            fail(reasonOf(errno));
+            fail(std::strerror(errno));
     }
     mHeld.clear();
     return mFailure.empty();
@@ -87,10 +76,10 @@ bool OutputFile::flushStream()
 void OutputFile::commit()
 {
     if (mFailure.empty()) {
-        if (!isStream())
+        if (mWhere.isFile())
             commitFile();
         else if (flushStream() && mStream.close() != 0)
-            fail(reasonOf(errno));
+            fail(std::strerror(errno));
     }
     mHeld = std::vector<char>();
     if (!mFailure.empty())
@@ -114,13 +103,6 @@ int OutputFile::writeHeld(int descriptor)
     return signals.writeAll(descriptor, mHeld.data(), mHeld.size(), 0) ? 0 : errno;
 }
 
-void OutputFile::noteLeftover(const ReplacementFile& file)
-{
-    if (!file.leftover().empty() && mLeftover.empty())
-        mLeftover = "the temporary file " + printablePath(file.leftover()) + " in its folder could not be removed: "
-                    + reasonOf(file.leftoverError());
-}
-
 // A new file, whole and on the disk before its name is.
 void OutputFile::linkNewFile()
 {
@@ -130,9 +112,9 @@ void OutputFile::linkNewFile()
     error = error ? error : (flushed(::fsync(file.get())) ? 0 : errno);
     error = error ? error : file.linkAs(mWhere.name);
     file.discard();
-    noteLeftover(file);
+    mLeftover = file.leftover();
     if (error != 0)
-        fail(reasonOf(error));
+        fail(std::strerror(error));
     else
         syncFolder(mWhere.folder.get());
 }
@@ -151,7 +133,7 @@ bool OutputFile::replaceWhole()
                           && file.takeAttributesOf(old) && flushed(::fsync(file.get()))
                           && file.exchangeWith(mWhere.name, old) == 0;
     file.discard();
-    noteLeftover(file);
+    mLeftover = file.leftover();
     if (replaced)
         syncFolder(folder);
     return replaced;

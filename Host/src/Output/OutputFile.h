@@ -1,10 +1,8 @@
 #pragma once
-// A file the host writes (PngOutput, whose header says what is written
-// where), found before the picture is made (OutputDestination) and
-// written through what was found. Until the commit nothing is made or
-// named in any folder. At the commit, signals waiting (CommitSignals),
-// a new file or a file of one name is made whole and put in place
-// (ReplacementFile); anything else is rewritten in place (InPlaceRewrite).
+// A file the host writes, as PngOutput's header tells: found before the
+// picture is made (OutputDestination), nothing made or named until the
+// commit; then, signals waiting (CommitSignals), made whole and put in
+// place (ReplacementFile) or rewritten in place (InPlaceRewrite).
 // Descriptors, pipes and devices are written into as the bytes come.
 
 #include <string>
@@ -14,43 +12,35 @@
 
 namespace TamrelHost {
 
-class ReplacementFile;
-
 class OutputFile {
 public:
-    // Finds where `path` leads; throws the HostError a write would give
-    // where that can be known without writing (OutputDestination).
+    // Throws the HostError a write would give where that can be known
+    // without writing (OutputDestination).
     explicit OutputFile(const std::string& path);
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Adds bytes to the output; false once anything has failed. A file's
-    // bytes are held until the commit, a stream's until there are enough
-    // to write, so this may throw std::bad_alloc.
+    // Adds bytes to the output (held, so this may throw std::bad_alloc);
+    // false once anything has failed.
     bool write(const void* data, size_t size);
 
-    // Marks the output failed for `why`, unless it already failed: the
-    // first reason is the one reported.
+    // Marks the output failed for `why`; the first reason is the one said.
     void fail(const std::string& why);
 
-    // Writes out what is held and puts the file in place. On any failure,
-    // now or earlier, throws HostError naming the path and the first
-    // reason, and any temporary name left. Bytes already written into a
-    // stream cannot be taken back.
+    // Writes out what is held and puts the file in place; throws HostError
+    // naming the path, the first failure and any temporary name left.
     void commit();
 
     // Whether the output is the file, pipe or device open at `descriptor`.
     bool leadsTo(int descriptor) const;
 
 private:
-    bool isStream() const;
     bool flushStream();
     void commitFile();
     int writeHeld(int descriptor);
     void linkNewFile();
     bool replaceWhole();
     void rewrite();
-    void noteLeftover(const ReplacementFile& file);
 
     std::string mPath;   // as given, for messages
     OutputDestination mWhere;

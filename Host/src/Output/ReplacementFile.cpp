@@ -10,33 +10,29 @@
 
 #include <atomic>
 #include <cerrno>
+#include <cstring>
 #include <ctime>
 #include <map>
 
 #include "OutputDestination.h"
+#include "TamrelHost/HostError.h"
 
 namespace TamrelHost {
 
 namespace {
 
-// A name no other writer is likely to have taken: O_EXCL (or a link's
-// EEXIST) makes sure, so it need not be secret.
-std::string temporaryName()
-{
-    static std::atomic<unsigned> made {0};
-    timespec now {};
-    ::clock_gettime(CLOCK_REALTIME, &now);
-    return ".tamrel-png-" + std::to_string(::getpid()) + "-" + std::to_string(now.tv_nsec % 1000000) + "-"
-           + std::to_string(made.fetch_add(1));
-}
-
 // Tries `attempt(name)` with fresh temporary names while the one tried is
-// taken: 0, or the error of the last try.
+// taken: 0, or the error of the last try. The names need not be secret:
+// O_EXCL (or a link's EEXIST) makes sure no other writer's is taken.
 template <typename Attempt> int withTemporaryName(std::string& name, const Attempt& attempt)
 {
+    static std::atomic<unsigned> made {0};
     int error = EEXIST;
     for (int tries = 0; tries < 100 && error == EEXIST; ++tries) {
-        std::string candidate = temporaryName();
+        timespec now {};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        std::string candidate = ".tamrel-png-" + std::to_string(::getpid()) + "-"
+                                + std::to_string(now.tv_nsec % 1000000) + "-" + std::to_string(made.fetch_add(1));
         error = attempt(candidate) ? 0 : errno;
         if (error == 0)
             name = std::move(candidate);
@@ -118,19 +114,20 @@ ReplacementFile::ReplacementFile(int folder, mode_t mode) : mFolder(folder)
             return mFile.isOpen();
         });
     } else if (!mFile.isOpen()) {
-        mError = errno;
+        // Some file systems refuse (EPERM) rather than say a folder is gone.
+        struct stat gone {};
+        mError = ::fstat(folder, &gone) == 0 && gone.st_nlink == 0 ? ENOENT : errno;
     }
-    if (mError == 0 && ::fstat(mFile.get(), &mInfo) != 0)
+    if (mError == 0 && ::fstat(mFile.get(), &mNamed) != 0)
         mError = errno;
-    mNamed = mInfo;
 }
 
 void ReplacementFile::discard()
 {
     if (!mTemporary.empty() && nameLeadsTo(mFolder, mTemporary, mNamed)
         && ::unlinkat(mFolder, mTemporary.c_str(), 0) != 0) {
-        mLeftover = mTemporary;
-        mLeftoverError = errno;
+        mLeftover = "the temporary file " + printablePath(mTemporary) + " in its folder could not be removed: "
+                    + std::strerror(errno);
     }
     mTemporary.clear();
 }
@@ -162,7 +159,7 @@ int ReplacementFile::linkAs(const std::string& name)
 bool ReplacementFile::takeFlagsOf(int old)
 {
     int was = 0, is = 0;
-    if (!flagsOf(old, was) || !flagsOf(mFile.get(), is))
+    if (::fstat(old, &mTaken) != 0 || !flagsOf(old, was) || !flagsOf(mFile.get(), is))
         return false;
     int wanted = (is & ~kCarriedFlags) | (was & kCarriedFlags);
     if ((is & kComparedFlags) != (was & kComparedFlags))
@@ -175,8 +172,7 @@ bool ReplacementFile::takeAttributesOf(int old)
     const int made = mFile.get();
     struct stat is {}, still {};
     Attributes wanted, given;
-    if (::fstat(old, &mTaken) != 0 || ::fstat(made, &is) != 0 || !attributesOf(old, wanted)
-        || !attributesOf(made, given))
+    if (::fstat(made, &is) != 0 || !attributesOf(old, wanted) || !attributesOf(made, given))
         return false;
     const struct stat& was = mTaken;
     if ((is.st_uid != was.st_uid || is.st_gid != was.st_gid) && ::fchown(made, was.st_uid, was.st_gid) != 0)

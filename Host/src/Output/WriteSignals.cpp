@@ -70,9 +70,6 @@ bool WriteSignals::writeAll(int descriptor, const char* data, size_t size, off_t
     return error == 0;
 }
 
-bool flushed(int result)
-{
-    return result == 0 || errno == EINVAL;
-}
+bool flushed(int result) { return result == 0 || errno == EINVAL; }
 
 } // namespace TamrelHost

@@ -4,9 +4,7 @@
 // would end the program without a word, in the middle of a file. While a
 // WriteSignals lives both are blocked on this thread; the calls' errors
 // (EPIPE, EFBIG) are noted, and the signal each raised is taken off before
-// the mask comes back, so the caller reports the error instead. Its writes
-// go on until every byte is out or a call fails, an interrupted call being
-// made again, and note their own errors.
+// the mask comes back, so the caller reports the error instead.
 
 #include <signal.h>
 #include <sys/types.h>
@@ -25,9 +23,10 @@ public:
     // A call failed with `error`: its signal, if it raised one, is ours.
     void noteError(int error);
 
-    // At `offset`, the descriptor's own offset left as it was, or at that
-    // offset where `offset` is negative; false with errno set. The bytes
-    // that went in, all or some, are added to `written`.
+    // Writes until every byte is out or a call fails (an interrupted one
+    // is made again): at `offset`, the descriptor's own offset left as it
+    // was, or at that offset where `offset` is negative. False with errno
+    // set; the bytes that went in, all or some, are added to `written`.
     bool writeAll(int descriptor, const char* data, size_t size, off_t offset = -1, size_t* written = nullptr);
 
 private:
