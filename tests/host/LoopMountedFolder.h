@@ -5,19 +5,84 @@
 // extended attributes, an append-only folder. Unmounted, and its image
 // removed, when it goes. Mounting takes root and a loop device: where the
 // system refuses, refusal() says why, for the test to skip with.
+//
+// The mounts are made in a mount namespace of the test process's own,
+// entered as it starts: a process that dies, however it dies, takes them
+// with it, and the loop devices mount -o loop set up (cleared once their
+// file system is unmounted) are released. Where it could not enter one,
+// nothing is mounted and refusal() says why.
+#include <dirent.h>
 #include <fcntl.h>
+#include <sched.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "HostTestSupport.h"
 
 namespace HostTest {
+
+#define SKIP_UNLESS_MOUNTED(fs)                                                                              \
+    if (!(fs).mounted())                                                                                     \
+    GTEST_SKIP() << (fs).refusal()
+
+// The names in `folder`, sorted.
+inline std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
+// The threads of this process; 0 where /proc cannot tell.
+inline int threadsRunning()
+{
+    int count = 0;
+    if (DIR* tasks = opendir("/proc/self/task")) {
+        while (dirent* entry = readdir(tasks))
+            count += entry->d_name[0] != '.';
+        closedir(tasks);
+    }
+    return count;
+}
+
+// Enters a mount namespace of this process's own: "" when it is in one,
+// else why not.
+inline std::string enterOwnMountNamespace()
+{
+    if (geteuid() != 0)
+        return "a mount namespace of the test's own takes root";
+    // A namespace entered by one thread of several is that thread's alone.
+    const int threads = threadsRunning();
+    if (threads != 1)
+        return threads == 0 ? "cannot count the test's threads in /proc/self/task"
+                            : "other threads ran before the test could enter a mount namespace of its own";
+    if (unshare(CLONE_NEWNS) != 0)
+        return "cannot enter a mount namespace of the test's own: " + std::string(std::strerror(errno));
+    // Nothing mounted here reaches the namespace it came from.
+    if (mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
+        return "cannot keep the test's mounts to its own namespace: " + std::string(std::strerror(errno));
+    return "";
+}
+
+// Entered as the program starts, before main, while no other thread runs:
+// libraries some tests load start threads that outlive those tests.
+inline const std::string kOwnMountNamespace = enterOwnMountNamespace();
 
 class LoopMountedFolder {
 public:
@@ -31,6 +96,10 @@ public:
     {
         if (geteuid() != 0) {
             mRefusal = "mounting a file system takes root";
+            return;
+        }
+        if (!kOwnMountNamespace.empty()) {
+            mRefusal = kOwnMountNamespace;
             return;
         }
         chmod(mHolder.path().c_str(), 0755);

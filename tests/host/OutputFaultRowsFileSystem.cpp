@@ -2,14 +2,12 @@
 // control lists and extended attributes, an append-only folder, a full
 // disk, a copy-on-write disk nearly full; and, through the shim, a disk
 // that fails in ways none shows on demand.
-#include <dirent.h>
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -41,10 +39,7 @@ constexpr gid_t kUserGroup = 65534;
 constexpr uid_t kOtherUser = 1234;
 
 const char kMayHoldPart[] = " (the file may hold part of the new picture)";
-
-#define SKIP_UNLESS_MOUNTED(fs)                                                                              \
-    if (!(fs).mounted())                                                                                     \
-    GTEST_SKIP() << (fs).refusal()
+const char kNotCutBack[] = " (and the file could not be cut back to its old size: ";
 
 // Every extended attribute of the file itself (its access control list
 // among them, as system.posix_acl_access), name to value.
@@ -141,9 +136,11 @@ const char* whoOf(bool ordinaryUser)
 }
 
 // A file made by `prepare(folder, path, ordinaryUser)` in a folder of an
-// ext4 disk, then replaced by root and by an ordinary user in turn: the
-// owner, group, mode and every extended attribute stay as they were, and
-// the file holds the new picture; `after(path)` checks the rest.
+// ext4 disk, then replaced by root and by an ordinary user in turn: a new
+// file takes its name (a rewrite in place would keep all this without
+// trying), the owner, group, mode and every extended attribute stay as
+// they were, and the file holds the new picture; `after(path)` checks the
+// rest.
 void replacedByEach(const std::string& name,
                     const std::function<void(const std::string&, const std::string&, bool)>& prepare,
                     const std::function<void(const std::string&)>& after = nullptr)
@@ -158,8 +155,10 @@ void replacedByEach(const std::string& name,
         const std::string path = folder + "/" + name;
         prepare(folder, path, ordinaryUser);
         const Kept before = keptOf(path);
+        const ino_t replaced = statusOf(path).st_ino;
 
         EXPECT_EQ(writeAs(ordinaryUser, path, picture), "");
+        EXPECT_NE(statusOf(path).st_ino, replaced) << "a file of one name rewritten in place, not replaced";
         expectKept(before, path);
         EXPECT_TRUE(holdsBytes(path, expected));
         if (after)
@@ -221,8 +220,9 @@ void defaultAccessListAddsNothing()
 
 // An ordinary user's own program (set-user-id, set-group-id with the
 // user's own group) written over by that user keeps its set-id bits,
-// replaced or (with a second name) rewritten in place: the kernel clears
-// them on a write by the user, so they must be given after it.
+// replaced (a file of one name: a new file takes the name) or (with a
+// second name) rewritten in place: the kernel clears them on a write by
+// the user, so they must be given after it.
 void setIdBitsKept()
 {
     LoopMountedFolder fs(LoopMountedFolder::Ext4, 16 * 1024);
@@ -241,27 +241,14 @@ void setIdBitsKept()
         }
         const Kept before = keptOf(path);
         ASSERT_EQ(statusOf(path).st_mode & 07777, c.mode);
+        const ino_t written = statusOf(path).st_ino;
 
         EXPECT_EQ(writeAs(true, path, picture), "");
+        EXPECT_EQ(statusOf(path).st_ino == written, c.secondName)
+            << (c.secondName ? "a file of two names replaced" : "a file of one name rewritten in place, not replaced");
         expectKept(before, path);
         EXPECT_TRUE(holdsBytes(path, expected));
     }
-}
-
-// The names in `folder`, sorted.
-std::vector<std::string> namesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
 }
 
 // A folder names may be added to but not taken from (chattr +a): a file
@@ -294,7 +281,8 @@ void appendOnlyFolder()
 // Whether a rewrite in place of the file at `path`, that held `old`,
 // ended as it may: the whole new picture (`expected`) and no error; or an
 // error that says the file may hold part of the new picture exactly when
-// its bytes are no longer the old ones.
+// its bytes are no longer the old ones, and that it could not be cut back
+// to its old size only when its size is not the old one.
 void expectWholeOrOldOrSaid(const std::string& error, const std::string& path, const std::string& old,
                             const std::string& expected)
 {
@@ -307,6 +295,8 @@ void expectWholeOrOldOrSaid(const std::string& error, const std::string& path, c
     const size_t said = error.rfind(kMayHoldPart);
     if (said != std::string::npos && said + std::strlen(kMayHoldPart) == error.size()) {
         EXPECT_TRUE(now != old) << "\"" << error << "\", yet the file holds the old picture, untouched";
+    } else if (error.find(kNotCutBack) != std::string::npos) {
+        EXPECT_NE(now.size(), old.size()) << "\"" << error << "\", yet the file is of its old size";
     } else {
         EXPECT_TRUE(now == old) << "\"" << error << "\", yet the old picture was changed (" << now.size()
                                 << " bytes now, " << old.size() << " before)";
@@ -391,10 +381,11 @@ void failedFirstOverwriteIsPlain()
     file.expectOld();
 }
 
-// A full disk (ext2 without blocks kept for root, which cannot reserve
-// room) met past the old end, and the file then cannot be cut back to its
-// old size: the old bytes are there, but so are new ones after them, and
-// the message says so.
+// A disk with a little room, less than the picture takes (ext2 without
+// blocks kept for root, which cannot reserve room), runs out past the old
+// end once some new bytes went in, and the file then cannot be cut back to
+// its old size: the old bytes are there, but so are new ones after them,
+// and the message says so.
 void failedCutBackIsReported()
 {
     LoopMountedFolder fs(LoopMountedFolder::Ext2, 4 * 1024);
@@ -402,13 +393,16 @@ void failedCutBackIsReported()
     const std::string path = fs.file("out.png");
     writeBytes(path, "old");
     ASSERT_EQ(link(path.c_str(), fs.file("second.png").c_str()), 0);
+    writeBytes(fs.file("spare"), std::string(8 * 1024, 's'));
     ASSERT_TRUE(fs.fill());
+    ASSERT_EQ(unlink(fs.file("spare").c_str()), 0);
+    sync();
     FileSystemShim::Behaviour behaviour;
     behaviour.ftruncateError = EIO;
     const std::string error = errorUnder(behaviour, path, noiseWorld(64, 64));
-    EXPECT_EQ(error, writeError(path, ENOSPC) + " (and the file could not be cut back to its old size: "
-                         + std::strerror(EIO) + ")");
+    EXPECT_EQ(error, writeError(path, ENOSPC) + kNotCutBack + std::strerror(EIO) + ")");
     EXPECT_EQ(slurp(path).substr(0, 3), "old");
+    EXPECT_GT(slurp(path).size(), 3u) << "no new bytes went in";
 }
 
 // A file system that reports no room only when the data is flushed (fsync,

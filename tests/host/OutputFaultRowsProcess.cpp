@@ -18,7 +18,6 @@
 
 #include <gtest/gtest.h>
 
-#include "AddressSanitizer.h"
 #include "ChildProcess.h"
 #include "ExactBytes.h"
 #include "HostTestSupport.h"
@@ -36,42 +35,6 @@ namespace {
 using TamrelHost::HostError;
 using TamrelHost::World;
 using TamrelHost::writePng;
-
-const char kGateLayer[] = "Map Layer=gate.png";
-
-World gatePicture()
-{
-    return noiseWorld(40, 30);
-}
-
-// A folder with noise.png and the gate named pipe the render's layer is
-// read from.
-void setUpRender(const TempDir& dir, const World& picture)
-{
-    writePng(dir.file("noise.png"), picture);
-    ASSERT_EQ(mkfifo(dir.file("gate.png").c_str(), 0600), 0);
-}
-
-// The tool rendering to `out` in `dir`, waiting on the gate (from
-// setUpRender) with standard error going to `err`.
-pid_t startGatedRender(const TempDir& dir, const std::string& out, int err, bool verbose = false)
-{
-    std::vector<std::string> more = {"-o", out, "--layer", kGateLayer};
-    if (verbose)
-        more.push_back("-v");
-    std::vector<std::string> environment;
-#ifdef TAMREL_TEST_ASAN
-    // The sanitizer's own SIGSEGV handler would end the tool with exit
-    // code 1: the crash is to end it as a crash does.
-    const char* options = std::getenv("ASAN_OPTIONS");
-    environment.push_back(std::string("ASAN_OPTIONS=") + (options ? options : "") + ":handle_segv=0");
-#endif
-    const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
-    const pid_t tool
-        = startProgram(dir.path(), renderArgs(more), nothing, nothing, err < 0 ? nothing : err, environment);
-    close(nothing);
-    return tool;
-}
 
 enum class Before { Nothing, File, DanglingLink };
 

@@ -26,6 +26,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
 #include <string>
@@ -34,6 +35,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AddressSanitizer.h"
 #include "HostTestSupport.h"
 #include "ToolRun.h"
 
@@ -206,6 +208,43 @@ inline void feedGate(int gate, const std::string& bytes)
     while (sigtimedwait(&pipeSignal, nullptr, &now) > 0) {
     }
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
+}
+
+// The layer the gated render reads: the gate, a named pipe.
+constexpr char kGateLayer[] = "Map Layer=gate.png";
+
+inline TamrelHost::World gatePicture()
+{
+    return noiseWorld(40, 30);
+}
+
+// A folder with noise.png and the gate named pipe the render's layer is
+// read from.
+inline void setUpRender(const TempDir& dir, const TamrelHost::World& picture)
+{
+    TamrelHost::writePng(dir.file("noise.png"), picture);
+    ASSERT_EQ(mkfifo(dir.file("gate.png").c_str(), 0600), 0);
+}
+
+// The tool rendering to `out` in `dir`, waiting on the gate (from
+// setUpRender) with standard error going to `err`.
+inline pid_t startGatedRender(const TempDir& dir, const std::string& out, int err, bool verbose = false)
+{
+    std::vector<std::string> more = {"-o", out, "--layer", kGateLayer};
+    if (verbose)
+        more.push_back("-v");
+    std::vector<std::string> environment;
+#ifdef TAMREL_TEST_ASAN
+    // The sanitizer's own SIGSEGV handler would end the tool with exit
+    // code 1: the crash is to end it as a crash does.
+    const char* options = std::getenv("ASAN_OPTIONS");
+    environment.push_back(std::string("ASAN_OPTIONS=") + (options ? options : "") + ":handle_segv=0");
+#endif
+    const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
+    const pid_t tool
+        = startProgram(dir.path(), renderArgs(more), nothing, nothing, err < 0 ? nothing : err, environment);
+    close(nothing);
+    return tool;
 }
 
 // The bytes the tool writes for a render of `input` through the fake
