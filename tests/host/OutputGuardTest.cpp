@@ -27,6 +27,7 @@
 #include "SyncRecorder.h"
 #include "TamrelHost/PngIO.h"
 #include "ToolRun.h"
+#include "WithoutProc.h"
 
 using namespace TamrelHost;
 using HostTest::ChildEnd;
@@ -71,19 +72,6 @@ std::string gatedRender(const std::string& meanwhile, bool withoutProc = false)
                                          : "render";
     return "mkfifo gate.png && { " + tool + " -o out.png --layer 'Map Layer=gate.png' > /dev/null & } && "
            + "exec 4> gate.png && " + meanwhile + " && cat noise.png >&4 && exec 4>&- && wait $!";
-}
-
-// Why a tool cannot be run without /proc here ("" when it can).
-std::string whyNotWithoutProc()
-{
-#ifdef TAMREL_TEST_ASAN
-    return "AddressSanitizer cannot follow the tool's exceptions without /proc";
-#endif
-    if (geteuid() != 0)
-        return "hiding /proc from the tool takes root";
-    if (std::system("unshare -m --propagation private sh -c 'mount -t tmpfs none /proc' > /dev/null 2>&1") != 0)
-        return "no mount namespace with /proc hidden can be made here";
-    return "";
 }
 
 } // namespace
@@ -184,11 +172,12 @@ TEST(OutputGuard, APipeOrADeviceIsWrittenThroughWhatWasOpened)
         {"a named pipe, without /proc", "pipe", true, true},
         {"/dev/null, without /proc", "/dev/null", false, true},
     };
-    const std::string whyNot = whyNotWithoutProc();
+    const std::string whyNot = HostTest::whyNotWithoutProc();
+    bool skipped = false;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.withoutProc && !whyNot.empty()) {
-            std::printf("%s: %s\n", c.what, whyNot.c_str());
+            skipped = true;
             continue;
         }
         HostTest::TempDir dir;
@@ -219,6 +208,8 @@ TEST(OutputGuard, APipeOrADeviceIsWrittenThroughWhatWasOpened)
                                               << expected.size() << " of the picture";
         }
     }
+    if (skipped)
+        GTEST_SKIP() << "the cases without /proc: " << whyNot;
 }
 
 // A backslash shows doubled and a newline as \n, in the result line that

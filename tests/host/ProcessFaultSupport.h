@@ -15,6 +15,7 @@
 #include <sys/ioctl.h>
 #include <sys/prctl.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <sys/wait.h>
@@ -60,9 +61,13 @@ inline std::vector<std::string> renderArgs(const std::vector<std::string>& more)
 // signal at its default and none blocked, and no core file. Its
 // environment is this process's, without the test framework's own
 // settings (GTEST_...), and with `more` ("NAME=value") in place of what
-// it had of those names.
+// it had of those names. The signals in `ignored` it starts with ignored,
+// as nohup starts a program. `beforeExec` runs in the child before its
+// other descriptors are closed (only what may be called between fork and
+// exec).
 inline pid_t startProgram(const std::string& folder, const std::vector<std::string>& args, int in, int out, int err,
-                          const std::vector<std::string>& more = {})
+                          const std::vector<std::string>& more = {}, const std::vector<int>& ignored = {},
+                          const std::function<void()>& beforeExec = nullptr)
 {
     std::vector<char*> argv;
     for (const std::string& arg : args)
@@ -95,10 +100,15 @@ inline pid_t startProgram(const std::string& folder, const std::vector<std::stri
         else
             close(number);
     }
+    if (beforeExec)
+        beforeExec();
     syscall(SYS_close_range, 3u, ~0u, 0u);
     struct sigaction plain {};
     plain.sa_handler = SIG_DFL;
     for (int signal = 1; signal < NSIG; ++signal)
+        sigaction(signal, &plain, nullptr);
+    plain.sa_handler = SIG_IGN;
+    for (const int signal : ignored)
         sigaction(signal, &plain, nullptr);
     sigset_t none;
     sigemptyset(&none);
@@ -270,13 +280,13 @@ inline int openDescriptors()
     return count;
 }
 
-// System calls of this process stopped before the kernel runs them
-// (seccomp's user notification): a thread of the hook's own sees each
-// stopped call and lets it go on at once or later. What the hook does
-// runs just before the call, in whatever order the code under test makes
-// it, through whichever C library function. Installed on a thread (and
-// the threads it starts afterwards) for good, so only in a child process
-// (runInChild).
+// System calls of this process, or of a program it starts, stopped
+// before the kernel runs them (seccomp's user notification): a thread of
+// the hook's own sees each stopped call and lets it go on at once or
+// later. What the hook does runs just before the call, in whatever order
+// the code under test makes it, through whichever C library function.
+// Installed on a thread (and the threads it starts afterwards) for good,
+// so only in a child process (runInChild) or a started program.
 class SyscallHook {
 public:
     struct Call {
@@ -290,7 +300,8 @@ public:
     // now or later. A call never resumed waits until the process ends.
     using Decide = std::function<void(SyscallHook&, const Call*)>;
 
-    SyscallHook(const std::vector<int>& numbers, Decide decide) : mNumbers(numbers), mDecide(std::move(decide))
+    SyscallHook(const std::vector<int>& numbers, Decide decide)
+        : mProgram(filterProgram(numbers)), mDecide(std::move(decide))
     {
         // Started before the filter exists, so that its own calls pass.
         mThread = std::thread([this] { serve(); });
@@ -299,8 +310,9 @@ public:
     {
         mStop = true;
         mThread.join();
-        if (mListener >= 0)
-            close(mListener);
+        for (int descriptor : {mListener, mHandOver[0], mHandOver[1]})
+            if (descriptor >= 0)
+                close(descriptor);
     }
     SyscallHook(const SyscallHook&) = delete;
     SyscallHook& operator=(const SyscallHook&) = delete;
@@ -309,32 +321,48 @@ public:
     // done, else why the kernel would not.
     std::string install()
     {
-#if defined(__x86_64__)
-        const uint32_t arch = AUDIT_ARCH_X86_64;
-#elif defined(__aarch64__)
-        const uint32_t arch = AUDIT_ARCH_AARCH64;
-#else
-        return "no system call filter for this machine";
-#endif
-        std::vector<sock_filter> program = {
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
-            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
-            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
-            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
-        };
-        const size_t count = mNumbers.size();
-        for (size_t i = 0; i < count; ++i)
-            program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(mNumbers[i]),
-                                       static_cast<uint8_t>(count - i), 0));
-        program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
-        program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF));
-        const sock_fprog filter = {static_cast<unsigned short>(program.size()), program.data()};
-        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
-            return std::string("no new privileges: ") + std::strerror(errno);
-        const long listener = syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &filter);
+        const char* step = "";
+        const long listener = filterCallingThread(&step);
         if (listener < 0)
-            return std::string("a system call filter with a listener: ") + std::strerror(errno);
+            return std::string(step) + std::strerror(errno);
         mListener = static_cast<int>(listener);
+        mListening = true;
+        return "";
+    }
+
+    // The same for the program startProgram starts next, instead of
+    // install(): what this gives is its `beforeExec`; adopt() follows once
+    // it started. The hook stays in this process, and a call's arguments
+    // are the program's (its addresses are not this process's).
+    std::function<void()> forProgram()
+    {
+        if (socketpair(AF_UNIX, SOCK_SEQPACKET | SOCK_CLOEXEC, 0, mHandOver) != 0)
+            mHandOver[0] = mHandOver[1] = -1;
+        return [this] { handOver(); };
+    }
+
+    // Takes the listener the started program handed over; "" when done,
+    // else why there is none.
+    std::string adopt()
+    {
+        if (mHandOver[1] >= 0)
+            close(mHandOver[1]);
+        mHandOver[1] = -1;
+        int error = ENOTCONN;
+        iovec part = {&error, sizeof(error)};
+        alignas(cmsghdr) char room[CMSG_SPACE(sizeof(int))] = {};
+        msghdr message {};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        message.msg_control = room;
+        message.msg_controllen = sizeof(room);
+        ssize_t got;
+        while ((got = recvmsg(mHandOver[0], &message, MSG_CMSG_CLOEXEC)) < 0 && errno == EINTR) {
+        }
+        const cmsghdr* header = got > 0 ? CMSG_FIRSTHDR(&message) : nullptr;
+        if (!header || header->cmsg_level != SOL_SOCKET || header->cmsg_type != SCM_RIGHTS)
+            return std::string("a system call filter with a listener in the program: ") + std::strerror(error);
+        std::memcpy(&mListener, CMSG_DATA(header), sizeof(int));
         mListening = true;
         return "";
     }
@@ -359,13 +387,83 @@ public:
     }
 
 private:
+    // The filter that stops the calls `numbers`; none for a machine it is
+    // not written for.
+    static std::vector<sock_filter> filterProgram(const std::vector<int>& numbers)
+    {
+#if defined(__x86_64__)
+        const uint32_t arch = AUDIT_ARCH_X86_64;
+#elif defined(__aarch64__)
+        const uint32_t arch = AUDIT_ARCH_AARCH64;
+#else
+        return {};
+#endif
+        std::vector<sock_filter> program = {
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, arch)),
+            BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, arch, 1, 0),
+            BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW),
+            BPF_STMT(BPF_LD | BPF_W | BPF_ABS, offsetof(seccomp_data, nr)),
+        };
+        const size_t count = numbers.size();
+        for (size_t i = 0; i < count; ++i)
+            program.push_back(BPF_JUMP(BPF_JMP | BPF_JEQ | BPF_K, static_cast<uint32_t>(numbers[i]),
+                                       static_cast<uint8_t>(count - i), 0));
+        program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_ALLOW));
+        program.push_back(BPF_STMT(BPF_RET | BPF_K, SECCOMP_RET_USER_NOTIF));
+        return program;
+    }
+
+    // The filter put on the calling thread: its listener, or -1 with errno
+    // set and `step` naming what failed. Allocates nothing, for a child
+    // between fork and exec.
+    long filterCallingThread(const char** step)
+    {
+        *step = "no system call filter for this machine: ";
+        if (mProgram.empty()) {
+            errno = ENOSYS;
+            return -1;
+        }
+        *step = "no new privileges: ";
+        if (prctl(PR_SET_NO_NEW_PRIVS, 1, 0, 0, 0) != 0)
+            return -1;
+        *step = "a system call filter with a listener: ";
+        const sock_fprog filter = {static_cast<unsigned short>(mProgram.size()), mProgram.data()};
+        return syscall(SYS_seccomp, SECCOMP_SET_MODE_FILTER, SECCOMP_FILTER_FLAG_NEW_LISTENER, &filter);
+    }
+
+    // In the started program's child before exec: the filter, and its
+    // listener (or why there is none) sent to this process.
+    void handOver()
+    {
+        const char* step = "";
+        const long listener = filterCallingThread(&step);
+        int error = listener < 0 ? errno : 0;
+        iovec part = {&error, sizeof(error)};
+        alignas(cmsghdr) char room[CMSG_SPACE(sizeof(int))] = {};
+        msghdr message {};
+        message.msg_iov = &part;
+        message.msg_iovlen = 1;
+        if (listener >= 0) {
+            message.msg_control = room;
+            message.msg_controllen = sizeof(room);
+            cmsghdr* header = CMSG_FIRSTHDR(&message);
+            header->cmsg_level = SOL_SOCKET;
+            header->cmsg_type = SCM_RIGHTS;
+            header->cmsg_len = CMSG_LEN(sizeof(int));
+            const int descriptor = static_cast<int>(listener);
+            std::memcpy(CMSG_DATA(header), &descriptor, sizeof(int));
+        }
+        sendmsg(mHandOver[1], &message, MSG_NOSIGNAL);
+    }
+
     void serve()
     {
         while (!mStop && !mListening)
             usleep(1000);
         while (!mStop) {
             pollfd wait = {mListener, POLLIN, 0};
-            if (poll(&wait, 1, 1) > 0 && (wait.revents & POLLIN)) {
+            const int ready = poll(&wait, 1, 1);
+            if (ready > 0 && (wait.revents & POLLIN)) {
                 seccomp_notif stopped {};
                 if (ioctl(mListener, SECCOMP_IOCTL_NOTIF_RECV, &stopped) != 0)
                     continue;
@@ -373,14 +471,19 @@ private:
                 std::memcpy(call.args, stopped.data.args, sizeof(call.args));
                 mDecide(*this, &call);
             } else {
+                // A started program that has ended leaves the listener
+                // ready at once, with nothing to receive.
+                if (ready > 0)
+                    usleep(1000);
                 mDecide(*this, nullptr);
             }
         }
     }
 
-    std::vector<int> mNumbers;
+    std::vector<sock_filter> mProgram;
     Decide mDecide;
     int mListener = -1;
+    int mHandOver[2] = {-1, -1};
     std::atomic<bool> mListening {false};
     std::atomic<bool> mStop {false};
     std::thread mThread;
