@@ -26,6 +26,22 @@
 
 namespace HostTest {
 
+// The names in `folder` but "." and "..", sorted.
+inline std::vector<std::string> namesIn(const std::string& folder)
+{
+    std::vector<std::string> names;
+    if (DIR* dir = opendir(folder.c_str())) {
+        while (dirent* entry = readdir(dir)) {
+            const std::string name = entry->d_name;
+            if (name != "." && name != "..")
+                names.push_back(name);
+        }
+        closedir(dir);
+    }
+    std::sort(names.begin(), names.end());
+    return names;
+}
+
 class TempDir {
 public:
     TempDir()
@@ -47,19 +63,7 @@ public:
         std::sort(names.begin(), names.end());
         return names;
     }
-    std::vector<std::string> files() const
-    {
-        std::vector<std::string> names;
-        if (DIR* dir = opendir(mPath.c_str())) {
-            while (dirent* entry = readdir(dir)) {
-                std::string name = entry->d_name;
-                if (name != "." && name != "..")
-                    names.push_back(name);
-            }
-            closedir(dir);
-        }
-        return names;
-    }
+    std::vector<std::string> files() const { return namesIn(mPath); }
 
 private:
     static void listTree(const std::string& path, const std::string& prefix, std::vector<std::string>& names)

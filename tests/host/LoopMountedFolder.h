@@ -33,34 +33,6 @@ namespace HostTest {
     if (!(fs).mounted())                                                                                     \
     GTEST_SKIP() << (fs).refusal()
 
-// The names in `folder`, sorted.
-inline std::vector<std::string> namesIn(const std::string& folder)
-{
-    std::vector<std::string> names;
-    if (DIR* dir = opendir(folder.c_str())) {
-        while (dirent* entry = readdir(dir)) {
-            const std::string name = entry->d_name;
-            if (name != "." && name != "..")
-                names.push_back(name);
-        }
-        closedir(dir);
-    }
-    std::sort(names.begin(), names.end());
-    return names;
-}
-
-// The threads of this process; 0 where /proc cannot tell.
-inline int threadsRunning()
-{
-    int count = 0;
-    if (DIR* tasks = opendir("/proc/self/task")) {
-        while (dirent* entry = readdir(tasks))
-            count += entry->d_name[0] != '.';
-        closedir(tasks);
-    }
-    return count;
-}
-
 // Enters a mount namespace of this process's own: "" when it is in one,
 // else why not.
 inline std::string enterOwnMountNamespace()
@@ -68,7 +40,7 @@ inline std::string enterOwnMountNamespace()
     if (geteuid() != 0)
         return "a mount namespace of the test's own takes root";
     // A namespace entered by one thread of several is that thread's alone.
-    const int threads = threadsRunning();
+    const size_t threads = namesIn("/proc/self/task").size();
     if (threads != 1)
         return threads == 0 ? "cannot count the test's threads in /proc/self/task"
                             : "other threads ran before the test could enter a mount namespace of its own";

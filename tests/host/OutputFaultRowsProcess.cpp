@@ -129,11 +129,7 @@ void failedRunKeepsAnotherRunsPicture()
 void writtenWithoutProc()
 {
     const World picture = HostTest::noiseWorld(64, 64);
-    const std::string expected = [&] {
-        const TempDir dir;
-        writePng(dir.file("plain.png"), picture);
-        return slurp(dir.file("plain.png"));
-    }();
+    const std::string expected = pictureBytes(picture);
     struct Case { const char* what; bool secondName; bool devNull; };
     for (const Case c : {Case{"an existing file", false, false}, Case{"a hard-linked file", true, false},
                          Case{"/dev/null", false, true}}) {
@@ -453,11 +449,7 @@ void signalOnAnotherThreadAtCommit()
     const std::string path = dir.file("out.png");
     writeBytes(path, "old");
     ASSERT_EQ(link(path.c_str(), dir.file("second.png").c_str()), 0);
-    const std::string expected = [&] {
-        const TempDir other;
-        writePng(other.file("plain.png"), noiseWorld(64, 64));
-        return slurp(other.file("plain.png"));
-    }();
+    const std::string expected = pictureBytes(noiseWorld(64, 64));
     const TempDir collected;
     const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
     const int err = open(collected.file("err").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
@@ -536,11 +528,7 @@ bool makesTheWritersFile(const char* path, int flags)
 void outOfMemoryAfterTheFileIsMade()
 {
     const World picture = noiseWorld(64, 64);
-    const std::string expected = [&] {
-        const TempDir dir;
-        writePng(dir.file("plain.png"), picture);
-        return slurp(dir.file("plain.png"));
-    }();
+    const std::string expected = pictureBytes(picture);
     struct Case { const char* what; bool existing; bool noUnnamedFiles; };
     for (const Case c : {Case{"a new file", false, false}, Case{"a replaced file", true, false},
                          Case{"a new file, no unnamed files", false, true},

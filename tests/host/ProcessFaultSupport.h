@@ -268,16 +268,10 @@ inline std::string renderedBytes(const TamrelHost::World& input)
     return slurp(dir.file("plain.png"));
 }
 
-// The descriptors this process has open.
+// The descriptors this process has open (the one that lists them too).
 inline int openDescriptors()
 {
-    int count = 0;
-    if (DIR* folder = opendir("/proc/self/fd")) {
-        while (dirent* entry = readdir(folder))
-            count += entry->d_name[0] != '.';
-        closedir(folder);
-    }
-    return count;
+    return static_cast<int>(namesIn("/proc/self/fd").size());
 }
 
 // System calls of this process, or of a program it starts, stopped
