@@ -211,12 +211,8 @@ void twoRunsIntoOneLinkedFile()
     ProgramEnd secondEnd;
     bool secondWaited = false;
     if (firstStopped) {
-        const TempDir collected;
-        const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
-        const int err = open(collected.file("err").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-        const pid_t tool = startProgram(dir.path(), renderArgs({"-o", "out.png"}), nothing, nothing, err);
-        close(nothing);
-        close(err);
+        const Collected err;
+        const pid_t tool = startWithError(dir.path(), renderArgs({"-o", "out.png"}), err);
         // Not a measure of time: a bound on a wait for what should come
         // at once, so that a run stopped elsewhere fails rather than hangs.
         for (int polls = 0; polls < 60000; ++polls) {
@@ -230,7 +226,7 @@ void twoRunsIntoOneLinkedFile()
         const char byte = 'g';
         EXPECT_EQ(write(go[1], &byte, 1), 1);
         secondEnd.status = waitFor(tool);
-        secondEnd.err = slurp(collected.file("err"));
+        secondEnd.err = err.text();
     }
     firstRun.join();
     for (const int end : {stopped[0], stopped[1], go[0], go[1]})
@@ -276,10 +272,8 @@ void flagsSetDuringRender()
             ASSERT_EQ(link(path.c_str(), (folder + "/second.png").c_str()), 0);
         }
         const std::vector<std::string> names = namesIn(folder);
-        const TempDir collected;
-        const int err = open(collected.file("err").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+        const Collected err;
         const pid_t tool = startGatedRender(dir, path, err);
-        close(err);
         const int gate = openGate(dir.file("gate.png"), tool);
         EXPECT_GE(gate, 0) << "the tool ended before its render";
         const std::string flagged = changeFlags(path, c.flag);
@@ -288,7 +282,7 @@ void flagsSetDuringRender()
             feedGate(gate, slurp(dir.file("noise.png")));
         const int status = waitFor(tool);
         EXPECT_EQ(changeFlags(path, 0, c.flag), "");
-        const std::string errText = slurp(collected.file("err"));
+        const std::string errText = err.text();
         EXPECT_TRUE(exitedWith(status, 1)) << describeStatus(status) << ": " << errText;
         EXPECT_EQ(firstLine(errText), toolRefusal(path, EPERM));
         EXPECT_TRUE(holdsBytes(path, "old picture"));
@@ -433,17 +427,15 @@ void newOutputsFolderRemoved()
     const TempDir dir;
     setUpRender(dir, gatePicture());
     ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
-    const TempDir collected;
-    const int err = open(collected.file("err").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const Collected err;
     const pid_t tool = startGatedRender(dir, "sub/out.png", err);
-    close(err);
     const int gate = openGate(dir.file("gate.png"), tool);
     EXPECT_GE(gate, 0) << "the tool ended before its render";
     EXPECT_EQ(rmdir(dir.file("sub").c_str()), 0) << std::strerror(errno);
     if (gate >= 0)
         feedGate(gate, slurp(dir.file("noise.png")));
     const int status = waitFor(tool);
-    const std::string errText = slurp(collected.file("err"));
+    const std::string errText = err.text();
     EXPECT_TRUE(exitedWith(status, 1)) << describeStatus(status) << ": " << errText;
     EXPECT_EQ(firstLine(errText), toolRefusal("sub/out.png", ENOENT));
     EXPECT_EQ(dir.tree(), (std::vector<std::string>{"gate.png", "noise.png"}));

@@ -235,10 +235,8 @@ void fileAppearingAtNewName()
     const TempDir dir;
     const World picture = gatePicture();
     setUpRender(dir, picture);
-    const TempDir collected;
-    const int err = open(collected.file("err").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
+    const Collected err;
     const pid_t tool = startGatedRender(dir, "out.png", err);
-    close(err);
     const int gate = openGate(dir.file("gate.png"), tool);
     EXPECT_GE(gate, 0) << "the tool ended before its render";
     const int other = open(dir.file("out.png").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
@@ -248,7 +246,7 @@ void fileAppearingAtNewName()
     if (gate >= 0)
         feedGate(gate, slurp(dir.file("noise.png")));
     const int status = waitFor(tool);
-    const std::string errText = slurp(collected.file("err"));
+    const std::string errText = err.text();
     EXPECT_TRUE(exitedWith(status, 1)) << describeStatus(status) << ": " << errText;
     EXPECT_NE(errText.find(writeError("out.png", EEXIST)), std::string::npos) << errText;
     EXPECT_TRUE(sameBytes(slurp(dir.file("out.png")), "another program's file"));
@@ -315,9 +313,8 @@ bool writesData(int number)
            || number == SYS_pwritev2;
 }
 
+// The race's row; run afresh, its case is the file it writes.
 const char kCommitRaceRow[] = "SignalOnAnotherThreadAtTheCommitNeverCutsARewrite";
-// Set in the process started afresh for the race: the file it writes.
-const char kCommitRaceFile[] = "TAMREL_TEST_COMMIT_RACE_FILE";
 
 // The race, in this process, which ends by SIGTERM: when the writer's
 // handler for SIGTERM is in (the next call of the writing thread after
@@ -443,26 +440,17 @@ const char kCommitRaceFile[] = "TAMREL_TEST_COMMIT_RACE_FILE";
 // installed its handlers in.
 void signalOnAnotherThreadAtCommit()
 {
-    if (const char* path = std::getenv(kCommitRaceFile))
+    if (const char* path = std::getenv(kAfreshCase))
         commitRaceInThisProcess(path);
     const TempDir dir;
     const std::string path = dir.file("out.png");
     writeBytes(path, "old");
     ASSERT_EQ(link(path.c_str(), dir.file("second.png").c_str()), 0);
     const std::string expected = pictureBytes(noiseWorld(64, 64));
-    const TempDir collected;
-    const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
-    const int err = open(collected.file("err").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    const std::vector<std::string> thisRowAlone = {
-        "/proc/self/exe", std::string("--gtest_filter=Rows/OutputFault.Holds/") + kCommitRaceRow};
-    const pid_t race
-        = startProgram(dir.path(), thisRowAlone, nothing, nothing, err, {std::string(kCommitRaceFile) + "=" + path});
-    close(nothing);
-    close(err);
-    const int status = waitFor(race);
-    if (exitedWith(status, 3))
+    const AfreshEnd race = runRowAfresh(kCommitRaceRow, path);
+    if (exitedWith(race.status, 3))
         GTEST_SKIP() << "no system call hook here (seccomp user notification)";
-    EXPECT_TRUE(endedBy(status, SIGTERM)) << describeStatus(status) << " " << slurp(collected.file("err"));
+    EXPECT_TRUE(endedBy(race.status, SIGTERM)) << describeStatus(race.status) << " " << race.err;
     const std::string now = slurp(path);
     EXPECT_TRUE(now == "old" || now == expected)
         << "the file holds " << now.size() << " bytes: neither the old 3 nor the picture's " << expected.size()
@@ -486,12 +474,8 @@ void nameMovedAwayDuringRender()
     std::vector<std::string> args = {"/usr/bin/timeout", "-k", "5", "20"};
     for (const std::string& arg : renderArgs({"-o", "out.png", "--layer", kGateLayer}))
         args.push_back(arg);
-    const TempDir collected;
-    const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
-    const int err = open(collected.file("err").c_str(), O_WRONLY | O_CREAT | O_CLOEXEC, 0644);
-    const pid_t tool = startProgram(dir.path(), args, nothing, nothing, err);
-    close(nothing);
-    close(err);
+    const Collected err;
+    const pid_t tool = startWithError(dir.path(), args, err);
     const int gate = openGate(dir.file("gate.png"), tool);
     EXPECT_GE(gate, 0) << "the tool ended before its render";
     EXPECT_EQ(rename(dir.file("out.png").c_str(), dir.file("moved.png").c_str()), 0);
@@ -504,7 +488,7 @@ void nameMovedAwayDuringRender()
     if (gate >= 0)
         feedGate(gate, slurp(dir.file("noise.png")));
     const int status = waitFor(tool);
-    EXPECT_TRUE(exitedWith(status, 0)) << describeStatus(status) << ": " << slurp(collected.file("err"));
+    EXPECT_TRUE(exitedWith(status, 0)) << describeStatus(status) << ": " << err.text();
     EXPECT_TRUE(sameBytes(slurp(dir.file("moved.png")), expected));
     EXPECT_TRUE(sameBytes(slurp(dir.file("out.png")), "x"));
     EXPECT_EQ(dir.tree(), (std::vector<std::string>{"gate.png", "moved.png", "noise.png", "out.png"}));

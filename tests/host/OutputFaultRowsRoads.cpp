@@ -35,35 +35,6 @@ namespace {
 using TamrelHost::World;
 using TamrelHost::writePng;
 
-// A file in a folder of its own for what a started program leaves in it:
-// `open()` gives a descriptor to hand over, `text()` what it holds.
-class Collected {
-public:
-    int open(int flags = O_WRONLY | O_CREAT | O_TRUNC) const
-    {
-        return ::open(mDir.file("file").c_str(), flags | O_CLOEXEC, 0644);
-    }
-    std::string path() const { return mDir.file("file"); }
-    std::string text() const { return slurp(path()); }
-
-private:
-    TempDir mDir;
-};
-
-// A program started in `folder` as startProgram starts it, its standard
-// input and output /dev/null, its standard error into `err`.
-pid_t startWithError(const std::string& folder, const std::vector<std::string>& args, const Collected& err,
-                     const std::vector<std::string>& environment = {}, const std::vector<int>& ignored = {},
-                     const std::function<void()>& beforeExec = nullptr)
-{
-    const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
-    const int error = err.open();
-    const pid_t started = startProgram(folder, args, nothing, nothing, error, environment, ignored, beforeExec);
-    close(nothing);
-    close(error);
-    return started;
-}
-
 // Standard output appended to a log that holds lines already (`>> log`),
 // reached by another spelling of /dev/stdout or through a link: the
 // picture follows the lines, as the shell's append gives it, and no line
@@ -119,9 +90,7 @@ struct DanglingRender {
         setUpRender(dir, picture);
         for (const auto& link : links)
             EXPECT_EQ(symlink(link.second.c_str(), dir.file(link.first).c_str()), 0);
-        const int error = err.open();
-        tool = startGatedRender(dir, links.front().first, error);
-        close(error);
+        tool = startGatedRender(dir, links.front().first, err);
         gate = openGate(dir.file("gate.png"), tool);
     }
     // Lets the render go on, and gives how the tool ended.
@@ -187,31 +156,6 @@ void danglingChainIntoAMissingFolder()
     EXPECT_EQ(dir.tree(), (std::vector<std::string>{"a", "b", "gate.png", "noise.png"}));
 }
 
-
-// Set in the test program started afresh for one case of a row: the case,
-// as words the row reads.
-const char kAfreshCase[] = "TAMREL_TEST_ROAD_CASE";
-
-struct AfreshEnd {
-    int status = 0;
-    std::string err;
-};
-
-// The test program started again for the row `row` alone, with `what` as
-// its case: a process no commit has run in, every signal at its default,
-// no core file. How it ended, and what it said on standard error.
-AfreshEnd runRowAfresh(const char* row, const std::string& what)
-{
-    const TempDir folder;
-    const Collected err;
-    const pid_t started
-        = startWithError(folder.path(), {"/proc/self/exe", std::string("--gtest_filter=Rows/OutputFault.Holds/") + row},
-                         err, {std::string(kAfreshCase) + "=" + what});
-    AfreshEnd end;
-    end.status = waitFor(started);
-    end.err = err.text();
-    return end;
-}
 
 // How a case run afresh ended, with what its own exit codes mean.
 std::string describeAfresh(const AfreshEnd& end)

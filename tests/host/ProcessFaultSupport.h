@@ -220,6 +220,35 @@ inline void feedGate(int gate, const std::string& bytes)
     pthread_sigmask(SIG_SETMASK, &previous, nullptr);
 }
 
+// A file in a folder of its own for what a started program leaves in it:
+// `open()` gives a descriptor to hand over, `text()` what it holds.
+class Collected {
+public:
+    int open(int flags = O_WRONLY | O_CREAT | O_TRUNC) const
+    {
+        return ::open(mDir.file("file").c_str(), flags | O_CLOEXEC, 0644);
+    }
+    std::string path() const { return mDir.file("file"); }
+    std::string text() const { return slurp(path()); }
+
+private:
+    TempDir mDir;
+};
+
+// A program started in `folder` as startProgram starts it, its standard
+// input and output /dev/null, its standard error into `err`.
+inline pid_t startWithError(const std::string& folder, const std::vector<std::string>& args, const Collected& err,
+                            const std::vector<std::string>& environment = {}, const std::vector<int>& ignored = {},
+                            const std::function<void()>& beforeExec = nullptr)
+{
+    const int nothing = open("/dev/null", O_RDWR | O_CLOEXEC);
+    const int error = err.open();
+    const pid_t started = startProgram(folder, args, nothing, nothing, error, environment, ignored, beforeExec);
+    close(nothing);
+    close(error);
+    return started;
+}
+
 // The layer the gated render reads: the gate, a named pipe.
 constexpr char kGateLayer[] = "Map Layer=gate.png";
 
@@ -255,6 +284,40 @@ inline pid_t startGatedRender(const TempDir& dir, const std::string& out, int er
         = startProgram(dir.path(), renderArgs(more), nothing, nothing, err < 0 ? nothing : err, environment);
     close(nothing);
     return tool;
+}
+
+// The same, with standard error going into `err`.
+inline pid_t startGatedRender(const TempDir& dir, const std::string& out, const Collected& err)
+{
+    const int error = err.open();
+    const pid_t tool = startGatedRender(dir, out, error);
+    close(error);
+    return tool;
+}
+
+// Set in the test program started afresh for one case of a row: the case,
+// as words the row reads.
+constexpr char kAfreshCase[] = "TAMREL_TEST_ROW_CASE";
+
+struct AfreshEnd {
+    int status = 0;
+    std::string err;
+};
+
+// The test program started again for the row `row` alone, with `what` as
+// its case: a process no commit has run in, every signal at its default,
+// no core file. How it ended, and what it said on standard error.
+inline AfreshEnd runRowAfresh(const char* row, const std::string& what)
+{
+    const TempDir folder;
+    const Collected err;
+    const pid_t started
+        = startWithError(folder.path(), {"/proc/self/exe", std::string("--gtest_filter=Rows/OutputFault.Holds/") + row},
+                         err, {std::string(kAfreshCase) + "=" + what});
+    AfreshEnd end;
+    end.status = waitFor(started);
+    end.err = err.text();
+    return end;
 }
 
 // The bytes the tool writes for a render of `input` through the fake
