@@ -160,10 +160,11 @@ bool waitsOnALock(pid_t pid)
 }
 
 // Two runs write one file with a second name (rewritten in place) at
-// once: the first (writePng in a child) is stopped at its first flush of
-// the file, where what goes past the old end is in and the old bytes are
-// next; the second (the tool) runs meanwhile until it ends or waits for
-// the first's lock, and the first goes on then. Both succeed and the file
+// once: the first (writePng in a child) is stopped at its first call on
+// the file after a write into it (a flush, or a second write), where some
+// of its bytes are in and the old ones are next; the second (the tool)
+// runs meanwhile until it ends or waits for the first's lock, and the
+// first goes on then. Both succeed and the file
 // holds one of the two pictures whole, never the first's start on the
 // second's rest.
 void twoRunsIntoOneLinkedFile()
@@ -179,26 +180,31 @@ void twoRunsIntoOneLinkedFile()
     ASSERT_EQ(link(path.c_str(), dir.file("second.png").c_str()), 0);
     const struct stat file = statusOf(path);
 
-    // 's' from the first run stopped at the flush, 'x' once it ended;
-    // a byte the other way lets it go on.
+    // 's' from the first run once stopped, 'x' once it ended; a byte the
+    // other way lets it go on.
     int stopped[2], go[2];
     ASSERT_EQ(pipe2(stopped, O_CLOEXEC), 0);
     ASSERT_EQ(pipe2(go, O_CLOEXEC), 0);
     ChildEnd firstEnd;
     std::thread firstRun([&] {
         std::atomic<bool> held {false};
+        bool wrote = false;
         firstEnd = hookedInChild(
-            {SYS_fsync, SYS_fdatasync},
+            // Not write: the hook's own thread writes to the pipes.
+            {SYS_pwrite64, SYS_pwritev, SYS_pwritev2, SYS_fsync, SYS_fdatasync},
             [&](SyscallHook& self, const SyscallHook::Call* call) {
                 if (!call)
                     return;
-                struct stat flushed {};
-                if (!held && fstat(static_cast<int>(call->args[0]), &flushed) == 0 && flushed.st_ino == file.st_ino
-                    && flushed.st_dev == file.st_dev) {
-                    held = true;
-                    char byte = 's';
-                    if (write(stopped[1], &byte, 1) != 1 || read(go[0], &byte, 1) != 1)
-                        _exit(6);
+                struct stat target {};
+                if (!held && fstat(static_cast<int>(call->args[0]), &target) == 0 && target.st_ino == file.st_ino
+                    && target.st_dev == file.st_dev) {
+                    if (wrote) {
+                        held = true;
+                        char byte = 's';
+                        if (write(stopped[1], &byte, 1) != 1 || read(go[0], &byte, 1) != 1)
+                            _exit(6);
+                    }
+                    wrote = wrote || writesData(call->number);
                 }
                 self.resume(call->id);
             },
@@ -232,7 +238,7 @@ void twoRunsIntoOneLinkedFile()
     for (const int end : {stopped[0], stopped[1], go[0], go[1]})
         close(end);
     SKIP_WITHOUT_HOOK(firstEnd);
-    ASSERT_TRUE(firstStopped) << "the first run made no flush of the file: " << firstEnd.message;
+    ASSERT_TRUE(firstStopped) << "the first run made no call on the file after writing it: " << firstEnd.message;
     EXPECT_TRUE(endedWell(firstEnd)) << describeStatus(firstEnd.status);
     EXPECT_EQ(firstEnd.message, "") << "the first run";
     EXPECT_TRUE(exitedWith(secondEnd.status, 0)) << "the second run: " << describeStatus(secondEnd.status) << ": "
@@ -388,11 +394,11 @@ void folderMadeReadOnlyBeforeTheSwap()
     writeBytes(path, "old picture");
     std::atomic<bool> locked {false};
     const ChildEnd end = hookedInChild(
-        {SYS_renameat2},
+        renameCalls(),
         [&](SyscallHook& self, const SyscallHook::Call* call) {
             if (!call)
                 return;
-            if (!locked && (call->args[4] & RENAME_EXCHANGE)) {
+            if (!locked && baseName(renameTarget(*call)) == "out.png") {
                 locked = true;
                 if (!changeFlags(folder, FS_IMMUTABLE_FL).empty())
                     _exit(6);

@@ -253,12 +253,6 @@ void fileAppearingAtNewName()
     EXPECT_EQ(dir.tree(), (std::vector<std::string>{"gate.png", "noise.png", "out.png"}));
 }
 
-std::string baseName(const char* path)
-{
-    const char* slash = std::strrchr(path, '/');
-    return slash ? slash + 1 : path;
-}
-
 // Another program moves its file onto an existing output's name just as
 // the writer renames (the hook runs right before the kernel's rename): the
 // moved file is what the name holds afterwards.
@@ -272,17 +266,12 @@ void fileMovedOntoNameAtRename()
     const World picture = noiseWorld(64, 64);
     const ChildEnd end = runInChild([&] {
         std::atomic<bool> done {false};
-        const std::vector<int> renames = {
-#ifdef SYS_rename
-            SYS_rename,
-#endif
-            SYS_renameat, SYS_renameat2};
-        SyscallHook hook(renames, [&](SyscallHook& self, const SyscallHook::Call* call) {
+        SyscallHook hook(renameCalls(), [&](SyscallHook& self, const SyscallHook::Call* call) {
             if (!call)
                 return;
             const bool plainRename = call->number != SYS_renameat && call->number != SYS_renameat2;
             const char* from = reinterpret_cast<const char*>(call->args[plainRename ? 0 : 1]);
-            const char* to = reinterpret_cast<const char*>(call->args[plainRename ? 1 : 3]);
+            const char* to = renameTarget(*call);
             if (!done && (baseName(from) == "out.png" || baseName(to) == "out.png")) {
                 done = true;
                 rename(dir.file("moved.png").c_str(), path.c_str());
@@ -305,12 +294,6 @@ void fileMovedOntoNameAtRename()
     EXPECT_EQ(end.message, "cannot write " + path + ": the file was removed while the picture was made");
     EXPECT_TRUE(sameBytes(slurp(path), moved));
     EXPECT_EQ(dir.tree(), std::vector<std::string>{"out.png"});
-}
-
-bool writesData(int number)
-{
-    return number == SYS_write || number == SYS_pwrite64 || number == SYS_writev || number == SYS_pwritev
-           || number == SYS_pwritev2;
 }
 
 // The race's row; run afresh, its case is the file it writes.

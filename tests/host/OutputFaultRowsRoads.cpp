@@ -199,11 +199,7 @@ const char kSignalsAtCommitRow[] = "CatchableEndingSignalsWaitForTheCommit";
         return fstat(static_cast<int>(descriptor), &target) == 0 && target.st_dev == file.st_dev
                && target.st_ino == file.st_ino;
     };
-    const std::vector<int> renames = {
-#ifdef SYS_rename
-        SYS_rename,
-#endif
-        SYS_renameat, SYS_renameat2};
+    const std::vector<int> renames = renameCalls();
     const std::vector<int> fileCalls
         = {SYS_write, SYS_pwrite64, SYS_writev, SYS_pwritev, SYS_pwritev2, SYS_fsync, SYS_fdatasync};
     std::atomic<bool> sent {false};
@@ -222,7 +218,7 @@ const char kSignalsAtCommitRow[] = "CatchableEndingSignalsWaitForTheCommit";
                 sent = true;
                 kill(getpid(), signal);
             }
-            wrote = wrote || (call->number != SYS_fsync && call->number != SYS_fdatasync);
+            wrote = wrote || writesData(call->number);
         }
         self.resume(call->id);
     });

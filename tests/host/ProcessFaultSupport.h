@@ -546,4 +546,33 @@ private:
     std::thread mThread;
 };
 
+// The last part of `path`.
+inline std::string baseName(const char* path)
+{
+    const char* slash = std::strrchr(path, '/');
+    return slash ? slash + 1 : path;
+}
+
+// The system calls that rename, and the name a stopped one gives.
+inline std::vector<int> renameCalls()
+{
+    return {
+#ifdef SYS_rename
+        SYS_rename,
+#endif
+        SYS_renameat, SYS_renameat2};
+}
+inline const char* renameTarget(const SyscallHook::Call& call)
+{
+    const bool plain = call.number != SYS_renameat && call.number != SYS_renameat2;
+    return reinterpret_cast<const char*>(call.args[plain ? 1 : 3]);
+}
+
+// Whether system call `number` puts bytes into a file.
+inline bool writesData(int number)
+{
+    return number == SYS_write || number == SYS_pwrite64 || number == SYS_writev || number == SYS_pwritev
+           || number == SYS_pwritev2;
+}
+
 } // namespace HostTest
