@@ -1,6 +1,7 @@
 // Output fault rows about what another program does to a file while it is
 // committed: its flags or mode changed, its folder made read-only or
-// removed, a second run writing it at once, a disk too full for it.
+// removed, a second run writing it at once, a lock it holds, a disk too
+// full for it.
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -476,6 +477,54 @@ void fileAppearingWithoutUnnamedFiles()
     EXPECT_EQ(dir.tree(), std::vector<std::string>{"out.png"});
 }
 
+// Another program holds a read lock on a file with a second name (so
+// rewritten in place, which waits for the lock) and keeps it: SIGTERM,
+// sent as the tool first asks for the lock, ends the wait and the tool,
+// the file untouched. Not a measure of time: the wait for the tool to end
+// is bounded so that a tool deaf to the signal fails rather than hangs.
+void signalEndsAWaitForALock()
+{
+    const TempDir dir;
+    writePng(dir.file("noise.png"), gatePicture());
+    const std::string path = dir.file("out.png");
+    writeBytes(path, "old");
+    ASSERT_EQ(link(path.c_str(), dir.file("second.png").c_str()), 0);
+    const int reader = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct flock shared {};
+    shared.l_type = F_RDLCK;
+    shared.l_whence = SEEK_SET;
+    ASSERT_EQ(fcntl(reader, F_OFD_SETLK, &shared), 0) << std::strerror(errno);
+    std::atomic<bool> asked {false};
+    SyscallHook hook({SYS_fcntl}, [&](SyscallHook& self, const SyscallHook::Call* call) {
+        if (!call)
+            return;
+        const uint64_t command = call->args[1];
+        const bool locks = command == F_OFD_SETLK || command == F_OFD_SETLKW || command == F_SETLK
+                           || command == F_SETLKW;
+        if (locks && !asked.exchange(true))
+            kill(call->thread, SIGTERM);
+        self.resume(call->id);
+    });
+    const Collected err;
+    const pid_t tool = startWithError(dir.path(), renderArgs({"-o", "out.png"}), err, {}, {}, hook.forProgram());
+    const std::string refused = hook.adopt();
+    bool ended = false;
+    for (int polls = 0; polls < 20000 && !ended && refused.empty(); ++polls) {
+        siginfo_t info {};
+        ended = waitid(P_PID, static_cast<id_t>(tool), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == tool;
+        usleep(1000);
+    }
+    close(reader);
+    const int status = waitFor(tool);
+    if (!refused.empty())
+        GTEST_SKIP() << "no system call hook here: " << refused;
+    EXPECT_TRUE(asked) << "the tool asked for no lock";
+    EXPECT_TRUE(ended) << "the tool went on waiting for the lock after SIGTERM";
+    EXPECT_TRUE(endedBy(status, SIGTERM)) << describeStatus(status) << ": " << err.text();
+    EXPECT_TRUE(holdsBytes(path, "old"));
+    EXPECT_EQ(dir.tree(), (std::vector<std::string>{"noise.png", "out.png", "second.png"}));
+}
+
 } // namespace
 
 std::vector<OutputFaultRow> commitFaultRows()
@@ -489,6 +538,7 @@ std::vector<OutputFaultRow> commitFaultRows()
         {"AFolderMadeReadOnlyBeforeTheSwapLeavesNoTemporaryUnsaid", folderMadeReadOnlyBeforeTheSwap},
         {"ANewOutputsFolderRemovedDuringTheRenderIsSaidPlainly", newOutputsFolderRemoved},
         {"WithoutUnnamedFilesAFileAppearingAtANewNameIsKept", fileAppearingWithoutUnnamedFiles},
+        {"ASignalEndsAWaitForAnotherProgramsLock", signalEndsAWaitForALock},
     };
 }
 

@@ -156,6 +156,45 @@ void danglingChainIntoAMissingFolder()
     EXPECT_EQ(dir.tree(), (std::vector<std::string>{"a", "b", "gate.png", "noise.png"}));
 }
 
+// A link to no file is followed as the kernel follows links where it
+// guards them: in a sticky folder others may write, only one owned by the
+// writer or the folder's owner (else "Permission denied", nothing made
+// where it led), and as many links deep as the kernel goes.
+void danglingLinkFollowedAsTheKernelDoes()
+{
+    if (geteuid() != 0)
+        GTEST_SKIP() << "the case gives a link to another user";
+    struct Case { const char* what; uid_t owner; int chain; bool written; };
+    const Case cases[] = {
+        {"another user's link in a sticky folder", 65534, 1, false},
+        {"the folder owner's link there", 0, 1, true},
+        {"a chain of 20 links", 0, 20, true},
+    };
+    const World picture = noiseWorld(8, 8);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const TempDir dir;
+        ASSERT_EQ(mkdir(dir.file("shared").c_str(), 0777), 0);
+        ASSERT_EQ(chmod(dir.file("shared").c_str(), 01777), 0);
+        ASSERT_EQ(mkdir(dir.file("kept").c_str(), 0755), 0);
+        for (int link = 1; link < c.chain; ++link)
+            ASSERT_EQ(symlink(("link" + std::to_string(link + 1)).c_str(),
+                              dir.file("shared/link" + std::to_string(link)).c_str()), 0);
+        const std::string last = dir.file("shared/link" + std::to_string(c.chain));
+        ASSERT_EQ(symlink("../kept/made.png", last.c_str()), 0);
+        for (int link = 1; link <= c.chain; ++link)
+            ASSERT_EQ(lchown(dir.file("shared/link" + std::to_string(link)).c_str(), c.owner, c.owner), 0);
+        const std::string path = dir.file("shared/link1");
+        const std::string error = hostErrorOf([&] { writePng(path, picture); });
+        if (c.written) {
+            EXPECT_EQ(error, "");
+            EXPECT_TRUE(holdsPicture(dir.file("kept/made.png"), picture));
+        } else {
+            EXPECT_EQ(error, writeError(path, EACCES));
+            EXPECT_EQ(namesIn(dir.file("kept")), std::vector<std::string>{});
+        }
+    }
+}
 
 // How a case run afresh ended, with what its own exit codes mean.
 std::string describeAfresh(const AfreshEnd& end)
@@ -511,6 +550,7 @@ std::vector<OutputFaultRow> roadFaultRows()
         {"DanglingLinkReaimedDuringRenderWritesWhereItLed", danglingLinkReaimedDuringRender},
         {"FileMadeWhereADanglingLinkLedIsKept", fileMadeWhereADanglingLinkLed},
         {"DanglingLinkChainIntoAMissingFolderRefusedBeforeRender", danglingChainIntoAMissingFolder},
+        {"ADanglingLinkIsFollowedAsTheKernelFollowsIt", danglingLinkFollowedAsTheKernelDoes},
         {kSignalsAtCommitRow, catchableEndingSignalsWaitForTheCommit},
         {kAfterAFirstCommitRow, signalsAfterAFirstCommitDoAsBefore},
         {"SignalsIgnoredAtStartStayIgnored", ignoredAtStartStayIgnored},

@@ -1,11 +1,9 @@
 #pragma once
 // The descriptors a process was given when it started, as an output path
-// reaches them: a shell's `3>> log` gives the tool descriptor 3, and
-// `-o /dev/fd/3` means that one, as does any path to the log. A number the
-// process was not given (one it opened itself) is no such name's, as in a
-// shell. Until record() is called, every descriptor open at the time of
-// asking counts as given at its own number, but only the standard three
-// are found by their file.
+// reaches them: `3>> log` gives descriptor 3, which `-o /dev/fd/3` or any
+// path to the log means; a number not given is no such name's. Until
+// record(), every open descriptor counts as given at its own number, but
+// only the standard three are found by their file.
 
 #include <sys/stat.h>
 

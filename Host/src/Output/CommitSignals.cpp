@@ -30,9 +30,7 @@ std::atomic<int> gEnding {0};
 // Ends the process as `signal` would have without the handler.
 [[noreturn]] void endBy(int signal)
 {
-    struct sigaction fallback {};
-    fallback.sa_handler = SIG_DFL;
-    sigaction(signal, &fallback, nullptr);
+    ::signal(signal, SIG_DFL);
     sigset_t only;
     sigemptyset(&only);
     sigaddset(&only, signal);
@@ -92,6 +90,11 @@ CommitSignals::CommitSignals()
 CommitSignals::~CommitSignals()
 {
     leaveCommit();
+}
+
+bool CommitSignals::ending()
+{
+    return gEnding.load() != 0;
 }
 
 } // namespace TamrelHost

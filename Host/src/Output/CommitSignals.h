@@ -1,16 +1,13 @@
 #pragma once
-// While a CommitSignals lives, every signal that would end the process and
-// can be caught waits, but those of the process's own faults (SIGSEGV,
-// SIGBUS, SIGFPE, SIGILL, SIGTRAP, SIGSYS): a picture being put in place
-// goes in whole, or its failure is cleaned up, and then the process ends
-// as the first of them asked, so the shell sees 128+N. Handlers are
-// installed at the first commit, for the signals at their default then
-// (one ignored, as under nohup, or handled is left alone), and kept:
-// outside a commit they end the process as the default would. A handler
-// marks the process ending before it looks for a commit under way; a
-// commit counts itself before it looks for the mark. So either the handler
-// leaves the end to the commit, or the commit sees the mark before it has
-// done anything, and the process ends there.
+// While a CommitSignals lives, every catchable signal that would end the
+// process waits, but those of its own faults (SIGSEGV, SIGBUS, SIGFPE,
+// SIGILL, SIGTRAP, SIGSYS): the commit ends whole, then the process ends as
+// the first asked (128+N). Handlers go in at the first commit for the
+// signals at their default then, and stay: outside a commit they end the
+// process at once. A handler marks the process ending before it looks for
+// a commit under way; a commit counts itself before it looks for the mark:
+// so one of the two sees the other, and the end comes after the commit or
+// before it did anything.
 
 namespace TamrelHost {
 
@@ -20,6 +17,9 @@ public:
     ~CommitSignals();
     CommitSignals(const CommitSignals&) = delete;
     CommitSignals& operator=(const CommitSignals&) = delete;
+
+    // Whether a signal held asks the process to end: a wait stops for it.
+    static bool ending();
 };
 
 } // namespace TamrelHost

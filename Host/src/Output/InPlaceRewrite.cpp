@@ -10,7 +10,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
+#include "CommitSignals.h"
 #include "WriteSignals.h"
 
 namespace TamrelHost {
@@ -19,15 +21,21 @@ namespace {
 
 const char kPartial[] = " (the file may hold part of the new picture)";
 
-// Locks (F_WRLCK, waiting for another holder) or unlocks (F_UNLCK) the
-// whole file; where the file system keeps no locks, nothing waits.
-void lockWhole(int descriptor, short type)
+// Locks the whole file for writing while its open file lives, asking
+// again every little while another holds it, until a held signal ends the
+// wait (false); where the file system keeps no locks, nothing waits.
+bool lockWhole(int descriptor)
 {
     struct flock whole {};
-    whole.l_type = type;
+    whole.l_type = F_WRLCK;
     whole.l_whence = SEEK_SET;
-    while (::fcntl(descriptor, type == F_UNLCK ? F_OFD_SETLK : F_OFD_SETLKW, &whole) != 0 && errno == EINTR) {
+    const timespec pause {0, 10 * 1000 * 1000};
+    while (::fcntl(descriptor, F_OFD_SETLK, &whole) != 0 && (errno == EAGAIN || errno == EACCES || errno == EINTR)) {
+        if (CommitSignals::ending())
+            return false;
+        ::nanosleep(&pause, nullptr);
     }
+    return true;
 }
 
 // Room for `size` bytes from the start, the length unchanged: 0, also
@@ -73,8 +81,13 @@ void giveBackSetIdBits(int descriptor, mode_t was)
         ::fchmod(descriptor, (now.st_mode & 07777) | cleared);
 }
 
-std::string rewriteLocked(int descriptor, const char* data, size_t size, WriteSignals& signals)
+} // namespace
+
+std::string rewriteInPlace(int descriptor, const char* data, size_t size)
 {
+    WriteSignals signals;
+    if (!lockWhole(descriptor))
+        return std::strerror(EINTR);
     struct stat old {};
     int flags = 0;
     if (::fstat(descriptor, &old) != 0)
@@ -110,17 +123,6 @@ std::string rewriteLocked(int descriptor, const char* data, size_t size, WriteSi
     if (!flushed(::fsync(descriptor)))
         return std::strerror(errno) + std::string(kPartial);
     return "";
-}
-
-} // namespace
-
-std::string rewriteInPlace(int descriptor, const char* data, size_t size)
-{
-    WriteSignals signals;
-    lockWhole(descriptor, F_WRLCK);
-    const std::string why = rewriteLocked(descriptor, data, size, signals);
-    lockWhole(descriptor, F_UNLCK);
-    return why;
 }
 
 } // namespace TamrelHost

@@ -102,8 +102,8 @@ FileDescriptor openIfStill(const std::string& path, const struct stat& found)
 }
 
 // Nothing at the end of `path`: a new name in its folder, or where a link
-// that leads to no file led, followed by its text (links within a few
-// deep). False when something came to the name meanwhile.
+// that leads to no file led, followed by its text (links within as deep
+// as the kernel goes). False when something came to the name meanwhile.
 bool findMissing(const std::string& path, OutputDestination& where)
 {
     where.folder.reset(openFolder(path));
@@ -115,9 +115,15 @@ bool findMissing(const std::string& path, OutputDestination& where)
          ++depth) {
         if (!S_ISLNK(entry.st_mode))
             return false;
-        const ssize_t length = depth < 8 ? ::readlinkat(where.folder.get(), where.name.c_str(), &text[0], text.size()) : -1;
+        // In a sticky folder others may write, as the kernel guards links:
+        // followed only where the follower or the folder's owner owns it.
+        struct stat in {};
+        if (::fstat(where.folder.get(), &in) != 0 || ((in.st_mode & S_ISVTX) && (in.st_mode & S_IWOTH)
+                                                      && entry.st_uid != ::geteuid() && entry.st_uid != in.st_uid))
+            throw cannotWrite(path, EACCES);
+        const ssize_t length = depth < 40 ? ::readlinkat(where.folder.get(), where.name.c_str(), &text[0], text.size()) : -1;
         if (length < 0 || static_cast<size_t>(length) >= text.size())
-            throw cannotWrite(path, depth == 8 ? ELOOP : length < 0 ? errno : ENAMETOOLONG);
+            throw cannotWrite(path, depth == 40 ? ELOOP : length < 0 ? errno : ENAMETOOLONG);
         const std::string leadsTo(text, 0, static_cast<size_t>(length));
         where.folder.reset(openRetrying(where.folder.get(), folderOf(leadsTo), O_PATH | O_DIRECTORY));
         where.name = nameOf(leadsTo);

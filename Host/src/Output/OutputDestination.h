@@ -39,9 +39,8 @@ struct OutputDestination {
     Kind kind = Missing;
     int given = -1;
     FileDescriptor file;
-    // The folder the path names (open as a path only) and the path's last
-    // part, or where a link to no file led: for a new file, and a file a
-    // rename may replace (closed where the folder cannot be opened).
+    // For a new file and a file a rename may replace: the path's folder
+    // (open as a path only; or where a link to no file led) and name.
     FileDescriptor folder;
     std::string name;
     // What `given` or `file` is.

@@ -95,6 +95,7 @@ void OutputFile::commitFile()
         linkNewFile();
     else if (!replaceWhole())
         rewrite();
+    mWhere.file.reset();   // and with it a rewrite's lock
 }
 
 int OutputFile::writeHeld(int descriptor)

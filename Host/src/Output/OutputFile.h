@@ -14,14 +14,12 @@ namespace TamrelHost {
 
 class OutputFile {
 public:
-    // Throws the HostError a write would give where that can be known
-    // without writing (OutputDestination).
+    // Throws what a write would, where known without writing.
     explicit OutputFile(const std::string& path);
     OutputFile(const OutputFile&) = delete;
     OutputFile& operator=(const OutputFile&) = delete;
 
-    // Adds bytes to the output (held, so this may throw std::bad_alloc);
-    // false once anything has failed.
+    // Adds (holds) bytes, may throw std::bad_alloc; false once failed.
     bool write(const void* data, size_t size);
 
     // Marks the output failed for `why`; the first reason is the one said.

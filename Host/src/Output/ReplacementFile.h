@@ -4,14 +4,12 @@
 // files, else under a temporary name made with O_EXCL. Nothing else is
 // ever opened by a name of it: the descriptor made is the one written.
 //
-//   ReplacementFile file(folder, 0666);   // less the umask; error(): why not
+//   ReplacementFile file(folder, 0666);   // less the umask
 //   file.takeFlagsOf(old)                  // a replacement's, before its bytes
 //   write file.get(); file.takeAttributesOf(old) for a replacement; fsync
 //   file.linkAs(name)                      // a new name, only if still free
 //   file.exchangeWith(name, old)           // only onto that file, unchanged
 //   file.discard(); file.leftover()        // a temporary name not removed
-//
-// A temporary name goes once it has served, or when the object goes.
 
 #include <sys/stat.h>
 
@@ -29,7 +27,7 @@ public:
     ReplacementFile& operator=(const ReplacementFile&) = delete;
 
     int get() const { return mFile.get(); }
-    int error() const { return mError; }
+    int error() const { return mError; }   // why none was made, or 0
 
     // The inode flags of the file open at `old` (no dump, no access time,
     // synchronous, no copy-on-write, compressed), given before any byte,

@@ -23,10 +23,9 @@ public:
     // A call failed with `error`: its signal, if it raised one, is ours.
     void noteError(int error);
 
-    // Writes until every byte is out or a call fails (an interrupted one
-    // is made again): at `offset`, the descriptor's own offset left as it
-    // was, or at that offset where `offset` is negative. False with errno
-    // set; the bytes that went in, all or some, are added to `written`.
+    // Writes until every byte is out or a call fails (one interrupted is
+    // made again), at `offset` or, where it is negative, at the descriptor's
+    // offset; false, errno set. The bytes that went in add to `written`.
     bool writeAll(int descriptor, const char* data, size_t size, off_t offset = -1, size_t* written = nullptr);
 
 private:
