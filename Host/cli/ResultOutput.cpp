@@ -24,8 +24,10 @@ int gResultFd = STDOUT_FILENO;
 // written into; -1 when the tool was started with it closed.
 int gErrorFd = -1;
 // Whether descriptor 2 leads away from the original standard error, for
-// the picture that goes there is to be alone.
+// the picture that goes there is to be alone; and whether bytes of that
+// picture went out, after which it stays alone there.
 bool gErrorSilenced = false;
+bool gPictureBegun = false;
 
 bool isOpen(int descriptor) { return fcntl(descriptor, F_GETFD) >= 0 || errno != EBADF; }
 
@@ -176,14 +178,19 @@ std::unique_ptr<TamrelHost::PngOutput> openPicture(const std::string& path)
 
 void restoreStandardError()
 {
-    if (gErrorSilenced)
+    if (gErrorSilenced && !gPictureBegun)
         dup2(gErrorFd, STDERR_FILENO);
     gErrorSilenced = false;
 }
 
 void writePicture(TamrelHost::PngOutput& output, const std::string& path, const TamrelHost::World& world)
 {
-    output.write(world);
+    try {
+        output.write(world);
+    } catch (...) {
+        gPictureBegun = gErrorSilenced && output.begun();
+        throw;
+    }
     if (!output.leadsTo(gResultFd))
         printResult(TamrelHost::printablePath(path) + "\n");
 }

@@ -33,7 +33,8 @@ void printResult(const std::string& text);
 // alone there.
 std::unique_ptr<TamrelHost::PngOutput> openPicture(const std::string& path);
 
-// Standard error is the original one again, for the tool's last message.
+// Standard error is the original one again, for the tool's last message,
+// unless bytes of a picture went there: the picture stays alone.
 void restoreStandardError();
 
 // Writes the picture `world` to `output` and prints `path` as the result,

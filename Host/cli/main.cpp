@@ -1,4 +1,5 @@
 // tamrel-host: the stand-in host on the command line.
+#include <algorithm>
 #include <iostream>
 #include <new>
 #include <string>
@@ -22,7 +23,8 @@ const std::string kPluginNote =
 
 const std::string kVerboseOption = "  -v, --verbose            print the host's call log to stderr\n";
 const std::string kInputOption
-    = "  -i, --input FILE         PNG input (8 or 16 bit); default: the built-in sample frame\n";
+    = "  -i, --input FILE         PNG input (8 or 16 bit; - reads standard input); default: the built-in\n"
+      "                           sample frame\n";
 const std::string kOutputOption
     = "  -o, --output FILE        PNG output (16-bit for --depth 16 and 32); default: <Deliverable>.png\n";
 
@@ -49,9 +51,9 @@ struct Command {
 };
 
 const Command kCommands[] = {
-    {"list", "list", "", ""},
-    {"about", "about PLUGIN", "", ""},
-    {"params", "params PLUGIN", "", ""},
+    {"list", "list", "list: the plug-ins found, each with the first line of its About text\n", ""},
+    {"about", "about PLUGIN", "about: the plug-in's About text\n", ""},
+    {"params", "params PLUGIN", "params: the plug-in's declared parameters, one a line\n", ""},
     {"render", "render PLUGIN [options]",
      "render options:\n" + kInputOption + kOutputOption + frameOptions("640x360"), ""},
     {"panel", "panel PLUGIN [-o FILE] [-v]",
@@ -81,8 +83,9 @@ int printHelp(const std::string& verb)
 {
     for (const Command& command : kCommands)
         if (command.verb == verb)
-            TamrelCli::printResult("usage: tamrel-host " + command.usage + "\n" + kPluginNote + command.part
-                                   + command.ownPart);
+            TamrelCli::printResult("usage: tamrel-host " + command.usage + "\n"
+                                   + (command.usage.find("PLUGIN") != std::string::npos ? kPluginNote : "")
+                                   + command.part + command.ownPart);
     return 0;
 }
 
@@ -101,6 +104,12 @@ int run(const std::vector<std::string>& args)
         TamrelCli::printResult(generalHelp());
         return 0;
     }
+    const std::vector<std::string> rest(args.begin() + 1, args.end());
+    const bool helpAsked = std::find_if(rest.begin(), rest.end(), [](const std::string& arg) {
+                               return arg == "-h" || arg == "--help";
+                           }) != rest.end();
+    if ((verb == "list" || verb == "about" || verb == "params") && helpAsked)
+        return printHelp(verb);
     if (verb == "list") {
         if (args.size() != 1)
             return usageError("list takes no arguments");
@@ -111,7 +120,6 @@ int run(const std::vector<std::string>& args)
             return usageError(verb + " takes one PLUGIN (a deliverable name or a path to a .so)");
         return verb == "about" ? TamrelCli::runAbout(args[1]) : TamrelCli::runParams(args[1]);
     }
-    const std::vector<std::string> rest(args.begin() + 1, args.end());
     if (verb == "render") {
         const TamrelCli::RenderOptions options = TamrelCli::parseRenderOptions(rest);
         return options.help ? printHelp(verb) : TamrelCli::runRender(options);
@@ -139,6 +147,7 @@ int main(int argc, char** argv)
         TamrelCli::separatePlugInOutput();
         return run(args);
     } catch (const TamrelCli::UsageError& error) {
+        TamrelCli::restoreStandardError();
         return usageError(error.what());
     } catch (const std::bad_alloc&) {
         // The pictures name themselves (AllocationFailure); this is whatever

@@ -1,5 +1,6 @@
 #include "TamrelHost/PngIO.h"
 
+#include <fcntl.h>
 #include <png.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -175,6 +176,18 @@ struct FileCloser {
     void operator()(FILE* file) const { std::fclose(file); }
 };
 
+FILE* openStandardInput()
+{
+    const int own = ::fcntl(STDIN_FILENO, F_DUPFD_CLOEXEC, STDERR_FILENO + 1);
+    FILE* file = own >= 0 ? ::fdopen(own, "rb") : nullptr;
+    if (own >= 0 && !file) {
+        const int error = errno;
+        ::close(own);
+        errno = error;
+    }
+    return file;
+}
+
 uint16_t to16BitFile(double value01)
 {
     value01 = std::min(1.0, std::max(0.0, value01));
@@ -187,9 +200,11 @@ World readPng(const std::string& path, Depth depth, int paddingBytes, int larges
 {
     if (largestSide <= 0)
         largestSide = frameSide(largestFrame);
-    const std::string shown = printablePath(path);
+    // "-" is standard input, read through a descriptor of its own.
+    const bool standardInput = path == "-";
+    const std::string shown = standardInput ? "standard input" : printablePath(path);
     // Closed on every way out, a throw from inside the decoding too.
-    std::unique_ptr<FILE, FileCloser> file(std::fopen(path.c_str(), "rb"));
+    std::unique_ptr<FILE, FileCloser> file(standardInput ? openStandardInput() : std::fopen(path.c_str(), "rb"));
     if (!file)
         throw HostError("cannot open " + shown + ": " + std::strerror(errno));
     struct stat status {};
@@ -243,6 +258,11 @@ PngOutput::~PngOutput() = default;
 bool PngOutput::leadsTo(int descriptor) const
 {
     return mFile->leadsTo(descriptor);
+}
+
+bool PngOutput::begun() const
+{
+    return mFile->begun();
 }
 
 void checkPngWritable(const std::string& path)

@@ -131,6 +131,12 @@ TEST(Cli, HelpPrintsTheCommandsUsage)
     const Case cases[] = {
         {"--help", 0, "usage: tamrel-host list\n", "--frames N]\nPLUGIN is a deliverable name", ""},
         {"help", 0, "usage: tamrel-host list\n", "render options:\n  -i, --input FILE", ""},
+        {"list --help", 0, "usage: tamrel-host list\nlist: the plug-ins found", "About text", "PLUGIN"},
+        {"list -h", 0, "usage: tamrel-host list\n", "list: the plug-ins found", "render"},
+        {"about --help", 0, "usage: tamrel-host about PLUGIN\nPLUGIN is", "about: the plug-in's About text", "list"},
+        {"about " + kFake + " -h", 0, "usage: tamrel-host about PLUGIN\n", "About text", "params"},
+        {"params -h", 0, "usage: tamrel-host params PLUGIN\nPLUGIN is", "declared parameters", "about"},
+        {"params --help " + kFake, 0, "usage: tamrel-host params ", "declared parameters", "render"},
         {"render --help", 0, "usage: tamrel-host render PLUGIN [options]\nPLUGIN is", "--downsample N", "bench"},
         {"render " + kFake + " --depth 16 -h", 0, "usage: tamrel-host render ", "-o, --output FILE", "panel"},
         {"panel -h", 0, "usage: tamrel-host panel PLUGIN [-o FILE] [-v]\n", "-v, --verbose", "--depth"},
@@ -319,8 +325,9 @@ TEST(Cli, IncompletePicturesAndFoldersAreRefusedWithTheReason)
     rmdir(dir.file("folder").c_str());
 }
 
-// A picture on standard input, redirected from a file or through a pipe,
-// renders as the file does.
+// A picture on standard input, named "-" or /dev/stdin, redirected from a
+// file or through a pipe, renders as the file does; one that is no picture
+// is named as standard input.
 TEST(Cli, PicturesAreReadFromStandardInput)
 {
     HostTest::TempDir dir;
@@ -331,13 +338,18 @@ TEST(Cli, PicturesAreReadFromStandardInput)
     TamrelHost::writePng(dir.file("in.png"), picture);
     ToolRun fromFile = runTool(dir, "render " + kFake + " -i in.png -o file.png");
     ASSERT_EQ(fromFile.exitCode, 0) << fromFile.err;
-    struct Case { const char* feed; const char* redirect; };
-    for (const Case& c : {Case{"", "< in.png"}, Case{"cat in.png |", ""}}) {
-        const std::string args = "render " + kFake + " -i /dev/stdin -o out.png " + c.redirect;
+    struct Case { const char* feed; const char* input; const char* redirect; };
+    for (const Case& c : {Case{"", "/dev/stdin", "< in.png"}, Case{"cat in.png |", "/dev/stdin", ""},
+                          Case{"", "-", "< in.png"}, Case{"cat in.png |", "-", ""}}) {
+        const std::string args = "render " + kFake + " -i " + c.input + " -o out.png " + c.redirect;
         ToolRun run = runTool(dir, args, c.feed);
         SCOPED_TRACE(std::string(c.feed) + args);
         EXPECT_EQ(run.exitCode, 0) << run.err;
         EXPECT_EQ(slurp(dir.file("out.png")), slurp(dir.file("file.png")));
         unlink(dir.file("out.png").c_str());
     }
+    ToolRun notAPicture = runTool(dir, "render " + kFake + " -i - -o out.png", "echo text |");
+    EXPECT_EQ(notAPicture.exitCode, 1);
+    EXPECT_EQ(HostTest::firstLine(notAPicture.err), "tamrel-host: standard input is not a PNG file\n");
+    EXPECT_FALSE(exists(dir.file("out.png")));
 }

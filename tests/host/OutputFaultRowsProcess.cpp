@@ -8,6 +8,7 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -225,6 +226,35 @@ void pictureAloneWhereStandardErrorGoes()
         const ProgramEnd run = runProgram(dir.path(), {toolPath(), "render", plugin, "-o", "-"}, true);
         EXPECT_TRUE(exitedWith(run.status, 0)) << describeStatus(run.status);
         EXPECT_TRUE(sameBytes(run.out, expected));
+    }
+}
+
+// A run that fails before a byte of its picture goes out says its one
+// line, also where the picture was to go where standard error goes: a
+// wrong parameter or layer is found after the output is opened.
+void failureBeforeThePictureSaid()
+{
+    const TempDir dir;
+    writePng(dir.file("noise.png"), noiseWorld(8, 6));
+    struct Case {
+        const char* name;
+        std::vector<std::string> more;
+        bool together;   // standard output and error into one file, as 2>&1
+        const char* says;
+    };
+    const Case cases[] = {
+        {"-o - 2>&1, a wrong value", {"-o", "-", "-p", "Count=many"}, true, "tamrel-host: "},
+        {"-o - 2>&1, no such parameter", {"-o", "-", "-p", "Nothing=1"}, true, "tamrel-host: no parameter"},
+        {"-o /dev/stderr, no such layer", {"-o", "/dev/stderr", "--layer", "Nothing=none"}, false, "tamrel-host: "},
+        {"-o /dev/stderr, a wrong value", {"-o", "/dev/stderr", "-p", "Count=many"}, false, "tamrel-host: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const ProgramEnd run = runProgram(dir.path(), renderArgs(c.more), c.together);
+        EXPECT_TRUE(exitedWith(run.status, 2)) << describeStatus(run.status);
+        const std::string said = c.together ? run.out : run.err;
+        EXPECT_EQ(said.rfind(c.says, 0), 0u) << said;
+        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
     }
 }
 
@@ -603,6 +633,7 @@ std::vector<OutputFaultRow> processFaultRows()
         {"WrittenWithoutProc", writtenWithoutProc},
         {"DescriptorSpellingsNotGivenAreRefused", descriptorSpellingsNotGiven},
         {"PictureAloneWhereStandardErrorGoes", pictureAloneWhereStandardErrorGoes},
+        {"AFailureBeforeThePictureIsSaidWhereverStandardErrorGoes", failureBeforeThePictureSaid},
         {"FileAppearingAtANewOutputsNameIsKept", fileAppearingAtNewName},
         {"FileMovedOntoTheNameAtTheRenameIsKept", fileMovedOntoNameAtRename},
         {kCommitRaceRow, signalOnAnotherThreadAtCommit},

@@ -283,7 +283,8 @@ void catchableEndingSignalsWaitForTheCommit()
         signalAtCommitInThisProcess(what);
     const std::string expected = pictureBytes(noiseWorld(64, 64));
     const Signal signals[] = {{"SIGUSR1", SIGUSR1},     {"SIGUSR2", SIGUSR2}, {"SIGALRM", SIGALRM},
-                              {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF}, {"SIGPIPE", SIGPIPE}};
+                              {"SIGVTALRM", SIGVTALRM}, {"SIGPROF", SIGPROF}, {"SIGPIPE", SIGPIPE},
+                              {"SIGRTMIN", SIGRTMIN},   {"SIGRTMAX", SIGRTMAX}};
     for (const std::string moment : {"swap", "rewrite"})
         for (const Signal& signal : signals) {
             SCOPED_TRACE(moment + ", " + signal.name);
@@ -317,8 +318,9 @@ const char kAfterAFirstCommitRow[] = "SignalsAfterAFirstCommitDoAsBefore";
 
 // The case in the process started afresh: `signal` ignored ("ignored") or
 // left at its default, a picture written to `path` (the first commit),
-// the signal raised, and a second picture written. Exits with 0 when it
-// came to the end, 5 when a write failed.
+// the signal raised, and a second picture written where it was ignored.
+// Exits with 0 when it came to the end, 4 when it went on after a signal
+// at its default, 5 when a write failed.
 [[noreturn]] void afterAFirstCommitInThisProcess(const std::string& what)
 {
     std::istringstream words(what);
@@ -333,6 +335,10 @@ const char kAfterAFirstCommitRow[] = "SignalsAfterAFirstCommitDoAsBefore";
     try {
         writePng(path, noiseWorld(8, 8, 1));
         raise(signal);
+        // Outside a commit a signal at its default has ended the process
+        // by now, before anything else could start.
+        if (how != "ignored")
+            _exit(4);
         writePng(path, noiseWorld(8, 8, 2));
     } catch (const TamrelHost::HostError&) {
         _exit(5);
@@ -493,6 +499,24 @@ void pathsShownWithoutControlsOrBrokenText()
         {"U+2068", "\xe2\x81\xa8", "\\u2068"},
         {"U+2069", "\xe2\x81\xa9", "\\u2069"},
         {"U+061C", "\xd8\x9c", "\\u061c"},
+        {"zero-width space U+200B", "\xe2\x80\x8b", "\\u200b"},
+        {"U+200C", "\xe2\x80\x8c", "\\u200c"},
+        {"U+200D", "\xe2\x80\x8d", "\\u200d"},
+        {"line separator U+2028", "\xe2\x80\xa8", "\\u2028"},
+        {"paragraph separator U+2029", "\xe2\x80\xa9", "\\u2029"},
+        {"soft hyphen U+00AD", "a\xc2\xad" "b", "a\\u00adb"},
+        {"U+034F", "\xcd\x8f", "\\u034f"},
+        {"Hangul filler U+115F", "\xe1\x85\x9f", "\\u115f"},
+        {"U+17B4", "\xe1\x9e\xb4", "\\u17b4"},
+        {"U+17B5", "\xe1\x9e\xb5", "\\u17b5"},
+        {"U+180E", "\xe1\xa0\x8e", "\\u180e"},
+        {"Hangul filler U+3164", "\xe3\x85\xa4", "\\u3164"},
+        {"U+FFF9", "\xef\xbf\xb9", "\\ufff9"},
+        {"U+FFFB", "\xef\xbf\xbb", "\\ufffb"},
+        {"tag U+E0001", "a\xf3\xa0\x80\x81" "b", "a\\U000e0001b"},
+        {"cancel tag U+E007F", "\xf3\xa0\x81\xbf", "\\U000e007f"},
+        {"a surrogate as UTF-8", "a\xed\xa0\x80" "b", "a\\xed\\xa0\\x80b"},
+        {"a letter beyond the basic plane", "\xf0\x9d\x90\x80", "\xf0\x9d\x90\x80"},
         {"0xff", "a\xff" "b", "a\\xffb"},
         {"a lone 0xc3", "a\xc3" "b", "a\\xc3b"},
         {"a lone 0xc3 at the end", "a\xc3", "a\\xc3"},

@@ -16,7 +16,7 @@ namespace TamrelHost {
 // refused from its header; `largestFrame` 0 stands for largestFrameSide(),
 // which starts the GL driver to ask it. While the rows are read, memory
 // follows the data the file holds, interlaced or not. The file is read
-// once, front to back, so `path` may be a pipe. Throws HostError naming the
+// once, front to back, so `path` may be a pipe; "-" is standard input. Throws HostError naming the
 // file on any failure: a folder says so, a picture whose rows do not all
 // arrive says how far they came.
 World readPng(const std::string& path, Depth depth, int paddingBytes = 0, int largestSide = 0, int largestFrame = 0);
@@ -66,6 +66,8 @@ public:
     // Whether the picture goes to the file, pipe or device open at
     // `descriptor`.
     bool leadsTo(int descriptor) const;
+    // Whether bytes of the picture have gone out to a stream it leads to.
+    bool begun() const;
 
 private:
     std::string mPath;

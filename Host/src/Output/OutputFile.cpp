@@ -66,6 +66,7 @@ bool OutputFile::flushStream()
         if (mWhere.kind == OutputDestination::Pipe && !mStream.isOpen())
             mStream.reset(mWhere.openPipe(mPath));
         const int descriptor = mWhere.kind == OutputDestination::Given ? mWhere.given : mStream.get();
+        mBegun = mBegun || descriptor >= 0;
         if (descriptor < 0 || !signals.writeAll(descriptor, mHeld.data(), mHeld.size()))
             fail(std::strerror(errno));
     }

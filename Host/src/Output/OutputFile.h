@@ -31,6 +31,8 @@ public:
 
     // Whether the output is the file, pipe or device open at `descriptor`.
     bool leadsTo(int descriptor) const;
+    // Whether bytes of the picture went out yet (a stream's first write).
+    bool begun() const { return mBegun; }
 
 private:
     bool flushStream();
@@ -46,6 +48,7 @@ private:
     std::vector<char> mHeld;
     std::string mFailure;
     std::string mLeftover;   // a temporary name that could not be removed
+    bool mBegun = false;
 };
 
 } // namespace TamrelHost

@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <cstdio>
+#include <iterator>
 
 #include "TamrelHost/HostError.h"
 
@@ -25,15 +26,22 @@ unsigned decode(const std::string& text, size_t at, size_t& length)
     return point;
 }
 
-// Controls and the characters that are invisible or turn the text around.
+// Controls, line and paragraph separators, the characters that turn the
+// text around, and those Unicode marks as default-ignorable (invisible)
+// or that hide the text after them (interlinear annotation).
 bool isHidden(unsigned point)
 {
-    return point < 0x20 || (point >= 0x7f && point < 0xa0) || point == 0x61c || (point >= 0x200b && point <= 0x200f)
-           || (point >= 0x2028 && point <= 0x202e) || (point >= 0x2060 && point <= 0x2069) || point == 0xfeff;
+    static const unsigned ranges[][2] = {
+        {0x00, 0x1f}, {0x7f, 0x9f}, {0xad, 0xad}, {0x34f, 0x34f}, {0x61c, 0x61c}, {0x115f, 0x1160},
+        {0x17b4, 0x17b5}, {0x180b, 0x180f}, {0x200b, 0x200f}, {0x2028, 0x202e}, {0x2060, 0x206f},
+        {0x3164, 0x3164}, {0xfe00, 0xfe0f}, {0xfeff, 0xfeff}, {0xffa0, 0xffa0}, {0xfff0, 0xfffb},
+        {0x1bca0, 0x1bca3}, {0x1d173, 0x1d17a}, {0xe0000, 0xe0fff}};
+    return std::any_of(std::begin(ranges), std::end(ranges),
+                       [point](const unsigned* range) { return point >= range[0] && point <= range[1]; });
 }
 
 // A backslash, a hidden character or a byte that is no character, as an
-// escape: \\, \n, \t, \r, \x1b, \u202e, \xff.
+// escape: \\, \n, \t, \r, \x1b, \u202e, \U000e0001, \xff.
 std::string escaped(unsigned value, bool byte)
 {
     switch (byte ? 0 : value) {
@@ -42,8 +50,8 @@ std::string escaped(unsigned value, bool byte)
     case '\t': return "\\t";
     case '\r': return "\\r";
     }
-    char text[8];
-    std::snprintf(text, sizeof(text), byte || value < 0x80 ? "\\x%02x" : "\\u%04x", value);
+    char text[12];
+    std::snprintf(text, sizeof(text), byte || value < 0x80 ? "\\x%02x" : value > 0xffff ? "\\U%08x" : "\\u%04x", value);
     return text;
 }
 
