@@ -21,6 +21,27 @@ while read -r name rest; do
   lines["$name"]="$rest"
 done <"$table"
 
+# One plug-in's two renders and their comparison; its failures go to
+# standard output.
+check() {
+  local name="$1"
+  local args input
+  mapfile -t args < <(xargs -r printf '%s\n' <<<"${lines[$name]}")
+  input=()
+  for ((i = 0; i + 1 < ${#args[@]}; ++i)); do
+    [[ "${args[i]}" == -i || "${args[i]}" == --input ]] && input=(-i "${args[i + 1]}")
+  done
+  if ! (cd "$work" && "$host" render "$name" "${args[@]}" -o "$work/$name-at-work.png") >"$work/$name.log" 2>&1; then
+    echo "FAIL: $name at work does not render: $(grep -v '^OpenGL\|^$' "$work/$name.log" | tail -n 2)"
+    return
+  fi
+  (cd "$work" && "$host" render "$name" "${input[@]}" -o "$work/$name.png") >/dev/null 2>&1 \
+    || { echo "FAIL: $name with defaults does not render"; return; }
+  cmp -s "$work/$name.png" "$work/$name-at-work.png" && echo "FAIL: $name at work draws the same picture as with its defaults"
+}
+
+# The plug-ins side by side: each render is a process of its own that
+# mostly waits on its start-up.
 built=0
 for so in "$pluginDir"/*.so; do
   name="$(basename "$so" .so)"
@@ -29,18 +50,15 @@ for so in "$pluginDir"/*.so; do
     fail "$name has no line in $(basename "$table")"
     continue
   fi
-  mapfile -t args < <(xargs -r printf '%s\n' <<<"${lines[$name]}")
-  input=()
-  for ((i = 0; i + 1 < ${#args[@]}; ++i)); do
-    [[ "${args[i]}" == -i || "${args[i]}" == --input ]] && input=(-i "${args[i + 1]}")
-  done
-  if ! (cd "$work" && "$host" render "$name" "${args[@]}" -o "$work/$name-at-work.png") >"$work/$name.log" 2>&1; then
-    fail "$name at work does not render: $(grep -v '^OpenGL\|^$' "$work/$name.log" | tail -n 2)"
-    continue
-  fi
-  (cd "$work" && "$host" render "$name" "${input[@]}" -o "$work/$name.png") >/dev/null 2>&1 \
-    || { fail "$name with defaults does not render"; continue; }
-  cmp -s "$work/$name.png" "$work/$name-at-work.png" && fail "$name at work draws the same picture as with its defaults"
+  check "$name" >"$work/$name.result" &
+done
+wait
+for result in "$work"/*.result; do
+  [[ -e "$result" ]] || continue
+  while read -r line; do
+    echo "$line"
+    failures=$((failures + 1))
+  done <"$result"
 done
 for name in "${!lines[@]}"; do
   [[ -f "$pluginDir/$name.so" ]] || fail "$name has a line but no plug-in was built"
