@@ -5,9 +5,12 @@
 #include <fcntl.h>
 #include <grp.h>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
+#include <sys/syscall.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <cerrno>
 #include <cstring>
 #include <fstream>
@@ -22,6 +25,7 @@
 #include "HostTestSupport.h"
 #include "LoopMountedFolder.h"
 #include "OutputFaultTable.h"
+#include "ProcessFaultSupport.h"
 #include "TamrelHost/PngIO.h"
 #include "ToolRun.h"
 
@@ -62,6 +66,14 @@ struct stat statusOf(const std::string& path)
     struct stat info {};
     lstat(path.c_str(), &info);
     return info;
+}
+
+// The blocks the file system at `path` has free.
+fsblkcnt_t freeBlocksOf(const std::string& path)
+{
+    struct statvfs info {};
+    statvfs(path.c_str(), &info);
+    return info.f_bfree;
 }
 
 bool shell(const std::string& command)
@@ -219,10 +231,11 @@ void defaultAccessListAddsNothing()
 }
 
 // An ordinary user's own program (set-user-id, set-group-id with the
-// user's own group) written over by that user keeps its set-id bits,
-// replaced (a file of one name: a new file takes the name) or (with a
-// second name) rewritten in place: the kernel clears them on a write by
-// the user, so they must be given after it.
+// user's own group) written over by that user keeps its set-id bits when
+// replaced (a file of one name: a new file takes the name): the kernel
+// clears them on a write by the user, so they must be given after it.
+// Rewritten in place (with a second name), the bits the write clears stay
+// cleared, as with cp.
 void setIdBitsKept()
 {
     LoopMountedFolder fs(LoopMountedFolder::Ext4, 16 * 1024);
@@ -230,8 +243,10 @@ void setIdBitsKept()
     const World picture = noiseWorld(40, 30);
     const std::string expected = pictureBytes(picture);
     const std::string folder = folderFor(fs, "user", true);
-    struct Case { mode_t mode; bool secondName; };
-    for (const Case& c : {Case{04755, false}, Case{02755, false}, Case{06750, false}, Case{06755, true}}) {
+    struct Case { mode_t mode; bool secondName; mode_t after; };
+    const Case cases[]
+        = {{04755, false, 04755}, {02755, false, 02755}, {06750, false, 06750}, {06755, true, 0755}};
+    for (const Case& c : cases) {
         const std::string name = "set-id-" + octal(c.mode) + (c.secondName ? "-linked" : "");
         SCOPED_TRACE(name);
         const std::string path = folder + "/" + name + ".png";
@@ -239,15 +254,73 @@ void setIdBitsKept()
         if (c.secondName) {
             ASSERT_EQ(link(path.c_str(), (folder + "/" + name + "-second.png").c_str()), 0);
         }
-        const Kept before = keptOf(path);
+        Kept kept = keptOf(path);
+        kept.mode = octal(S_IFREG | c.after);
         ASSERT_EQ(statusOf(path).st_mode & 07777, c.mode);
         const ino_t written = statusOf(path).st_ino;
 
         EXPECT_EQ(writeAs(true, path, picture), "");
         EXPECT_EQ(statusOf(path).st_ino == written, c.secondName)
             << (c.secondName ? "a file of two names replaced" : "a file of one name rewritten in place, not replaced");
-        expectKept(before, path);
+        expectKept(kept, path);
         EXPECT_TRUE(holdsBytes(path, expected));
+    }
+}
+
+const char kNoHook[] = "no system call hook here: ";
+const char kNoWrite[] = "the writer made no write into the file: ";
+
+// The set-user-id bit taken off (chmod u-s) by the file's owner, or root,
+// while the picture is written in place (a file with a second name), just
+// before the first write into the file: it stays off. The set-group-id
+// bit stays as the write leaves it: cleared by the owner's, kept by root's.
+void setIdBitRemovedDuringTheWriteStaysRemoved()
+{
+    const World picture = noiseWorld(40, 30);
+    const std::string expected = pictureBytes(picture);
+    struct Case { bool ordinaryUser; mode_t after; };
+    for (const Case& c : {Case{false, 02755}, Case{true, 0755}}) {
+        SCOPED_TRACE(whoOf(c.ordinaryUser));
+        const TempDir dir;
+        ASSERT_EQ(chmod(dir.path().c_str(), 0755), 0);
+        const std::string path = dir.file("out.png");
+        makeFile(path, "old picture", 06755, c.ordinaryUser ? kUser : 0, c.ordinaryUser ? kUserGroup : 0);
+        ASSERT_EQ(link(path.c_str(), dir.file("second.png").c_str()), 0);
+        const struct stat file = statusOf(path);
+        std::atomic<bool> removed {false};
+        const ChildEnd end = runInChild([&] {
+            if (c.ordinaryUser
+                && (setgroups(0, nullptr) != 0 || setresgid(kUserGroup, kUserGroup, kUserGroup) != 0
+                    || setresuid(kUser, kUser, kUser) != 0))
+                _exit(3);
+            // Not plain write(): the child reports through it once the hook is gone.
+            const std::vector<int> intoFiles = {SYS_pwrite64, SYS_pwritev, SYS_pwritev2, SYS_fsync, SYS_fdatasync};
+            SyscallHook hook(intoFiles, [&](SyscallHook& self, const SyscallHook::Call* call) {
+                if (!call)
+                    return;
+                struct stat target {};
+                if (!removed && fstat(static_cast<int>(call->args[0]), &target) == 0
+                    && target.st_ino == file.st_ino && target.st_dev == file.st_dev) {
+                    if (chmod(path.c_str(), target.st_mode & 07777 & ~S_ISUID) != 0)
+                        _exit(6);
+                    removed = true;
+                }
+                self.resume(call->id);
+            });
+            const std::string refused = hook.install();
+            if (!refused.empty())
+                throw TamrelHost::HostError(kNoHook + refused);
+            const std::string error = hostErrorOf([&] { writePng(path, picture); });
+            throw TamrelHost::HostError(removed ? error : kNoWrite + error);
+        });
+        if (end.message.rfind(kNoHook, 0) == 0)
+            GTEST_SKIP() << end.message;
+        EXPECT_TRUE(endedWell(end)) << describeStatus(end.status);
+        EXPECT_EQ(end.message, "");
+        EXPECT_TRUE(holdsBytes(path, expected));
+        EXPECT_EQ(statusOf(path).st_ino, file.st_ino) << "a file of two names replaced";
+        EXPECT_EQ(octal(statusOf(path).st_mode), octal(S_IFREG | c.after));
+        EXPECT_EQ(dir.files(), (std::vector<std::string>{"out.png", "second.png"}));
     }
 }
 
@@ -338,6 +411,50 @@ void copyOnWriteDiskNearlyFull()
         const std::string error = hostErrorOf([&] { writePng(path, picture); });
         expectWholeOrOldOrSaid(error, path, old, expected);
         EXPECT_EQ(namesIn(fs.path()), (std::vector<std::string>{"filler", "out.png", "second.png"}));
+    }
+}
+
+// A file with holes and a second name (so rewritten in place) on a nearly
+// full disk, where the picture (about 100 KiB) does not fit: the tool says
+// so with the old content whole, the file holding no more blocks than
+// before, and the disk's free blocks all back. Room is reserved first on
+// ext4; on ext2 (1 KiB blocks) the first write takes the few blocks left,
+// fewer than a page needs, and puts nothing in. A file smaller than the
+// picture grows first.
+void roomInHolesGivenBack()
+{
+    TempDir work;
+    writePng(work.file("noise.png"), noiseWorld(160, 160));
+    struct Case { const char* what; LoopMountedFolder::Kind kind; std::string start; off_t size; size_t room; };
+    const Case cases[] = {
+        {"ext4, 1 MiB of holes", LoopMountedFolder::Ext4, "", 1024 * 1024, 32 * 1024},
+        {"ext2, 1 MiB of holes", LoopMountedFolder::Ext2, "", 1024 * 1024, 3 * 1024},
+        {"ext4, 64 KiB, holes after a start", LoopMountedFolder::Ext4, "old picture", 64 * 1024, 32 * 1024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopMountedFolder fs(c.kind, 16 * 1024);
+        SKIP_UNLESS_MOUNTED(fs);
+        const std::string path = fs.file("out.png");
+        writeBytes(path, c.start);
+        ASSERT_EQ(truncate(path.c_str(), c.size), 0);
+        const std::string old = slurp(path);
+        ASSERT_EQ(link(path.c_str(), fs.file("second.png").c_str()), 0);
+        writeBytes(fs.file("spare"), std::string(c.room, 's'));
+        ASSERT_TRUE(fs.fill());
+        ASSERT_EQ(unlink(fs.file("spare").c_str()), 0);
+        sync();
+        const blkcnt_t blocks = statusOf(path).st_blocks;
+        const fsblkcnt_t free = freeBlocksOf(fs.path());
+
+        const ToolRun run = runTool(work, "render '" + fakeEffectPath() + "' -i noise.png -o '" + path + "'");
+        EXPECT_EQ(run.exitCode, 1);
+        EXPECT_EQ(firstLine(run.err), "tamrel-host: " + writeError(path, ENOSPC) + "\n");
+        EXPECT_TRUE(holdsBytes(path, old));
+        sync();
+        EXPECT_EQ(statusOf(path).st_blocks, blocks) << "blocks the file did not have";
+        EXPECT_EQ(freeBlocksOf(fs.path()), free) << "blocks the disk lost";
+        EXPECT_EQ(namesIn(fs.path()), (std::vector<std::string>{"filler", "lost+found", "out.png", "second.png"}));
     }
 }
 
@@ -460,8 +577,10 @@ std::vector<OutputFaultRow> fileSystemFaultRows()
         {"ReplaceKeepsExtendedAttributesExactly", extendedAttributesKept},
         {"ReplaceInAFolderWithADefaultAccessListOpensNothing", defaultAccessListAddsNothing},
         {"ReplaceByTheOwnerKeepsSetIdBits", setIdBitsKept},
+        {"ASetIdBitRemovedWhileTheFileIsWrittenInPlaceStaysRemoved", setIdBitRemovedDuringTheWriteStaysRemoved},
         {"AnAppendOnlyFolderIsWrittenAsCpWritesIt", appendOnlyFolder},
         {"ACopyOnWriteDiskNearlyFullNeverChangesTheOldPictureUnsaid", copyOnWriteDiskNearlyFull},
+        {"RoomTakenInAFilesHolesIsGivenBackWhenThePictureDoesNotFit", roomInHolesGivenBack},
         {"AFirstOverwriteThatWroteNothingIsAPlainError", failedFirstOverwriteIsPlain},
         {"AFailedCutBackToTheOldSizeIsReported", failedCutBackIsReported},
         {"NoRoomReportedOnlyAtTheFlushKeepsTheOldPicture", noRoomOnlyAtTheFlush},

@@ -11,6 +11,7 @@
 #include <cerrno>
 #include <cstring>
 #include <ctime>
+#include <vector>
 
 #include "CommitSignals.h"
 #include "WriteSignals.h"
@@ -20,6 +21,7 @@ namespace TamrelHost {
 namespace {
 
 const char kPartial[] = " (the file may hold part of the new picture)";
+using Span = std::pair<off_t, off_t>;
 
 // Locks the whole file for writing while its open file lives, asking
 // again every little while another holds it, until a held signal ends the
@@ -38,47 +40,53 @@ bool lockWhole(int descriptor)
     return true;
 }
 
-// Room for `size` bytes from the start, the length unchanged: 0, also
-// where the file system cannot reserve, or the error (a full disk, a quota).
-int reserve(int descriptor, off_t size, WriteSignals& signals)
+// Room for `size` bytes from the start, the length unchanged: true, also
+// where the file system cannot reserve; false for a full disk, a quota.
+bool reserve(int descriptor, off_t size, WriteSignals& signals)
 {
     int reserved;
     do
         reserved = ::fallocate(descriptor, FALLOC_FL_KEEP_SIZE, 0, size);
     while (reserved != 0 && errno == EINTR);
     if (reserved == 0 || errno == EOPNOTSUPP || errno == ENOSYS)
-        return 0;
+        return true;
     signals.noteError(errno);
-    return errno;
+    return false;
 }
 
-// The failure `error` before any old byte changed, for a file that may
-// have grown past its `old` size in length or room: cut back to it, room
-// given back. A failed cut-back is said where the length is not the old.
-std::string cutBack(int descriptor, off_t old, int error)
+// The holes of a file of `size` bytes, where the file system tells them:
+// room reserved there, or taken by a write that failed, is new.
+std::vector<Span> holesIn(int descriptor, off_t size)
+{
+    std::vector<Span> holes;
+    for (off_t hole = ::lseek(descriptor, 0, SEEK_HOLE); hole >= 0 && hole < size;) {
+        const off_t data = ::lseek(descriptor, hole, SEEK_DATA);
+        if (data < 0 && errno != ENXIO)
+            break;
+        holes.emplace_back(hole, data < 0 ? size : data);
+        hole = data < 0 ? size : ::lseek(descriptor, data, SEEK_HOLE);
+    }
+    return holes;
+}
+
+// The failure `error` before any old byte changed: the `holes` the file
+// had are punched again (they read as zeros either way), and a file that
+// may have grown past its `old` size in length or room is cut back to it.
+// A failed cut-back is said where the length is not the old.
+std::string giveBackRoom(int descriptor, const std::vector<Span>& holes, off_t old, bool grew, int error)
 {
     std::string why = std::strerror(error);
+    for (const Span& hole : holes)
+        ::fallocate(descriptor, FALLOC_FL_PUNCH_HOLE | FALLOC_FL_KEEP_SIZE, hole.first, hole.second - hole.first);
     int cut;
     do
-        cut = ::ftruncate(descriptor, old);
+        cut = grew ? ::ftruncate(descriptor, old) : 0;
     while (cut != 0 && errno == EINTR);
     const int cutError = errno;
     struct stat now {};
     if (cut != 0 && (::fstat(descriptor, &now) != 0 || now.st_size != old))
         why += " (and the file could not be cut back to its old size: " + std::string(std::strerror(cutError)) + ")";
     return why;
-}
-
-// A write by a user without the right to keep them clears set-id bits:
-// those it cleared go back, unless the mode was changed otherwise meanwhile.
-void giveBackSetIdBits(int descriptor, mode_t was)
-{
-    struct stat now {};
-    if (::fstat(descriptor, &now) != 0 || (now.st_mode & 01777) != (was & 01777))
-        return;
-    const mode_t cleared = was & 06000 & ~now.st_mode;
-    if (cleared != 0)
-        ::fchmod(descriptor, (now.st_mode & 07777) | cleared);
 }
 
 } // namespace
@@ -101,26 +109,18 @@ std::string rewriteInPlace(int descriptor, const char* data, size_t size)
         && static_cast<rlim_t>(newSize) > limit.rlim_cur)
         return std::strerror(EFBIG);
     const bool grows = newSize > old.st_size;
-    const int refused = size > 0 ? reserve(descriptor, newSize, signals) : 0;
-    if (refused != 0)
-        return grows ? cutBack(descriptor, old.st_size, refused) : std::strerror(refused);
-    // Past the old end first, and flushed: bytes that overwrite nothing.
+    const std::vector<Span> holes = holesIn(descriptor, old.st_size);
     const size_t oldSize = static_cast<size_t>(old.st_size);
-    if (grows
-        && (!signals.writeAll(descriptor, data + oldSize, size - oldSize, old.st_size)
-            || !flushed(::fdatasync(descriptor))))
-        return cutBack(descriptor, old.st_size, errno);
     size_t overwritten = 0;
-    if (!signals.writeAll(descriptor, data, std::min(size, oldSize), 0, &overwritten)) {
-        const int error = errno;
-        if (overwritten > 0)
-            return std::strerror(error) + std::string(kPartial);
-        return grows ? cutBack(descriptor, old.st_size, error) : std::strerror(error);
-    }
-    if (newSize < old.st_size && ::ftruncate(descriptor, newSize) != 0)
-        return std::strerror(errno) + std::string(kPartial);
-    giveBackSetIdBits(descriptor, old.st_mode);
-    if (!flushed(::fsync(descriptor)))
+    // What overwrites nothing first: room, and the part past the old end, flushed.
+    if ((size > 0 && !reserve(descriptor, newSize, signals))
+        || (grows
+            && (!signals.writeAll(descriptor, data + oldSize, size - oldSize, old.st_size)
+                || !flushed(::fdatasync(descriptor))))
+        || !signals.writeAll(descriptor, data, std::min(size, oldSize), 0, &overwritten))
+        return overwritten > 0 ? std::strerror(errno) + std::string(kPartial)
+                               : giveBackRoom(descriptor, holes, old.st_size, grows, errno);
+    if ((newSize < old.st_size && ::ftruncate(descriptor, newSize) != 0) || !flushed(::fsync(descriptor)))
         return std::strerror(errno) + std::string(kPartial);
     return "";
 }

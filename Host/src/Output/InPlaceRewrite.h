@@ -7,8 +7,8 @@
 // byte is overwritten comes first (flags that refuse it, the size limit,
 // room reserved, the part past the old end written and flushed); a failure
 // there leaves the old content and gives the room back. Then old bytes are
-// overwritten, the file cut and flushed, set-id bits the write cleared
-// given back. The caller holds the signals that would end the process.
+// overwritten, the file cut and flushed (set-id bits a write clears stay
+// cleared). The caller holds the signals that would end the process.
 
 #include <cstddef>
 #include <string>
