@@ -93,8 +93,7 @@ int followLinks(const std::string& path, OutputDestination& where, struct stat& 
         where.name = nameOf(text);
         // On /proc a link is the kernel's own, not text to follow.
         struct statfs system {};
-        const bool proc = where.folder.isOpen() && ::fstatfs(where.folder.get(), &system) == 0
-                          && system.f_type == PROC_SUPER_MAGIC;
+        const bool proc = ::fstatfs(where.folder.get(), &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
         if (proc && numberIn(where.name) != kNotADescriptorName && isOwnDescriptorFolder(where.folder.get()))
             return numberIn(where.name);
         end = {};
@@ -183,7 +182,7 @@ OutputDestination OutputDestination::open(const std::string& path)
             // as a write there would find.
             if (!where.folder.isOpen() || where.name.empty()
                 || ::faccessat(where.folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
-                throw cannotWrite(path, where.folder.isOpen() && !where.name.empty() ? errno : ENOENT);
+                throw cannotWrite(path, errno);
             where.kind = Missing;
             return where;
         }
