@@ -2,6 +2,7 @@
 #include <fcntl.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -21,6 +22,7 @@
 #include "ExactBytes.h"
 #include "FifoReader.h"
 #include "HostTestSupport.h"
+#include "LoopMountedFolder.h"
 #include "OutputFaultTable.h"
 #include "ProcessFaultSupport.h"
 #include "TamrelHost/HostError.h"
@@ -159,16 +161,20 @@ void danglingChainIntoAMissingFolder()
 // A link to no file is followed as the kernel follows links where it
 // guards them: in a sticky folder others may write, only one owned by the
 // writer or the folder's owner (else "Permission denied", nothing made
-// where it led), and as many links deep as the kernel goes.
+// where it led), and as many links deep as the kernel goes. Such a link to
+// a file that is there is the kernel's to follow or refuse.
 void danglingLinkFollowedAsTheKernelDoes()
 {
     if (geteuid() != 0)
         GTEST_SKIP() << "the case gives a link to another user";
-    struct Case { const char* what; uid_t owner; int chain; bool written; };
+    // Whether the kernel follows such a link itself, to a file that is there.
+    const bool kernelFollows = slurp("/proc/sys/fs/protected_symlinks") == "0\n";
+    struct Case { const char* what; uid_t owner; int chain; bool written; bool existing; };
     const Case cases[] = {
-        {"another user's link in a sticky folder", 65534, 1, false},
-        {"the folder owner's link there", 0, 1, true},
-        {"a chain of 20 links", 0, 20, true},
+        {"another user's link in a sticky folder", 65534, 1, false, false},
+        {"the folder owner's link there", 0, 1, true, false},
+        {"a chain of 20 links", 0, 20, true, false},
+        {"another user's link to a file that is there", 65534, 1, kernelFollows, true},
     };
     const World picture = noiseWorld(8, 8);
     for (const Case& c : cases) {
@@ -177,6 +183,8 @@ void danglingLinkFollowedAsTheKernelDoes()
         ASSERT_EQ(mkdir(dir.file("shared").c_str(), 0777), 0);
         ASSERT_EQ(chmod(dir.file("shared").c_str(), 01777), 0);
         ASSERT_EQ(mkdir(dir.file("kept").c_str(), 0755), 0);
+        if (c.existing)
+            writeBytes(dir.file("kept/made.png"), "old");
         for (int link = 1; link < c.chain; ++link)
             ASSERT_EQ(symlink(("link" + std::to_string(link + 1)).c_str(),
                               dir.file("shared/link" + std::to_string(link)).c_str()), 0);
@@ -191,7 +199,8 @@ void danglingLinkFollowedAsTheKernelDoes()
             EXPECT_TRUE(holdsPicture(dir.file("kept/made.png"), picture));
         } else {
             EXPECT_EQ(error, writeError(path, EACCES));
-            EXPECT_EQ(namesIn(dir.file("kept")), std::vector<std::string>{});
+            EXPECT_EQ(namesIn(dir.file("kept")), c.existing ? std::vector<std::string>{"made.png"}
+                                                            : std::vector<std::string>{});
         }
     }
 }
@@ -478,6 +487,128 @@ void namedPipeSwappedWithoutProc()
     }
 }
 
+// A link to a descriptor's name gets the name's own checks: a descriptor
+// the tool was not given (its own error log is at 3), one closed (the tool
+// puts /dev/null or its error log there) or one open only for reading is
+// refused before the render as the plain name is, and nothing is written
+// into the file behind it.
+void descriptorNamesReachedThroughALinkGetTheirChecks()
+{
+    struct Case { const char* what; const char* name; bool inClosed; bool outClosed; bool outReadOnly; };
+    const Case cases[] = {
+        {"descriptor 3 not given", "/proc/self/fd/3", false, false, false},
+        {"standard output closed", "/dev/stdout", false, true, false},
+        {"standard input closed", "/proc/self/fd/0", true, false, false},
+        {"standard output open only for reading", "/dev/stdout", false, false, true},
+    };
+    for (const Case& c : cases)
+        for (const bool throughALink : {false, true}) {
+            SCOPED_TRACE(std::string(c.what) + (throughALink ? ", a link to " : ", -o ") + c.name);
+            const TempDir dir;
+            writePng(dir.file("noise.png"), noiseWorld(8, 8));
+            writeBytes(dir.file("notes.txt"), "notes kept");
+            if (throughALink) {
+                ASSERT_EQ(symlink(c.name, dir.file("out.png").c_str()), 0);
+            }
+            const std::string out = throughALink ? "out.png" : c.name;
+            const std::vector<std::string> listing = dir.tree();
+            const Collected err, results;
+            const int in = c.inClosed ? -1 : open("/dev/null", O_RDONLY | O_CLOEXEC);
+            const int output = c.outClosed     ? -1
+                               : c.outReadOnly ? open(dir.file("notes.txt").c_str(), O_RDONLY | O_CLOEXEC)
+                                               : results.open();
+            const int error = err.open();
+            const pid_t tool = startProgram(dir.path(), renderArgs({"-o", out}), in, output, error);
+            for (int descriptor : {in, output, error})
+                if (descriptor >= 0)
+                    close(descriptor);
+            const int status = waitFor(tool);
+            const std::string said = err.text();
+            EXPECT_TRUE(exitedWith(status, 1)) << describeStatus(status) << ": " << said;
+            EXPECT_NE(said.find(writeError(out, EBADF)), std::string::npos) << said;
+            EXPECT_EQ(said.find("\x89PNG"), std::string::npos) << "the picture went into the error log";
+            EXPECT_EQ(results.text(), "");
+            EXPECT_TRUE(sameBytes(slurp(dir.file("notes.txt")), "notes kept"));
+            EXPECT_EQ(dir.tree(), listing);
+        }
+}
+
+// A named pipe output removed, or replaced by a file, while the picture
+// renders is refused when the picture is ready, with /proc and without:
+// the pipe found is not opened again (it has a reader here, so that
+// writing into it shows at once; without one, an open would wait for
+// ever), and the file put at its name keeps its bytes.
+void namedPipeThatLostItsNameIsRefused()
+{
+    const World picture = gatePicture();
+    struct Case { const char* what; bool replaced; bool withProc; };
+    const Case cases[] = {
+        {"removed", false, true},
+        {"replaced by a file", true, true},
+        {"removed, without /proc", false, false},
+        {"replaced by a file, without /proc", true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string whyNot = c.withProc ? "" : whyNotWithoutProc();
+        if (!whyNot.empty())
+            GTEST_SKIP() << whyNot;
+        const TempDir dir;
+        setUpRender(dir, picture);
+        ASSERT_EQ(mkfifo(dir.file("out.png").c_str(), 0600), 0);
+        const std::vector<std::string> args = renderArgs({"-o", "out.png", "--layer", kGateLayer});
+        const Collected err;
+        const pid_t tool = startWithError(dir.path(), c.withProc ? args : withoutProc(args), err);
+        const int gate = openGate(dir.file("gate.png"), tool);
+        EXPECT_GE(gate, 0) << "the tool ended before its render";
+        FifoReader lost(dir.file("out.png"));
+        EXPECT_TRUE(lost.opened());
+        if (c.replaced) {
+            writeBytes(dir.file("other.png"), "another file");
+            EXPECT_EQ(rename(dir.file("other.png").c_str(), dir.file("out.png").c_str()), 0);
+        } else {
+            EXPECT_EQ(unlink(dir.file("out.png").c_str()), 0);
+        }
+        if (gate >= 0)
+            feedGate(gate, slurp(dir.file("noise.png")));
+        const int status = waitFor(tool);
+        EXPECT_TRUE(exitedWith(status, 1)) << describeStatus(status) << ": " << err.text();
+        EXPECT_NE(err.text().find(writeError("out.png", c.replaced ? ENXIO : ENOENT)), std::string::npos)
+            << err.text();
+        EXPECT_EQ(lost.finish().size(), 0u) << "the picture went into the pipe that lost its name";
+        std::vector<std::string> names = {"gate.png", "noise.png"};
+        if (c.replaced) {
+            names.push_back("out.png");
+            EXPECT_TRUE(sameBytes(slurp(dir.file("out.png")), "another file"));
+        }
+        EXPECT_EQ(dir.tree(), names);
+    }
+}
+
+// A new file's folder the tool may not write (a read-only mount) is
+// refused before the render, not after it: the tool never opens the gate
+// to read its layer.
+void newFilesFolderNotWritableRefusedBeforeRender()
+{
+    LoopMountedFolder readOnly(LoopMountedFolder::Tmpfs, 1024);
+    SKIP_UNLESS_MOUNTED(readOnly);
+    ASSERT_EQ(mount(nullptr, readOnly.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr), 0)
+        << std::strerror(errno);
+    const std::string out = readOnly.file("out.png");
+    const TempDir dir;
+    setUpRender(dir, gatePicture());
+    const Collected err;
+    const pid_t tool = startGatedRender(dir, out, err);
+    const int gate = openGate(dir.file("gate.png"), tool);
+    EXPECT_LT(gate, 0) << "the render started before the output was refused";
+    if (gate >= 0)
+        feedGate(gate, slurp(dir.file("noise.png")));
+    const int status = waitFor(tool);
+    EXPECT_TRUE(exitedWith(status, 1)) << describeStatus(status) << ": " << err.text();
+    EXPECT_NE(err.text().find(writeError(out, EROFS)), std::string::npos) << err.text();
+    EXPECT_EQ(namesIn(readOnly.path()), std::vector<std::string>{});
+}
+
 // Paths are shown with nothing a terminal would take as a control or a
 // change of direction, and with bytes that are not UTF-8 escaped one by
 // one; letters of any script stay as they are.
@@ -579,6 +710,9 @@ std::vector<OutputFaultRow> roadFaultRows()
         {kAfterAFirstCommitRow, signalsAfterAFirstCommitDoAsBefore},
         {"SignalsIgnoredAtStartStayIgnored", ignoredAtStartStayIgnored},
         {"NamedPipeSwappedWithoutProcIsRefusedNotWaitedOn", namedPipeSwappedWithoutProc},
+        {"DescriptorNamesReachedThroughALinkGetTheirChecks", descriptorNamesReachedThroughALinkGetTheirChecks},
+        {"NamedPipeThatLostItsNameIsRefusedNotOpenedAgain", namedPipeThatLostItsNameIsRefused},
+        {"NewFilesFolderNotWritableRefusedBeforeRender", newFilesFolderNotWritableRefusedBeforeRender},
         {"PathsShownWithoutControlsOrBrokenText", pathsShownWithoutControlsOrBrokenText},
         {"PictureAloneWhereStandardErrorGoesWithAHostLog", pictureAloneWhereStandardErrorGoesWithAHostLog},
     };

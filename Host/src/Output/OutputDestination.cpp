@@ -37,19 +37,11 @@ HostError cannotWrite(const std::string& path, int error)
     return HostError(cannotWriteMessage(path, std::strerror(error)));
 }
 
-int openFolder(const std::string& path)
-{
-    return openRetrying(AT_FDCWD, folderOf(path), O_PATH | O_DIRECTORY);
-}
-
-// Whether `folder` is this process's descriptor folder: the "fd" of its
-// own process folder (/proc/PID) or of one of its threads'
+// Whether `folder`, on /proc, is this process's descriptor folder: the
+// "fd" of its own process folder (/proc/PID) or of one of its threads'
 // (/proc/PID/task/TID), wherever the process file system is mounted.
 bool isOwnDescriptorFolder(int folder)
 {
-    struct statfs system {};
-    if (::fstatfs(folder, &system) != 0 || system.f_type != PROC_SUPER_MAGIC)
-        return false;
     const auto same = [folder](const char* one, const char* other) {
         struct stat first {}, second {};
         return ::fstatat(folder, one, &first, 0) == 0 && ::fstatat(folder, other, &second, 0) == 0
@@ -58,14 +50,21 @@ bool isOwnDescriptorFolder(int folder)
     return same(".", "../fd") && (same("..", "../../self") || same("../..", "../../../../self/task"));
 }
 
-// The descriptor `path` names, or kNotADescriptorName. The shells' own
-// names are known by their spelling (so they need no /proc); any other
-// path by where its folder leads.
-int namedDescriptor(const std::string& path)
+// The number `name` is, in decimal digits, no sign, no leading zero (as
+// descriptors are named); else kNotADescriptorName.
+int numberIn(const std::string& name)
 {
-    if (path == "-")
-        return STDOUT_FILENO;
-    std::string plain;   // doubled slashes taken as one
+    if (name.empty() || name.size() > 9 || name.find_first_not_of("0123456789") != std::string::npos
+        || (name.size() > 1 && name[0] == '0'))
+        return kNotADescriptorName;
+    return std::stoi(name);
+}
+
+// The descriptor a shell's own name spells ("/dev/stdout", "/dev/fd/3",
+// doubled slashes taken as one), known without /proc.
+int spelledDescriptor(const std::string& path)
+{
+    std::string plain;
     for (const char c : path)
         if (c != '/' || plain.empty() || plain.back() != '/')
             plain += c;
@@ -73,67 +72,65 @@ int namedDescriptor(const std::string& path)
     for (int number = STDIN_FILENO; number <= STDERR_FILENO; ++number)
         if (plain == standard[number])
             return number;
-    // Decimal digits, no sign, no leading zero.
-    const std::string digits = nameOf(plain);
-    if (digits.empty() || digits.size() > 9 || digits.find_first_not_of("0123456789") != std::string::npos
-        || (digits.size() > 1 && digits[0] == '0'))
-        return kNotADescriptorName;
-    const int number = std::stoi(digits);
-    if (folderOf(plain) == "/dev/fd")
-        return number;
-    const FileDescriptor folder(openFolder(path));
-    return folder.isOpen() && isOwnDescriptorFolder(folder.get()) ? number : kNotADescriptorName;
+    return folderOf(plain) == "/dev/fd" ? numberIn(nameOf(plain)) : kNotADescriptorName;
 }
 
-// `path` opened for writing without waiting on it, kept only if it is
-// still the file `found` (else ESTALE).
-FileDescriptor openIfStill(const std::string& path, const struct stat& found)
+// The descriptor `path` names, by its spelling or its folder, or through
+// the text of the links at its end, as deep as the kernel goes. Else
+// kNotADescriptorName, with where the links end in `where`'s folder and
+// name, and its status (zeroes for nothing) in `end`; a link of /proc's own
+// is an end. `guarded` where a link was one the kernel may guard: in a
+// sticky folder others may write, owned by neither the follower nor the
+// folder's owner.
+int followLinks(const std::string& path, OutputDestination& where, struct stat& end, bool& guarded)
 {
-    FileDescriptor opened(openRetrying(AT_FDCWD, path, O_WRONLY | O_NOCTTY | O_NONBLOCK));
-    struct stat info {};
-    if (opened.isOpen() && (::fstat(opened.get(), &info) != 0 || !sameFile(info, found))) {
-        opened.reset();
-        errno = ESTALE;
+    std::string text = path;
+    std::string read(PATH_MAX, '\0');
+    for (int depth = 0;; ++depth) {
+        if (spelledDescriptor(text) != kNotADescriptorName)
+            return spelledDescriptor(text);
+        const FileDescriptor from(std::move(where.folder));
+        where.folder.reset(openRetrying(from.isOpen() ? from.get() : AT_FDCWD, folderOf(text), O_PATH | O_DIRECTORY));
+        where.name = nameOf(text);
+        // On /proc a link is the kernel's own, not text to follow.
+        struct statfs system {};
+        const bool proc = ::fstatfs(where.folder.get(), &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
+        if (proc && numberIn(where.name) != kNotADescriptorName && isOwnDescriptorFolder(where.folder.get()))
+            return numberIn(where.name);
+        end = {};
+        const int flags = AT_SYMLINK_NOFOLLOW | AT_EMPTY_PATH;   // "x/" is x
+        if (!where.folder.isOpen() || ::fstatat(where.folder.get(), where.name.c_str(), &end, flags) != 0
+            || !S_ISLNK(end.st_mode) || proc)
+            return kNotADescriptorName;
+        struct stat in {};
+        guarded = guarded || ::fstat(where.folder.get(), &in) != 0
+                  || ((in.st_mode & S_ISVTX) && (in.st_mode & S_IWOTH) && end.st_uid != ::geteuid()
+                      && end.st_uid != in.st_uid);
+        const ssize_t length = depth < 40 ? ::readlinkat(where.folder.get(), where.name.c_str(), &read[0], read.size()) : -1;
+        if (length < 0 || static_cast<size_t>(length) >= read.size())
+            throw cannotWrite(path, depth == 40 ? ELOOP : length < 0 ? errno : ENAMETOOLONG);
+        text.assign(read, 0, static_cast<size_t>(length));
     }
+}
+
+// `name` in `folder` opened for writing without waiting on it, only while
+// it leads to the file `found` (else ESTALE), looked at first so that
+// nothing else is opened (a device, or a pipe whose reader would see a
+// writer leave).
+FileDescriptor openIfStill(int folder, const std::string& name, const struct stat& found)
+{
+    struct stat info {};
+    const bool looked = ::fstatat(folder, name.c_str(), &info, 0) == 0;
+    const bool still = looked && sameFile(info, found);
+    FileDescriptor opened(still ? openRetrying(folder, name, O_WRONLY | O_NOCTTY | O_NONBLOCK) : -1);
+    if (opened.isOpen() && (::fstat(opened.get(), &info) != 0 || !sameFile(info, found)))
+        opened.reset();
+    if (!opened.isOpen() && looked && !sameFile(info, found))
+        errno = ESTALE;
     const int flags = opened.isOpen() ? ::fcntl(opened.get(), F_GETFL) : 0;
     if (opened.isOpen() && (flags < 0 || ::fcntl(opened.get(), F_SETFL, flags & ~O_NONBLOCK) != 0))
         opened.reset();
     return opened;
-}
-
-// Nothing at the end of `path`: a new name in its folder, or where a link
-// that leads to no file led, followed by its text (links within as deep
-// as the kernel goes). False when something came to the name meanwhile.
-bool findMissing(const std::string& path, OutputDestination& where)
-{
-    where.folder.reset(openFolder(path));
-    where.name = nameOf(path);
-    std::string text(PATH_MAX, '\0');
-    struct stat entry {};
-    for (int depth = 0; where.folder.isOpen()
-                        && ::fstatat(where.folder.get(), where.name.c_str(), &entry, AT_SYMLINK_NOFOLLOW) == 0;
-         ++depth) {
-        if (!S_ISLNK(entry.st_mode))
-            return false;
-        // In a sticky folder others may write, as the kernel guards links:
-        // followed only where the follower or the folder's owner owns it.
-        struct stat in {};
-        if (::fstat(where.folder.get(), &in) != 0 || ((in.st_mode & S_ISVTX) && (in.st_mode & S_IWOTH)
-                                                      && entry.st_uid != ::geteuid() && entry.st_uid != in.st_uid))
-            throw cannotWrite(path, EACCES);
-        const ssize_t length = depth < 40 ? ::readlinkat(where.folder.get(), where.name.c_str(), &text[0], text.size()) : -1;
-        if (length < 0 || static_cast<size_t>(length) >= text.size())
-            throw cannotWrite(path, depth == 40 ? ELOOP : length < 0 ? errno : ENAMETOOLONG);
-        const std::string leadsTo(text, 0, static_cast<size_t>(length));
-        where.folder.reset(openRetrying(where.folder.get(), folderOf(leadsTo), O_PATH | O_DIRECTORY));
-        where.name = nameOf(leadsTo);
-    }
-    // The folder must take a new name, as a write there would find.
-    if (!where.folder.isOpen() || errno != ENOENT || where.name.empty()
-        || ::faccessat(where.folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
-        throw cannotWrite(path, where.name.empty() ? ENOENT : errno);
-    where.kind = OutputDestination::Missing;
-    return true;
 }
 
 } // namespace
@@ -166,27 +163,41 @@ std::string cannotWriteMessage(const std::string& path, const std::string& why)
 
 OutputDestination OutputDestination::open(const std::string& path)
 {
-    OutputDestination where;
-    const int number = namedDescriptor(path);
-    if (number != kNotADescriptorName) {
-        where.kind = Given;
-        where.given = GivenDescriptors::forWriting(number);
-        if (where.given < 0 || ::fstat(where.given, &where.info) != 0)
-            throw cannotWrite(path, where.given < 0 ? EBADF : errno);
-        return where;
-    }
     // A few tries, for a name that comes, goes or changes between the looks.
     for (int attempt = 0; attempt < 4; ++attempt) {
-        FileDescriptor found(openRetrying(AT_FDCWD, path, O_PATH));
-        if (!found.isOpen()) {
-            if (errno != ENOENT)
-                throw cannotWrite(path, errno);
-            if (findMissing(path, where))
-                return where;
-            continue;
+        OutputDestination where;
+        struct stat end {};
+        bool guarded = false;
+        const int number = path == "-" ? STDOUT_FILENO : followLinks(path, where, end, guarded);
+        // A guarded link to a file or a descriptor's name is followed where
+        // the kernel follows it (below, or here); to no file, never.
+        if (guarded && (number == kNotADescriptorName ? end.st_ino == 0
+                        : !FileDescriptor(openRetrying(AT_FDCWD, path, O_PATH)).isOpen() && errno == EACCES))
+            throw cannotWrite(path, EACCES);
+        if (number != kNotADescriptorName) {
+            where.kind = Given;
+            where.given = GivenDescriptors::forWriting(number);
+            if (where.given < 0 || ::fstat(where.given, &where.info) != 0)
+                throw cannotWrite(path, where.given < 0 ? EBADF : errno);
+            return where;
         }
-        if (::fstat(found.get(), &where.info) != 0)
+        FileDescriptor found(openRetrying(AT_FDCWD, path, O_PATH));
+        if (!found.isOpen() && errno != ENOENT)
             throw cannotWrite(path, errno);
+        if (!found.isOpen() && end.st_ino == 0) {
+            // A new name where the links ended: its folder must take one,
+            // as a write there would find.
+            if (!where.folder.isOpen() || where.name.empty()
+                || ::faccessat(where.folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
+                throw cannotWrite(path, errno);
+            where.kind = Missing;
+            return where;
+        }
+        // What the kernel found is where the links ended, or it changed
+        // between the looks.
+        if (!found.isOpen() || ::fstat(found.get(), &where.info) != 0
+            || (!S_ISLNK(end.st_mode) && !sameFile(end, where.info)))
+            continue;
         where.given = GivenDescriptors::forWritingTo(where.info);
         if (where.given >= 0) {
             where.kind = Given;
@@ -204,18 +215,17 @@ OutputDestination OutputDestination::open(const std::string& path)
                 && errno != ENOSYS)
                 throw cannotWrite(path, errno);
             where.kind = Pipe;
-            where.file = std::move(found);
             return where;
         }
         // A file or a device, opened for writing now.
-        where.file = openIfStill(path, where.info);
+        where.file = openIfStill(where.folder.get(), where.name, where.info);
         if (!where.file.isOpen() && errno != ENOENT && errno != ESTALE)
             throw cannotWrite(path, errno);
         if (!where.file.isOpen())
             continue;
         where.kind = S_ISREG(type) ? Regular : Device;
         if (where.kind == Regular) {
-            where.folder.reset(openFolder(path));
+            where.folder.reset(openRetrying(AT_FDCWD, folderOf(path), O_PATH | O_DIRECTORY));
             where.name = nameOf(path);
         }
         return where;
@@ -223,20 +233,15 @@ OutputDestination OutputDestination::open(const std::string& path)
     throw cannotWrite(path, EAGAIN);
 }
 
-int OutputDestination::openPipe(const std::string& path) const
+int OutputDestination::openPipe() const
 {
-    FileDescriptor pipe(openRetrying(AT_FDCWD, "/proc/self/fd/" + std::to_string(file.get()), O_WRONLY | O_NOCTTY));
-    // Without the descriptor folder: by the path, its reader looked for
-    // every little while as long as the path leads to the pipe found (an
-    // open that waits might wait on another).
-    for (bool byPath = !pipe.isOpen() && errno == ENOENT; byPath;) {
-        pipe = openIfStill(path, info);
-        struct stat now {};
-        byPath = !pipe.isOpen() && errno == ENXIO && ::stat(path.c_str(), &now) == 0 && sameFile(now, info);
-        const timespec pause {0, 20 * 1000 * 1000};
-        if (byPath)
-            ::nanosleep(&pause, nullptr);
-    }
+    // By its name, never waited on in the open: it might wait for ever on
+    // a pipe that lost its name, or on another. Its reader is looked for
+    // every little while, as long as the name leads to the pipe found.
+    FileDescriptor pipe;
+    const timespec pause {0, 20 * 1000 * 1000};
+    while (!(pipe = openIfStill(folder.get(), name, info)).isOpen() && errno == ENXIO)
+        ::nanosleep(&pause, nullptr);
     if (!pipe.isOpen() && errno == ESTALE)
         errno = ENXIO;
     return pipe.release();

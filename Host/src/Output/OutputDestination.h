@@ -19,7 +19,7 @@ struct OutputDestination {
         Given,      // a descriptor the process was given, `given`
         Regular,    // an existing file, open for writing in `file`
         Device,     // a device, open for writing in `file`
-        Pipe,       // a named pipe, `file` open as a path only (openPipe)
+        Pipe,       // a named pipe, opened at the first bytes (openPipe)
         Missing,    // nothing yet at `name` in `folder`
     };
 
@@ -29,18 +29,18 @@ struct OutputDestination {
     // process may not write, a descriptor not given, closed or read-only.
     static OutputDestination open(const std::string& path);
 
-    // The pipe found, open for writing once it has a reader: through the
-    // descriptor found, or by `path` without /proc, where it is not waited
-    // on before it is known to be that pipe (ENXIO if not). -1, errno set.
-    int openPipe(const std::string& path) const;
+    // The pipe found, open for writing once it has a reader, by its name
+    // while that leads to it (ENXIO once it leads elsewhere). -1, errno set.
+    int openPipe() const;
     // A file written at the commit, not a stream written as bytes come.
     bool isFile() const { return kind == Regular || kind == Missing; }
 
     Kind kind = Missing;
     int given = -1;
     FileDescriptor file;
-    // For a new file and a file a rename may replace: the path's folder
-    // (open as a path only; or where a link to no file led) and name.
+    // Where the path's links ended (a new file's name, a pipe's), or for a
+    // file a rename may replace the path's own: folder (open as a path
+    // only) and name.
     FileDescriptor folder;
     std::string name;
     // What `given` or `file` is.

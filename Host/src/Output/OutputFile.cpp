@@ -64,7 +64,7 @@ bool OutputFile::flushStream()
     if (mFailure.empty() && !mHeld.empty()) {
         WriteSignals signals;
         if (mWhere.kind == OutputDestination::Pipe && !mStream.isOpen())
-            mStream.reset(mWhere.openPipe(mPath));
+            mStream.reset(mWhere.openPipe());
         const int descriptor = mWhere.kind == OutputDestination::Given ? mWhere.given : mStream.get();
         mBegun = mBegun || descriptor >= 0;
         if (descriptor < 0 || !signals.writeAll(descriptor, mHeld.data(), mHeld.size()))
