@@ -10,9 +10,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 
-#include "CommitSignals.h"
 #include "WriteSignals.h"
 
 namespace TamrelHost {
@@ -20,23 +18,6 @@ namespace TamrelHost {
 namespace {
 
 const char kPartial[] = " (the file may hold part of the new picture)";
-
-// Locks the whole file for writing while its open file lives, asking
-// again every little while another holds it, until a held signal ends the
-// wait (false); where the file system keeps no locks, nothing waits.
-bool lockWhole(int descriptor)
-{
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    const timespec pause {0, 10 * 1000 * 1000};
-    while (::fcntl(descriptor, F_OFD_SETLK, &whole) != 0 && (errno == EAGAIN || errno == EACCES || errno == EINTR)) {
-        if (CommitSignals::ending())
-            return false;
-        ::nanosleep(&pause, nullptr);
-    }
-    return true;
-}
 
 // Room for `size` bytes from the start, the length unchanged: 0, also
 // where the file system cannot reserve, or the error (a full disk, a quota).
@@ -86,8 +67,6 @@ void giveBackSetIdBits(int descriptor, mode_t was)
 std::string rewriteInPlace(int descriptor, const char* data, size_t size)
 {
     WriteSignals signals;
-    if (!lockWhole(descriptor))
-        return std::strerror(EINTR);
     struct stat old {};
     int flags = 0;
     if (::fstat(descriptor, &old) != 0)
