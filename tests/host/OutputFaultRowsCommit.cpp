@@ -795,14 +795,15 @@ void changesAtTheSwapKept()
 
 // Changes made while the new file is flushed, which the look before the
 // swap finds: an attribute set on the old file, and, without unnamed
-// files, the new file's temporary name opened to everyone (chmod 0666).
-// The file at the name keeps the attribute, and its own mode.
+// files, the new file written into by another program through its
+// temporary name and opened to everyone (chmod 0666). The file at the name
+// keeps the attribute and its own mode, and holds the picture whole.
 void changesDuringTheFlushKept()
 {
     const World picture = noiseWorld(64, 64);
     const std::string expected = pictureBytes(picture);
     for (const bool temporary : {false, true}) {
-        SCOPED_TRACE(temporary ? "the temporary opened to everyone" : "an attribute set on the old file");
+        SCOPED_TRACE(temporary ? "the temporary written into" : "an attribute set on the old file");
         const TempDir dir;
         const std::string path = dir.file("out.png");
         writeBytes(path, "old picture");
@@ -810,8 +811,13 @@ void changesDuringTheFlushKept()
         FileSystemShim::Behaviour disk;
         disk.noUnnamedFiles = temporary;
         disk.atFirstSync = [&] {
-            for (const std::string& name : temporariesIn(dir.path()))
-                chmod(dir.file(name).c_str(), 0666);
+            for (const std::string& name : temporariesIn(dir.path())) {
+                const int other = open(dir.file(name).c_str(), O_WRONLY | O_CLOEXEC);
+                if (other < 0 || pwrite(other, "junk", 4, 0) != 4 || fchmod(other, 0666) != 0)
+                    ADD_FAILURE() << "cannot change " << name << ": " << std::strerror(errno);
+                if (other >= 0)
+                    close(other);
+            }
             if (!temporary)
                 setxattr(path.c_str(), "user.note", "kept", 4, 0);
         };
