@@ -12,7 +12,7 @@ packages=(
   libcairo2-dev
   binutils xdg-utils
   locales   # the locale sources a test compiles a decimal-comma locale from
-  e2fsprogs btrfs-progs acl   # the output tests' loop-mounted file systems, access lists and chattr
+  e2fsprogs btrfs-progs xfsprogs acl   # the output tests' loop-mounted file systems, access lists and chattr
 )
 
 missing=()

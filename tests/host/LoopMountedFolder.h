@@ -58,12 +58,13 @@ inline const std::string kOwnMountNamespace = enterOwnMountNamespace();
 
 class LoopMountedFolder {
 public:
-    enum Kind { Ext2, Ext4, Btrfs, Tmpfs };
+    enum Kind { Ext2, Ext4, Btrfs, Xfs, Tmpfs };
 
     // A file system of `kind` of `kilobytes` (ext2 without blocks kept for
     // root, so that it fills for root too; btrfs mixing data and metadata
-    // when small). The folder it is mounted on, and the one holding it, can
-    // be searched by every user.
+    // when small; XFS takes 300 MB at least, a sparse image mostly unwritten).
+    // The folder it is mounted on, and the one holding it, can be searched
+    // by every user.
     LoopMountedFolder(Kind kind, unsigned kilobytes) : mMountPoint(mHolder.file("mounted"))
     {
         if (geteuid() != 0) {
@@ -97,6 +98,7 @@ public:
         close(file);
         const std::string make = kind == Ext2    ? "mkfs.ext2 -q -F -m 0"
                                  : kind == Ext4  ? "mkfs.ext4 -q -F"
+                                 : kind == Xfs   ? "mkfs.xfs -q -f"
                                  : kilobytes < 128 * 1024 ? "mkfs.btrfs -q -f --mixed"
                                                           : "mkfs.btrfs -q -f";
         if (!run(make + " '" + image + "'", "cannot make the file system (" + make + ")"))

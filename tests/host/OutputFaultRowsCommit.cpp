@@ -4,10 +4,12 @@
 // full for it.
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <sys/file.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <sys/syscall.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -15,13 +17,17 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <thread>
 
 #include <gtest/gtest.h>
 
 #include "ChildProcess.h"
 #include "ExactBytes.h"
+#include "FileSystemShim.h"
 #include "HostTestSupport.h"
 #include "LoopMountedFolder.h"
 #include "OutputFaultTable.h"
@@ -145,19 +151,42 @@ void roomGivenBack()
     EXPECT_EQ(namesIn(fs.path()), (std::vector<std::string>{"filler", "lost+found", "out.png", "second.png"}));
 }
 
-// Whether the process `pid` waits in the kernel for a lock on a file.
-bool waitsOnALock(pid_t pid)
+// Whether the stopped call asks for a lock on a file, as fcntl or flock.
+bool asksForALock(const SyscallHook::Call& call)
 {
-    std::istringstream call(slurp("/proc/" + std::to_string(pid) + "/syscall"));
-    long number = -1;
-    std::string descriptor, command;
-    call >> number >> descriptor >> command;
-    if (number == SYS_flock)
-        return true;
-    if (number != SYS_fcntl || command.empty())
-        return false;
-    const long asked = std::strtol(command.c_str(), nullptr, 16);
-    return asked == F_SETLKW || asked == F_OFD_SETLKW;
+    const uint64_t command = call.args[1];
+    return call.number == SYS_flock
+           || (call.number == SYS_fcntl
+               && (command == F_OFD_SETLK || command == F_OFD_SETLKW || command == F_SETLK || command == F_SETLKW));
+}
+
+// Whether the descriptor `descriptor` of the thread `thread` (of another
+// process too) is open on `file`.
+bool isOpenOn(pid_t thread, uint64_t descriptor, const struct stat& file)
+{
+    struct stat open {};
+    const std::string link = "/proc/" + std::to_string(thread) + "/fd/" + std::to_string(descriptor);
+    return stat(link.c_str(), &open) == 0 && open.st_dev == file.st_dev && open.st_ino == file.st_ino;
+}
+
+// Whether another process holds an fcntl lock on the file at `path` that
+// keeps a writer's lock out.
+bool lockedByAnother(const std::string& path)
+{
+    const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    struct flock wanted {};
+    wanted.l_type = F_WRLCK;
+    const bool held = file >= 0 && fcntl(file, F_OFD_GETLK, &wanted) == 0 && wanted.l_type != F_UNLCK;
+    if (file >= 0)
+        close(file);
+    return held;
+}
+
+// Whether the process `pid` has ended (it is left to be waited for).
+bool hasEnded(pid_t pid)
+{
+    siginfo_t info {};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
 }
 
 // Two runs write one file with a second name (rewritten in place) at
@@ -216,20 +245,27 @@ void twoRunsIntoOneLinkedFile()
     char news = 0;
     const bool firstStopped = read(stopped[0], &news, 1) == 1 && news == 's';
     ProgramEnd secondEnd;
-    bool secondWaited = false;
+    std::atomic<bool> secondAsked {false}, secondWaited {false};
+    std::string refused;
     if (firstStopped) {
+        // The second run waits when it asks for the lock while the first,
+        // stopped, holds one: seen as it asks, however it then waits.
+        SyscallHook hook({SYS_fcntl, SYS_flock}, [&](SyscallHook& self, const SyscallHook::Call* call) {
+            if (!call)
+                return;
+            if (asksForALock(*call) && isOpenOn(call->thread, call->args[0], file) && !secondAsked) {
+                secondWaited = lockedByAnother(path);
+                secondAsked = true;
+            }
+            self.resume(call->id);
+        });
         const Collected err;
-        const pid_t tool = startWithError(dir.path(), renderArgs({"-o", "out.png"}), err);
+        const pid_t tool = startWithError(dir.path(), renderArgs({"-o", "out.png"}), err, {}, {}, hook.forProgram());
+        refused = hook.adopt();
         // Not a measure of time: a bound on a wait for what should come
         // at once, so that a run stopped elsewhere fails rather than hangs.
-        for (int polls = 0; polls < 60000; ++polls) {
-            siginfo_t info {};
-            if (waitid(P_PID, static_cast<id_t>(tool), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == tool)
-                break;
-            if ((secondWaited = waitsOnALock(tool)))
-                break;
+        for (int polls = 0; polls < 20000 && refused.empty() && !secondAsked && !hasEnded(tool); ++polls)
             usleep(1000);
-        }
         const char byte = 'g';
         EXPECT_EQ(write(go[1], &byte, 1), 1);
         secondEnd.status = waitFor(tool);
@@ -239,7 +275,11 @@ void twoRunsIntoOneLinkedFile()
     for (const int end : {stopped[0], stopped[1], go[0], go[1]})
         close(end);
     SKIP_WITHOUT_HOOK(firstEnd);
+    if (!refused.empty())
+        GTEST_SKIP() << kNoHook << refused;
     ASSERT_TRUE(firstStopped) << "the first run made no call on the file after writing it: " << firstEnd.message;
+    EXPECT_TRUE(secondWaited) << (secondAsked ? "the second run asked for the lock while none was held"
+                                              : "the second run never asked for a lock on the file");
     EXPECT_TRUE(endedWell(firstEnd)) << describeStatus(firstEnd.status);
     EXPECT_EQ(firstEnd.message, "") << "the first run";
     EXPECT_TRUE(exitedWith(secondEnd.status, 0)) << "the second run: " << describeStatus(secondEnd.status) << ": "
@@ -247,8 +287,7 @@ void twoRunsIntoOneLinkedFile()
     const std::string now = slurp(path);
     EXPECT_TRUE(now == first || now == second)
         << "neither picture whole; against the first's: " << sameBytes(now, first).message()
-        << "; against the second's: " << sameBytes(now, second).message()
-        << (secondWaited ? "" : " (the second run did not wait for the first)");
+        << "; against the second's: " << sameBytes(now, second).message();
     EXPECT_EQ(dir.tree(), (std::vector<std::string>{"noise.png", "out.png", "second.png"}));
 }
 
@@ -525,6 +564,395 @@ void signalEndsAWaitForALock()
     EXPECT_EQ(dir.tree(), (std::vector<std::string>{"noise.png", "out.png", "second.png"}));
 }
 
+// The value of the extended attribute `name` of the file at `path`;
+// "(none)" where it has none.
+std::string attributesOf(const std::string& path, const char* name)
+{
+    std::string value(65536, '\0');
+    const ssize_t size = getxattr(path.c_str(), name, &value[0], value.size());
+    return size < 0 ? "(none)" : value.substr(0, static_cast<size_t>(size));
+}
+
+// The names in `folder` that start as the writer's temporary names do.
+std::vector<std::string> temporariesIn(const std::string& folder)
+{
+    std::vector<std::string> found;
+    for (const std::string& name : namesIn(folder))
+        if (name.rfind(".tamrel-png-", 0) == 0)
+            found.push_back(name);
+    return found;
+}
+
+// A file of one name, larger than the picture, on a disk whose flushes
+// fail (EIO), with and without unnamed files: the replacement's flush
+// fails, and that ends the write: the old bytes stay whole, no temporary
+// is left, and the message says the error and no more.
+void ioErrorKeepsTheOldFile()
+{
+    const World picture = noiseWorld(64, 64);
+    const std::string old(100000, 'o');
+    for (const bool unnamed : {true, false}) {
+        SCOPED_TRACE(unnamed ? "unnamed files" : "no unnamed files");
+        const TempDir dir;
+        const std::string path = dir.file("out.png");
+        writeBytes(path, old);
+        FileSystemShim::Behaviour disk;
+        disk.syncError = EIO;
+        disk.noUnnamedFiles = !unnamed;
+        std::string said;
+        {
+            const FileSystemShim failing(disk);
+            said = hostErrorOf([&] { writePng(path, picture); });
+        }
+        EXPECT_EQ(said, writeError(path, EIO));
+        EXPECT_TRUE(holdsBytes(path, old));
+        EXPECT_EQ(dir.files(), std::vector<std::string>{"out.png"});
+    }
+}
+
+// Several runs, each its own picture, write one file of one name at once:
+// each is held at every lock it asks for on the file and at every rename,
+// and let go one call at a time, the longest held first, once all are held
+// or ended (so that every run's swap would come before any other's swap
+// back). A run that exits 0 has its picture at the name; the others say
+// another run replaced the file; no temporary is left that no run names.
+void parallelRunsOntoOneFile()
+{
+    constexpr int kRuns = 4;
+    const TempDir dir;
+    const std::string path = dir.file("out.png");
+    writeBytes(path, "old picture");
+    const struct stat file = statusOf(path);
+    struct Held {
+        long order = -1;   // -1: no call held
+        uint64_t id = 0;
+        bool release = false;
+    };
+    std::mutex lock;
+    long order = 0;
+    Held held[kRuns];
+    std::vector<TempDir> folders(kRuns);
+    std::vector<std::string> pictures;
+    std::vector<std::unique_ptr<SyscallHook>> hooks;
+    std::vector<std::unique_ptr<Collected>> errs;
+    std::vector<pid_t> tools;
+    std::string refused;
+    for (int run = 0; run < kRuns; ++run) {
+        const World input = noiseWorld(48, 32, 10 + static_cast<unsigned>(run));
+        pictures.push_back(renderedBytes(input));
+        writePng(folders[run].file("noise.png"), input);
+        hooks.push_back(std::make_unique<SyscallHook>(
+            std::vector<int> {SYS_fcntl, SYS_flock, SYS_renameat, SYS_renameat2},
+            [&, run](SyscallHook& self, const SyscallHook::Call* call) {
+                const std::lock_guard<std::mutex> guard(lock);
+                if (call && (call->number == SYS_renameat || call->number == SYS_renameat2
+                             || (asksForALock(*call) && isOpenOn(call->thread, call->args[0], file)))) {
+                    held[run] = Held {++order, call->id, false};
+                } else if (call) {
+                    self.resume(call->id);
+                } else if (held[run].release) {
+                    self.resume(held[run].id);
+                    held[run] = Held();
+                }
+            }));
+        errs.push_back(std::make_unique<Collected>());
+        tools.push_back(
+            startWithError(folders[run].path(), renderArgs({"-o", path}), *errs[run], {}, {}, hooks[run]->forProgram()));
+        const std::string why = hooks[run]->adopt();
+        refused = refused.empty() ? why : refused;
+    }
+    // Not a measure of time: a bound on a wait for what comes at once.
+    bool allEnded = false;
+    for (int polls = 0; polls < 20000 && refused.empty() && !allEnded; ++polls) {
+        allEnded = true;
+        bool allHeld = true;
+        int longest = -1;
+        const std::lock_guard<std::mutex> guard(lock);
+        for (int run = 0; run < kRuns; ++run) {
+            if (hasEnded(tools[run]))
+                continue;
+            allEnded = false;
+            if (held[run].order < 0 || held[run].release)
+                allHeld = false;
+            else if (longest < 0 || held[run].order < held[longest].order)
+                longest = run;
+        }
+        if (allHeld && longest >= 0)
+            held[longest].release = true;
+        usleep(allEnded ? 0 : 1000);
+    }
+    std::vector<int> statuses;
+    std::string said;
+    for (int run = 0; run < kRuns; ++run) {
+        if (!allEnded)
+            kill(tools[run], SIGKILL);
+        statuses.push_back(waitFor(tools[run]));
+        said += errs[run]->text();
+    }
+    hooks.clear();
+    if (!refused.empty())
+        GTEST_SKIP() << kNoHook << refused;
+    ASSERT_TRUE(allEnded) << "the runs were still held: " << said;
+    const std::string now = slurp(path);
+    int written = 0;
+    for (int run = 0; run < kRuns; ++run) {
+        SCOPED_TRACE("run " + std::to_string(run));
+        if (exitedWith(statuses[run], 0)) {
+            ++written;
+            EXPECT_TRUE(sameBytes(now, pictures[run])) << "a run exited 0 without its picture at the name";
+        } else {
+            EXPECT_TRUE(exitedWith(statuses[run], 1)) << describeStatus(statuses[run]);
+            EXPECT_EQ(firstLine(errs[run]->text()),
+                      "tamrel-host: cannot write " + path + ": the file was replaced by another run meanwhile\n");
+        }
+    }
+    EXPECT_EQ(written, 1) << said;
+    if (written == 0) {
+        EXPECT_EQ(now, "old picture");
+    }
+    for (const std::string& left : temporariesIn(dir.path()))
+        EXPECT_NE(said.find(left), std::string::npos) << left << " is left, and no run named it: " << said;
+}
+
+// A change another program makes to a file of one name at the moment the
+// writer swaps its new file in (the hook runs just before the kernel's
+// rename), or at its swap back: an access-list entry taken away, an
+// attribute changed, a second name made, a chmod and then the folder made
+// immutable so that no swap back can be made. None is undone: the file at
+// the name has the change and the new picture (at both names, for a second
+// one), and a temporary left is named.
+void changesAtTheSwapKept()
+{
+    LoopMountedFolder fs(LoopMountedFolder::Ext4, 16 * 1024);
+    SKIP_UNLESS_MOUNTED(fs);
+    const World picture = noiseWorld(64, 64);
+    const std::string expected = pictureBytes(picture);
+    struct Case {
+        const char* what;
+        std::function<void(const std::string&)> atSwap;        // given the path
+        std::function<void(const std::string&)> atSwapBack;    // given the folder
+        std::function<void(const std::string&)> check;         // given the folder
+    };
+    const auto acl = [](const std::string& path) { return attributesOf(path, "system.posix_acl_access"); };
+    const Case cases[] = {
+        {"an access-list entry taken away",
+         [](const std::string& path) { removexattr(path.c_str(), "system.posix_acl_access"); }, nullptr,
+         [&](const std::string& folder) { EXPECT_EQ(acl(folder + "/out.png"), "(none)"); }},
+        {"an attribute changed",
+         [](const std::string& path) { setxattr(path.c_str(), "user.origin", "new", 3, 0); }, nullptr,
+         [](const std::string& folder) { EXPECT_EQ(attributesOf(folder + "/out.png", "user.origin"), "new"); }},
+        {"a second name made",
+         [](const std::string& path) { link(path.c_str(), (path + ".second").c_str()); }, nullptr,
+         [&](const std::string& folder) { EXPECT_TRUE(holdsBytes(folder + "/out.png.second", expected)); }},
+        {"a chmod, then the folder made immutable",
+         [](const std::string& path) { chmod(path.c_str(), 0600); },
+         [](const std::string& folder) { changeFlags(folder, FS_IMMUTABLE_FL); },
+         [](const std::string& folder) { EXPECT_EQ(statusOf(folder + "/out.png").st_mode & 07777, 0600u); }},
+    };
+    int number = 0;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string folder = fs.file("case" + std::to_string(++number));
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        const std::string path = folder + "/out.png";
+        writeBytes(path, "old picture");
+        ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+        ASSERT_EQ(setxattr(path.c_str(), "user.origin", "old", 3, 0), 0) << std::strerror(errno);
+        // Read for others by the list, the mode as it was: the mask is r--.
+        ASSERT_EQ(std::system(("setfacl -m u:1234:r '" + path + "'").c_str()), 0);
+        ASSERT_EQ(statusOf(path).st_mode & 07777, 0644u);
+        std::atomic<int> renames {0};
+        const ChildEnd end = hookedInChild(
+            renameCalls(),
+            [&](SyscallHook& self, const SyscallHook::Call* call) {
+                if (!call)
+                    return;
+                if (baseName(renameTarget(*call)) == "out.png") {
+                    const int seen = ++renames;
+                    if (seen == 1)
+                        c.atSwap(path);
+                    if (seen == 2 && c.atSwapBack)
+                        c.atSwapBack(folder);
+                }
+                self.resume(call->id);
+            },
+            [&] {
+                const std::string error = hostErrorOf([&] { writePng(path, picture); });
+                throw HostError(renames > 0 ? error : kNoSwap + error);
+            });
+        const std::vector<std::string> left = temporariesIn(folder);
+        changeFlags(folder, 0, FS_IMMUTABLE_FL);
+        SKIP_WITHOUT_HOOK(end);
+        EXPECT_TRUE(endedWell(end)) << describeStatus(end.status);
+        EXPECT_NE(end.message.rfind(kNoSwap, 0), 0u) << end.message;
+        EXPECT_TRUE(end.message.empty() || end.message.rfind(path + " is written, but ", 0) == 0) << end.message;
+        EXPECT_TRUE(holdsBytes(path, expected));
+        c.check(folder);
+        for (const std::string& name : left)
+            EXPECT_NE(end.message.find(name), std::string::npos) << name << " is left unnamed: " << end.message;
+    }
+}
+
+// Changes made while the new file is flushed, which the look before the
+// swap finds: an attribute set on the old file, and, without unnamed
+// files, the new file written into by another program through its
+// temporary name and opened to everyone (chmod 0666). The file at the name
+// keeps the attribute and its own mode, and holds the picture whole.
+void changesDuringTheFlushKept()
+{
+    const World picture = noiseWorld(64, 64);
+    const std::string expected = pictureBytes(picture);
+    for (const bool temporary : {false, true}) {
+        SCOPED_TRACE(temporary ? "the temporary written into" : "an attribute set on the old file");
+        const TempDir dir;
+        const std::string path = dir.file("out.png");
+        writeBytes(path, "old picture");
+        ASSERT_EQ(chmod(path.c_str(), 0640), 0);
+        FileSystemShim::Behaviour disk;
+        disk.noUnnamedFiles = temporary;
+        disk.atFirstSync = [&] {
+            for (const std::string& name : temporariesIn(dir.path())) {
+                const int other = open(dir.file(name).c_str(), O_WRONLY | O_CLOEXEC);
+                if (other < 0 || pwrite(other, "junk", 4, 0) != 4 || fchmod(other, 0666) != 0)
+                    ADD_FAILURE() << "cannot change " << name << ": " << std::strerror(errno);
+                if (other >= 0)
+                    close(other);
+            }
+            if (!temporary)
+                setxattr(path.c_str(), "user.note", "kept", 4, 0);
+        };
+        std::string said;
+        {
+            const FileSystemShim flushing(disk);
+            said = hostErrorOf([&] { writePng(path, picture); });
+        }
+        EXPECT_EQ(said, "");
+        EXPECT_TRUE(holdsBytes(path, expected));
+        EXPECT_EQ(statusOf(path).st_mode & 07777, 0640u);
+        if (!temporary) {
+            EXPECT_EQ(attributesOf(path, "user.note"), "kept");
+        }
+        EXPECT_EQ(dir.files(), std::vector<std::string>{"out.png"});
+    }
+}
+
+// Without unnamed files, the new picture is written under a temporary
+// name: no one but its owner may read it there (the file it replaces
+// here is open to everyone to read).
+void temporaryIsPrivate()
+{
+    const TempDir dir;
+    const std::string path = dir.file("out.png");
+    writeBytes(path, "old picture");
+    ASSERT_EQ(chmod(path.c_str(), 0644), 0);
+    std::string modes;   // of the temporaries at the first write
+    const ChildEnd end = hookedInChild(
+        {SYS_pwrite64, SYS_pwritev, SYS_pwritev2},
+        [&](SyscallHook& self, const SyscallHook::Call* call) {
+            if (!call)
+                return;
+            for (const std::string& name : temporariesIn(dir.path()))
+                if (modes.empty())
+                    modes = std::to_string(statusOf(dir.file(name)).st_mode & 0777);
+            self.resume(call->id);
+        },
+        [&] {
+            FileSystemShim::Behaviour disk;
+            disk.noUnnamedFiles = true;
+            const FileSystemShim noUnnamed(disk);
+            const std::string error = hostErrorOf([&] { writePng(path, noiseWorld(64, 64)); });
+            throw HostError(error.empty() ? modes : error);
+        });
+    SKIP_WITHOUT_HOOK(end);
+    EXPECT_TRUE(endedWell(end)) << describeStatus(end.status);
+    EXPECT_EQ(end.message, std::to_string(0600)) << "the mode of the temporary as its bytes were written (decimal)";
+    EXPECT_EQ(dir.files(), std::vector<std::string>{"out.png"});
+}
+
+// A file of one name on XFS given a project id (xfs_io's chproj 42) keeps
+// it when replaced.
+void projectIdKept()
+{
+    LoopMountedFolder fs(LoopMountedFolder::Xfs, 300 * 1024);
+    SKIP_UNLESS_MOUNTED(fs);
+    const World picture = noiseWorld(40, 30);
+    const std::string path = fs.file("out.png");
+    writeBytes(path, "old picture");
+    const auto project = [&] {
+        fsxattr inode {};
+        const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ioctl(file, FS_IOC_FSGETXATTR, &inode);
+        close(file);
+        return inode.fsx_projid;
+    };
+    {
+        fsxattr inode {};
+        const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(ioctl(file, FS_IOC_FSGETXATTR, &inode), 0) << std::strerror(errno);
+        inode.fsx_projid = 42;
+        ASSERT_EQ(ioctl(file, FS_IOC_FSSETXATTR, &inode), 0) << std::strerror(errno);
+        close(file);
+    }
+    const ino_t replaced = statusOf(path).st_ino;
+    EXPECT_EQ(hostErrorOf([&] { writePng(path, picture); }), "");
+    EXPECT_NE(statusOf(path).st_ino, replaced) << "rewritten in place, not replaced";
+    EXPECT_TRUE(holdsBytes(path, pictureBytes(picture)));
+    EXPECT_EQ(project(), 42u);
+}
+
+// Another program holds a flock(2) lock on the file, of one name or of
+// two: the tool waits for it (it asks for the lock again) and writes once
+// it is let go.
+void flockHolderWaitedFor()
+{
+    for (const bool secondName : {false, true}) {
+        SCOPED_TRACE(secondName ? "two names" : "one name");
+        const TempDir dir;
+        const World input = noiseWorld(40, 30, 5);
+        writePng(dir.file("noise.png"), input);
+        const std::string path = dir.file("out.png");
+        writeBytes(path, "old picture");
+        if (secondName) {
+            ASSERT_EQ(link(path.c_str(), dir.file("second.png").c_str()), 0);
+        }
+        const struct stat file = statusOf(path);
+        const int holder = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        ASSERT_EQ(flock(holder, LOCK_SH), 0) << std::strerror(errno);
+        std::mutex lock;
+        std::map<int, int> asked;   // lock calls on the file, by call
+        SyscallHook hook({SYS_fcntl, SYS_flock}, [&](SyscallHook& self, const SyscallHook::Call* call) {
+            if (!call)
+                return;
+            if (asksForALock(*call) && isOpenOn(call->thread, call->args[0], file)) {
+                const std::lock_guard<std::mutex> guard(lock);
+                ++asked[call->number];
+            }
+            self.resume(call->id);
+        });
+        const auto askedAgain = [&] {
+            const std::lock_guard<std::mutex> guard(lock);
+            for (const auto& calls : asked)
+                if (calls.second > 1)
+                    return true;
+            return false;
+        };
+        const Collected err;
+        const pid_t tool = startWithError(dir.path(), renderArgs({"-o", "out.png"}), err, {}, {}, hook.forProgram());
+        const std::string refused = hook.adopt();
+        // Not a measure of time: a bound on a wait for what comes at once.
+        for (int polls = 0; polls < 20000 && refused.empty() && !askedAgain() && !hasEnded(tool); ++polls)
+            usleep(1000);
+        const bool waited = askedAgain() && !hasEnded(tool);
+        close(holder);
+        const int status = waitFor(tool);
+        if (!refused.empty())
+            GTEST_SKIP() << kNoHook << refused;
+        EXPECT_TRUE(waited) << "the tool did not wait for the flock holder";
+        EXPECT_TRUE(exitedWith(status, 0)) << describeStatus(status) << ": " << err.text();
+        EXPECT_TRUE(holdsBytes(path, renderedBytes(input)));
+    }
+}
+
 } // namespace
 
 std::vector<OutputFaultRow> commitFaultRows()
@@ -539,6 +967,13 @@ std::vector<OutputFaultRow> commitFaultRows()
         {"ANewOutputsFolderRemovedDuringTheRenderIsSaidPlainly", newOutputsFolderRemoved},
         {"WithoutUnnamedFilesAFileAppearingAtANewNameIsKept", fileAppearingWithoutUnnamedFiles},
         {"ASignalEndsAWaitForAnotherProgramsLock", signalEndsAWaitForALock},
+        {"AnIOErrorWhileReplacingKeepsTheOldFile", ioErrorKeepsTheOldFile},
+        {"ParallelRunsOntoOneFileCommitOneAtATime", parallelRunsOntoOneFile},
+        {"AChangeAtTheSwapIsNotUndone", changesAtTheSwapKept},
+        {"AChangeDuringTheFlushIsNotUndone", changesDuringTheFlushKept},
+        {"WithoutUnnamedFilesTheNewPictureIsPrivateUntilInPlace", temporaryIsPrivate},
+        {"ReplaceKeepsTheXfsProjectId", projectIdKept},
+        {"AFlockHolderIsWaitedFor", flockHolderWaitedFor},
     };
 }
 

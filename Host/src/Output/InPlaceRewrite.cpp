@@ -10,10 +10,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <ctime>
 #include <vector>
 
-#include "CommitSignals.h"
 #include "WriteSignals.h"
 
 namespace TamrelHost {
@@ -22,23 +20,6 @@ namespace {
 
 const char kPartial[] = " (the file may hold part of the new picture)";
 using Span = std::pair<off_t, off_t>;
-
-// Locks the whole file for writing while its open file lives, asking
-// again every little while another holds it, until a held signal ends the
-// wait (false); where the file system keeps no locks, nothing waits.
-bool lockWhole(int descriptor)
-{
-    struct flock whole {};
-    whole.l_type = F_WRLCK;
-    whole.l_whence = SEEK_SET;
-    const timespec pause {0, 10 * 1000 * 1000};
-    while (::fcntl(descriptor, F_OFD_SETLK, &whole) != 0 && (errno == EAGAIN || errno == EACCES || errno == EINTR)) {
-        if (CommitSignals::ending())
-            return false;
-        ::nanosleep(&pause, nullptr);
-    }
-    return true;
-}
 
 // Room for `size` bytes from the start, the length unchanged: true, also
 // where the file system cannot reserve; false for a full disk, a quota.
@@ -94,8 +75,6 @@ std::string giveBackRoom(int descriptor, const std::vector<Span>& holes, off_t o
 std::string rewriteInPlace(int descriptor, const char* data, size_t size)
 {
     WriteSignals signals;
-    if (!lockWhole(descriptor))
-        return std::strerror(EINTR);
     struct stat old {};
     int flags = 0;
     if (::fstat(descriptor, &old) != 0)

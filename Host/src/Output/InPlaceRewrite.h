@@ -1,12 +1,11 @@
 #pragma once
 // A file's whole content replaced where it stands, through a descriptor
 // open for writing, for a file a rename would lose something of (another
-// name, a mount, its access, another process's descriptor). The file is
-// locked (an open-file-description lock, until the descriptor closes), so
-// two rewrites never interleave. What can be known before the first old
-// byte is overwritten comes first (flags that refuse it, the size limit,
-// room reserved, the part past the old end written and flushed); a failure
-// there leaves the old content and gives the room back. Then old bytes are
+// name, a mount, its access, another process's descriptor), under the
+// caller's lock. What can be known before the first old byte is
+// overwritten comes first (flags that refuse it, the size limit, room
+// reserved, the part past the old end written and flushed); a failure there
+// leaves the old content and gives the room back. Then old bytes are
 // overwritten, the file cut and flushed (set-id bits a write clears stay
 // cleared). The caller holds the signals that would end the process.
 

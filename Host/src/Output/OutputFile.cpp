@@ -1,11 +1,14 @@
 #include "OutputFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <ctime>
 
 #include "CommitSignals.h"
 #include "InPlaceRewrite.h"
@@ -27,6 +30,35 @@ void syncFolder(int folder)
     const FileDescriptor readable(openRetrying(folder, ".", O_RDONLY | O_DIRECTORY));
     if (readable.isOpen())
         ::fsync(readable.get());
+}
+
+// Locks the whole file for writing while its open file lives, as fcntl and
+// flock lock, asking again every little while another holds it: 0, EAGAIN
+// after a wait, EINTR once a held signal ends it (none where nothing keeps
+// locks). Flock made of fcntl locks (NFS) is this open file's own: no self-wait.
+int lockWhole(int descriptor)
+{
+    struct flock whole {};   // from the start (SEEK_SET) to any end
+    whole.l_type = F_WRLCK;
+    const timespec pause {0, 10 * 1000 * 1000};
+    int waited = 0;
+    while ((::fcntl(descriptor, F_OFD_SETLK, &whole) != 0 || ::flock(descriptor, LOCK_EX | LOCK_NB) != 0)
+           && (errno == EAGAIN || errno == EACCES || errno == EINTR)) {
+        if (CommitSignals::ending())
+            return EINTR;
+        waited = EAGAIN;
+        ::nanosleep(&pause, nullptr);
+    }
+    return waited;
+}
+
+// Whether a rewrite in place gets past what kept a replace from being made: the
+// file changed or not alone at its name (ESTALE), what a new file cannot be
+// given or a folder refuses, no exchange here, no room for a copy, a mount.
+bool rewriteGetsPast(int error)
+{
+    const int past[] = {ESTALE, EPERM, EACCES, EINVAL, ENOSPC, EDQUOT, ENOENT, EMLINK, EBUSY};
+    return std::find(std::begin(past), std::end(past), error) != std::end(past);
 }
 
 } // namespace
@@ -92,63 +124,50 @@ void OutputFile::commit()
 void OutputFile::commitFile()
 {
     const CommitSignals waiting;
-    if (mWhere.kind == OutputDestination::Missing)
-        linkNewFile();
-    else if (!replaceWhole())
-        rewrite();
-    mWhere.file.reset();   // and with it a rewrite's lock
-}
-
-int OutputFile::writeHeld(int descriptor)
-{
-    WriteSignals signals;
-    return signals.writeAll(descriptor, mHeld.data(), mHeld.size(), 0) ? 0 : errno;
-}
-
-// A new file, whole and on the disk before its name is.
-void OutputFile::linkNewFile()
-{
-    ReplacementFile file(mWhere.folder.get(), 0666);
-    int error = file.error();
-    error = error ? error : writeHeld(file.get());
-    error = error ? error : (flushed(::fsync(file.get())) ? 0 : errno);
-    error = error ? error : file.linkAs(mWhere.name);
-    file.discard();
-    mLeftover = file.leftover();
-    if (error != 0)
+    // A file found is looked at and changed by one run at a time.
+    const int locked = mWhere.kind == OutputDestination::Missing ? 0 : lockWhole(mWhere.file.get());
+    const int error = locked == EINTR ? EINTR : makeWhole();
+    if (error != 0 && mWhere.kind == OutputDestination::Regular && rewriteGetsPast(error))
+        rewrite(locked == EAGAIN);
+    else if (error != 0)
         fail(std::strerror(error));
-    else
-        syncFolder(mWhere.folder.get());
+    mWhere.file.reset();   // and with it the lock
 }
 
-// The file found replaced by a new one where nothing is lost; false when
-// it is to be rewritten in place instead.
-bool OutputFile::replaceWhole()
+// A new file, whole and on the disk before its name is: linked to a name still
+// free, or put in place of the file found where nothing is lost. 0, or why not.
+int OutputFile::makeWhole()
 {
     const int folder = mWhere.folder.get();
     const int old = mWhere.file.get();
+    const bool replaces = mWhere.kind == OutputDestination::Regular;
     struct stat now {};
-    if (folder < 0 || ::fstat(old, &now) != 0 || now.st_nlink != 1 || !nameLeadsTo(folder, mWhere.name, now))
-        return false;
-    ReplacementFile file(folder, 0600);
-    const bool replaced = file.error() == 0 && file.takeFlagsOf(old) && writeHeld(file.get()) == 0
-                          && file.takeAttributesOf(old) && flushed(::fsync(file.get()))
-                          && file.exchangeWith(mWhere.name, old) == 0;
+    if (replaces && (::fstat(old, &now) != 0 || now.st_nlink != 1 || !nameLeadsTo(folder, mWhere.name, now)))
+        return ESTALE;
+    ReplacementFile file(folder, replaces ? 0600 : 0666);
+    WriteSignals signals;
+    int error = file.error();
+    error = error ? error : (!replaces || file.takeFlagsOf(old) ? 0 : EPERM);
+    error = error ? error : (signals.writeAll(file.get(), mHeld.data(), mHeld.size(), 0) ? 0 : errno);
+    error = error ? error : (!replaces || file.takeAttributesOf(old) ? 0 : EPERM);
+    error = error ? error : (flushed(::fsync(file.get())) ? 0 : errno);
+    error = error ? error : (replaces ? file.exchangeWith(mWhere.name, old) : file.linkAs(mWhere.name));
     file.discard();
     mLeftover = file.leftover();
-    if (replaced)
+    if (error == 0)
         syncFolder(folder);
-    return replaced;
+    return error;
 }
 
 // The one road into a rewrite in place.
-void OutputFile::rewrite()
+void OutputFile::rewrite(bool afterAnotherRun)
 {
-    // A file that lost its last name meanwhile would take the picture out
-    // of every folder's reach.
+    // A file that lost its last name meanwhile would take the picture out of
+    // every folder's reach (lost to another run's replace, after its lock).
     struct stat now {};
     if (mWhere.info.st_nlink > 0 && ::fstat(mWhere.file.get(), &now) == 0 && now.st_nlink == 0) {
-        fail("the file was removed while the picture was made");
+        fail(afterAnotherRun ? "the file was replaced by another run meanwhile"
+                             : "the file was removed while the picture was made");
         return;
     }
     const std::string why = rewriteInPlace(mWhere.file.get(), mHeld.data(), mHeld.size());

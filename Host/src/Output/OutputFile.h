@@ -1,8 +1,8 @@
 #pragma once
 // A file the host writes, as PngOutput's header tells: found before the
 // picture is made (OutputDestination), nothing made or named until the
-// commit; then, signals waiting (CommitSignals), made whole and put in
-// place (ReplacementFile) or rewritten in place (InPlaceRewrite).
+// commit; then, signals waiting and the file found locked, made whole and
+// put in place (ReplacementFile) or rewritten in place (InPlaceRewrite).
 // Descriptors, pipes and devices are written into as the bytes come.
 
 #include <string>
@@ -37,10 +37,8 @@ public:
 private:
     bool flushStream();
     void commitFile();
-    int writeHeld(int descriptor);
-    void linkNewFile();
-    bool replaceWhole();
-    void rewrite();
+    int makeWhole();
+    void rewrite(bool afterAnotherRun);
 
     std::string mPath;   // as given, for messages
     OutputDestination mWhere;

@@ -40,9 +40,8 @@ template <typename Attempt> int withTemporaryName(std::string& name, const Attem
     return error;
 }
 
-// Gives the unnamed file open at `file` the name `name` in `folder`. The
-// descriptor's own link where the kernel allows it, else the process's
-// descriptor folder.
+// Gives the unnamed file open at `file` the name `name` in `folder`: by the
+// descriptor where the kernel allows it, else by the descriptor folder.
 bool linkUnnamed(int file, int folder, const std::string& name)
 {
     if (::linkat(file, "", folder, name.c_str(), AT_EMPTY_PATH) == 0)
@@ -59,22 +58,17 @@ constexpr int kCarriedFlags = FS_SECRM_FL | FS_UNRM_FL | FS_COMPR_FL | FS_SYNC_F
                               | FS_JOURNAL_DATA_FL | FS_NOTAIL_FL | FS_NOCOW_FL | FS_NOCOMP_FL | FS_DAX_FL;
 constexpr int kComparedFlags = kCarriedFlags | FS_APPEND_FL | FS_IMMUTABLE_FL;
 
-// The file's inode flags; none where the file system keeps none.
-bool flagsOf(int file, int& flags)
+// An inode's flags (FS_IOC_GETFLAGS) or extended attributes with the project
+// id (FS_IOC_FSGETXATTR); none where the file system keeps none.
+template <typename Value> bool inodeAttribute(int file, unsigned long request, Value& value)
 {
-    flags = 0;
-    return ::ioctl(file, FS_IOC_GETFLAGS, &flags) == 0 || errno == ENOTTY || errno == EOPNOTSUPP
-           || errno == EINVAL;
+    value = Value();
+    return ::ioctl(file, request, &value) == 0 || errno == ENOTTY || errno == EOPNOTSUPP || errno == EINVAL;
 }
 
 bool sameChange(const struct stat& a, const struct stat& b)
 {
     return a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
-}
-
-bool sameOwnerAndMode(const struct stat& a, const struct stat& b)
-{
-    return a.st_uid == b.st_uid && a.st_gid == b.st_gid && (a.st_mode & 07777) == (b.st_mode & 07777);
 }
 
 using Attributes = std::map<std::string, std::string>;
@@ -101,6 +95,46 @@ bool attributesOf(int file, Attributes& attributes)
             return false;
     }
     return true;
+}
+
+// What a replace carries over and compares, as one text: owner, group, mode,
+// inode flags, project id, every extended attribute; "" if not all readable.
+std::string stateOf(int file)
+{
+    struct stat info {};
+    int flags = 0;
+    fsxattr inode {};
+    Attributes attributes;
+    if (::fstat(file, &info) != 0 || !inodeAttribute(file, FS_IOC_GETFLAGS, flags)
+        || !inodeAttribute(file, FS_IOC_FSGETXATTR, inode) || !attributesOf(file, attributes))
+        return "";
+    std::string state = std::to_string(info.st_uid) + " " + std::to_string(info.st_gid) + " "
+                        + std::to_string(info.st_mode & 07777) + " " + std::to_string(flags & kComparedFlags) + " "
+                        + std::to_string(inode.fsx_projid);
+    for (const auto& attribute : attributes)
+        state += '\0' + attribute.first + '\0' + std::to_string(attribute.second.size()) + " " + attribute.second;
+    return state;
+}
+
+// Gives `to` the owner, group, extended attributes (access lists among them)
+// and mode of `from`, those it lacks taken away; the state, "" if not alike.
+std::string carry(int from, int to)
+{
+    struct stat was {}, is {};
+    Attributes wanted, given;
+    if (::fstat(from, &was) != 0 || ::fstat(to, &is) != 0 || !attributesOf(from, wanted) || !attributesOf(to, given)
+        || ((is.st_uid != was.st_uid || is.st_gid != was.st_gid) && ::fchown(to, was.st_uid, was.st_gid) != 0))
+        return "";
+    for (const auto& attribute : given)
+        if (!wanted.count(attribute.first))
+            ::fremovexattr(to, attribute.first.c_str());
+    for (const auto& attribute : wanted)
+        ::fsetxattr(to, attribute.first.c_str(), attribute.second.data(), attribute.second.size(), 0);
+    // After the owner and the access list: a change of owner clears the
+    // set-id bits, and the mode sets the list's mask as the old one has it.
+    ::fchmod(to, was.st_mode & 07777);
+    const std::string state = stateOf(from);
+    return stateOf(to) == state ? state : "";
 }
 
 } // namespace
@@ -132,14 +166,6 @@ void ReplacementFile::discard()
     mTemporary.clear();
 }
 
-int ReplacementFile::nameTemporarily()
-{
-    if (!mTemporary.empty())
-        return 0;
-    return withTemporaryName(mTemporary,
-                             [&](const std::string& name) { return linkUnnamed(mFile.get(), mFolder, name); });
-}
-
 int ReplacementFile::linkAs(const std::string& name)
 {
     if (mTemporary.empty())
@@ -149,45 +175,34 @@ int ReplacementFile::linkAs(const std::string& name)
         return 0;
     }
     // Where renames cannot refuse to replace, a link can.
-    int error = errno;
-    if (error == EINVAL)
-        error = ::linkat(mFolder, mTemporary.c_str(), mFolder, name.c_str(), 0) == 0 ? 0 : errno;
-    discard();
-    return error;
+    if (errno != EINVAL)
+        return errno;
+    return ::linkat(mFolder, mTemporary.c_str(), mFolder, name.c_str(), 0) == 0 ? 0 : errno;
 }
 
 bool ReplacementFile::takeFlagsOf(int old)
 {
     int was = 0, is = 0;
-    if (::fstat(old, &mTaken) != 0 || !flagsOf(old, was) || !flagsOf(mFile.get(), is))
+    fsxattr project {}, inode {};
+    if (::fstat(old, &mTaken) != 0 || !inodeAttribute(old, FS_IOC_GETFLAGS, was)
+        || !inodeAttribute(mFile.get(), FS_IOC_GETFLAGS, is) || !inodeAttribute(old, FS_IOC_FSGETXATTR, project)
+        || !inodeAttribute(mFile.get(), FS_IOC_FSGETXATTR, inode))
         return false;
+    // The project id (XFS, ext4 project quotas) counts the bytes to come.
+    inode.fsx_projid = project.fsx_projid;
+    ::ioctl(mFile.get(), FS_IOC_FSSETXATTR, &inode);
     int wanted = (is & ~kCarriedFlags) | (was & kCarriedFlags);
     if ((is & kComparedFlags) != (was & kComparedFlags))
         ::ioctl(mFile.get(), FS_IOC_SETFLAGS, &wanted);
-    return flagsOf(mFile.get(), is) && (is & kComparedFlags) == (was & kComparedFlags);
+    return true;
 }
 
 bool ReplacementFile::takeAttributesOf(int old)
 {
-    const int made = mFile.get();
-    struct stat is {}, still {};
-    Attributes wanted, given;
-    if (::fstat(made, &is) != 0 || !attributesOf(old, wanted) || !attributesOf(made, given))
-        return false;
-    const struct stat& was = mTaken;
-    if ((is.st_uid != was.st_uid || is.st_gid != was.st_gid) && ::fchown(made, was.st_uid, was.st_gid) != 0)
-        return false;
-    for (const auto& attribute : given)
-        if (!wanted.count(attribute.first))
-            ::fremovexattr(made, attribute.first.c_str());
-    for (const auto& attribute : wanted)
-        ::fsetxattr(made, attribute.first.c_str(), attribute.second.data(), attribute.second.size(), 0);
-    // After the owner and the access list: a change of owner clears the
-    // set-id bits, and the mode sets the list's mask as the old one has it.
-    ::fchmod(made, was.st_mode & 07777);
-    given.clear();
-    return ::fstat(made, &mGiven) == 0 && attributesOf(made, given) && given == wanted
-           && sameOwnerAndMode(mGiven, was) && ::fstat(old, &still) == 0 && sameChange(still, was);
+    struct stat still {};
+    mCarried = carry(old, mFile.get());
+    return !mCarried.empty() && ::fstat(mFile.get(), &mGiven) == 0 && ::fstat(old, &still) == 0
+           && sameChange(still, mTaken);
 }
 
 int ReplacementFile::exchangeWith(const std::string& name, int old)
@@ -202,25 +217,23 @@ int ReplacementFile::exchangeWith(const std::string& name, int old)
     if (::fstat(old, &replaced) != 0 || !sameChange(replaced, mTaken) || ::fstat(mFile.get(), &own) != 0
         || !sameChange(own, mGiven))
         return ESTALE;
-    if (const int error = nameTemporarily())
+    const auto link = [&](const std::string& temporary) { return linkUnnamed(mFile.get(), mFolder, temporary); };
+    if (const int error = mTemporary.empty() ? withTemporaryName(mTemporary, link) : 0)
         return error;
-    if (::renameat2(mFolder, mTemporary.c_str(), mFolder, name.c_str(), RENAME_EXCHANGE) != 0) {
-        const int error = errno;
-        discard();
-        return error;
-    }
-    // What came out under the temporary name must be the file checked,
-    // as it was, with no other name that would keep the old picture. A
-    // rename moves the change time: owner and mode are looked at instead.
+    if (::renameat2(mFolder, mTemporary.c_str(), mFolder, name.c_str(), RENAME_EXCHANGE) != 0)
+        return errno;
+    // What came out must be the file checked, as carried (a rename moves the
+    // change time), with no other name that would keep the old picture. One
+    // that cannot be swapped back has what changed carried onto this file.
     struct stat cameOut {};
-    const bool checked = nameLeadsTo(mFolder, mTemporary, replaced, &cameOut) && cameOut.st_nlink == 1
-                         && sameOwnerAndMode(cameOut, mTaken);
-    if (!checked)
-        ::renameat2(mFolder, mTemporary.c_str(), mFolder, name.c_str(), RENAME_EXCHANGE);
-    else
+    const bool same = nameLeadsTo(mFolder, mTemporary, replaced, &cameOut);
+    const bool kept = (same && cameOut.st_nlink == 1 && stateOf(old) == mCarried)
+                      || ::renameat2(mFolder, mTemporary.c_str(), mFolder, name.c_str(), RENAME_EXCHANGE) != 0;
+    if (kept && same) {
+        carry(old, mFile.get());
         mNamed = cameOut;
-    discard();
-    return checked ? 0 : ESTALE;
+    }
+    return kept ? 0 : ESTALE;
 }
 
 } // namespace TamrelHost
