@@ -380,7 +380,7 @@ void expectWholeOrOldOrSaid(const std::string& error, const std::string& path, c
 // there, so a file rewritten in place (here: one with a second name) can
 // run out of it before, or while, old bytes go. The old picture is never
 // cut or changed without a word, and no word claims a change that was not
-// made.
+// made. (Four small btrfs mounts: a few seconds in all.)
 void copyOnWriteDiskNearlyFull()
 {
     const World picture = noiseWorld(64, 64);
