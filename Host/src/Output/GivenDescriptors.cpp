@@ -4,7 +4,6 @@
 #include <fcntl.h>
 #include <sys/resource.h>
 
-#include <cerrno>
 #include <cstdlib>
 #include <map>
 #include <mutex>

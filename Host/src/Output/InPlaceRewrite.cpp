@@ -91,7 +91,6 @@ std::string rewriteInPlace(int descriptor, const char* data, size_t size)
     const std::vector<Span> holes = holesIn(descriptor, old.st_size);
     const size_t oldSize = static_cast<size_t>(old.st_size);
     size_t overwritten = 0;
-    // What overwrites nothing first: room, and the part past the old end, flushed.
     if ((size > 0 && !reserve(descriptor, newSize, signals))
         || (grows
             && (!signals.writeAll(descriptor, data + oldSize, size - oldSize, old.st_size)

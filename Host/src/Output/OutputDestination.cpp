@@ -19,17 +19,13 @@ namespace {
 
 constexpr int kNotADescriptorName = -1;
 
-// The path's folder part ("." for none) and its last part.
-std::string folderOf(const std::string& path)
+// Points `where` at `path`, from `from`: its folder part ("." for none) and last part.
+void placeAt(OutputDestination& where, int from, const std::string& path)
 {
     const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? "." : path.substr(0, slash == 0 ? 1 : slash);
-}
-
-std::string nameOf(const std::string& path)
-{
-    const size_t slash = path.find_last_of('/');
-    return slash == std::string::npos ? path : path.substr(slash + 1);
+    const bool bare = slash == std::string::npos;
+    where.folder.reset(openRetrying(from, bare ? "." : path.substr(0, slash == 0 ? 1 : slash), O_PATH | O_DIRECTORY));
+    where.name = bare ? path : path.substr(slash + 1);
 }
 
 HostError cannotWrite(const std::string& path, int error)
@@ -72,7 +68,7 @@ int spelledDescriptor(const std::string& path)
     for (int number = STDIN_FILENO; number <= STDERR_FILENO; ++number)
         if (plain == standard[number])
             return number;
-    return folderOf(plain) == "/dev/fd" ? numberIn(nameOf(plain)) : kNotADescriptorName;
+    return plain.rfind("/dev/fd/", 0) == 0 ? numberIn(plain.substr(8)) : kNotADescriptorName;
 }
 
 // The descriptor `path` names, by its spelling or its folder, or through
@@ -90,8 +86,7 @@ int followLinks(const std::string& path, OutputDestination& where, struct stat& 
         if (spelledDescriptor(text) != kNotADescriptorName)
             return spelledDescriptor(text);
         const FileDescriptor from(std::move(where.folder));
-        where.folder.reset(openRetrying(from.isOpen() ? from.get() : AT_FDCWD, folderOf(text), O_PATH | O_DIRECTORY));
-        where.name = nameOf(text);
+        placeAt(where, from.isOpen() ? from.get() : AT_FDCWD, text);
         // On /proc a link is the kernel's own, not text to follow.
         struct statfs system {};
         const bool proc = ::fstatfs(where.folder.get(), &system) == 0 && system.f_type == PROC_SUPER_MAGIC;
@@ -224,10 +219,8 @@ OutputDestination OutputDestination::open(const std::string& path)
         if (!where.file.isOpen())
             continue;
         where.kind = S_ISREG(type) ? Regular : Device;
-        if (where.kind == Regular) {
-            where.folder.reset(openRetrying(AT_FDCWD, folderOf(path), O_PATH | O_DIRECTORY));
-            where.name = nameOf(path);
-        }
+        if (where.kind == Regular)
+            placeAt(where, AT_FDCWD, path);
         return where;
     }
     throw cannotWrite(path, EAGAIN);
@@ -235,9 +228,8 @@ OutputDestination OutputDestination::open(const std::string& path)
 
 int OutputDestination::openPipe() const
 {
-    // By its name, never waited on in the open: it might wait for ever on
-    // a pipe that lost its name, or on another. Its reader is looked for
-    // every little while, as long as the name leads to the pipe found.
+    // Never waited on in the open: it might wait for ever on a pipe that
+    // lost its name, or on another; its reader is looked for every little while.
     FileDescriptor pipe;
     const timespec pause {0, 20 * 1000 * 1000};
     while (!(pipe = openIfStill(folder.get(), name, info)).isOpen() && errno == ENXIO)

@@ -108,12 +108,10 @@ bool OutputFile::flushStream()
 
 void OutputFile::commit()
 {
-    if (mFailure.empty()) {
-        if (mWhere.isFile())
-            commitFile();
-        else if (flushStream() && mStream.close() != 0)
-            fail(std::strerror(errno));
-    }
+    if (mFailure.empty() && mWhere.isFile())
+        commitFile();
+    else if (mFailure.empty() && flushStream() && mStream.close() != 0)
+        fail(std::strerror(errno));
     mHeld = std::vector<char>();
     if (!mFailure.empty())
         throw HostError(cannotWriteMessage(mPath, mFailure + (mLeftover.empty() ? "" : " (and " + mLeftover + ")")));
@@ -127,10 +125,10 @@ void OutputFile::commitFile()
     // A file found is looked at and changed by one run at a time.
     const int locked = mWhere.kind == OutputDestination::Missing ? 0 : lockWhole(mWhere.file.get());
     const int error = locked == EINTR ? EINTR : makeWhole();
-    if (error != 0 && mWhere.kind == OutputDestination::Regular && rewriteGetsPast(error))
-        rewrite(locked == EAGAIN);
-    else if (error != 0)
-        fail(std::strerror(error));
+    const bool rewrites = error != 0 && mWhere.kind == OutputDestination::Regular && rewriteGetsPast(error);
+    const std::string why = rewrites ? rewrite(locked == EAGAIN) : error != 0 ? std::strerror(error) : "";
+    if (!why.empty())
+        fail(why);
     mWhere.file.reset();   // and with it the lock
 }
 
@@ -159,20 +157,16 @@ int OutputFile::makeWhole()
     return error;
 }
 
-// The one road into a rewrite in place.
-void OutputFile::rewrite(bool afterAnotherRun)
+// The one road into a rewrite in place: "" once the file holds the picture, else why not.
+std::string OutputFile::rewrite(bool afterAnotherRun)
 {
     // A file that lost its last name meanwhile would take the picture out of
     // every folder's reach (lost to another run's replace, after its lock).
     struct stat now {};
-    if (mWhere.info.st_nlink > 0 && ::fstat(mWhere.file.get(), &now) == 0 && now.st_nlink == 0) {
-        fail(afterAnotherRun ? "the file was replaced by another run meanwhile"
-                             : "the file was removed while the picture was made");
-        return;
-    }
-    const std::string why = rewriteInPlace(mWhere.file.get(), mHeld.data(), mHeld.size());
-    if (!why.empty())
-        fail(why);
+    if (mWhere.info.st_nlink > 0 && ::fstat(mWhere.file.get(), &now) == 0 && now.st_nlink == 0)
+        return afterAnotherRun ? "the file was replaced by another run meanwhile"
+                               : "the file was removed while the picture was made";
+    return rewriteInPlace(mWhere.file.get(), mHeld.data(), mHeld.size());
 }
 
 } // namespace TamrelHost

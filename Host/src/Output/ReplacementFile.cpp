@@ -66,9 +66,12 @@ template <typename Value> bool inodeAttribute(int file, unsigned long request, V
     return ::ioctl(file, request, &value) == 0 || errno == ENOTTY || errno == EOPNOTSUPP || errno == EINVAL;
 }
 
-bool sameChange(const struct stat& a, const struct stat& b)
+// Whether the file open at `file` has the change time it had in `was`.
+bool unchanged(int file, const struct stat& was)
 {
-    return a.st_ctim.tv_sec == b.st_ctim.tv_sec && a.st_ctim.tv_nsec == b.st_ctim.tv_nsec;
+    struct stat now {};
+    return ::fstat(file, &now) == 0 && now.st_ctim.tv_sec == was.st_ctim.tv_sec
+           && now.st_ctim.tv_nsec == was.st_ctim.tv_nsec;
 }
 
 using Attributes = std::map<std::string, std::string>;
@@ -199,10 +202,8 @@ bool ReplacementFile::takeFlagsOf(int old)
 
 bool ReplacementFile::takeAttributesOf(int old)
 {
-    struct stat still {};
     mCarried = carry(old, mFile.get());
-    return !mCarried.empty() && ::fstat(mFile.get(), &mGiven) == 0 && ::fstat(old, &still) == 0
-           && sameChange(still, mTaken);
+    return !mCarried.empty() && ::fstat(mFile.get(), &mGiven) == 0 && unchanged(old, mTaken);
 }
 
 int ReplacementFile::exchangeWith(const std::string& name, int old)
@@ -212,21 +213,17 @@ int ReplacementFile::exchangeWith(const std::string& name, int old)
     if (::statx(mFolder, "", AT_EMPTY_PATH, 0, &folder) == 0
         && (folder.stx_attributes & (STATX_ATTR_APPEND | STATX_ATTR_IMMUTABLE)))
         return EPERM;
-    // Neither file changed since the attributes went over.
-    struct stat replaced {}, own {};
-    if (::fstat(old, &replaced) != 0 || !sameChange(replaced, mTaken) || ::fstat(mFile.get(), &own) != 0
-        || !sameChange(own, mGiven))
+    if (!unchanged(old, mTaken) || !unchanged(mFile.get(), mGiven))
         return ESTALE;
     const auto link = [&](const std::string& temporary) { return linkUnnamed(mFile.get(), mFolder, temporary); };
     if (const int error = mTemporary.empty() ? withTemporaryName(mTemporary, link) : 0)
         return error;
     if (::renameat2(mFolder, mTemporary.c_str(), mFolder, name.c_str(), RENAME_EXCHANGE) != 0)
         return errno;
-    // What came out must be the file checked, as carried (a rename moves the
-    // change time), with no other name that would keep the old picture. One
-    // that cannot be swapped back has what changed carried onto this file.
+    // What came out must be the file checked, with no other name that would
+    // keep the old picture, as carried (a rename moves the change time).
     struct stat cameOut {};
-    const bool same = nameLeadsTo(mFolder, mTemporary, replaced, &cameOut);
+    const bool same = nameLeadsTo(mFolder, mTemporary, mTaken, &cameOut);
     const bool kept = (same && cameOut.st_nlink == 1 && stateOf(old) == mCarried)
                       || ::renameat2(mFolder, mTemporary.c_str(), mFolder, name.c_str(), RENAME_EXCHANGE) != 0;
     if (kept && same) {
