@@ -8,7 +8,6 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <atomic>
 #include <cerrno>
 #include <chrono>
@@ -252,9 +251,13 @@ void failureBeforeThePictureSaid()
         SCOPED_TRACE(c.name);
         const ProgramEnd run = runProgram(dir.path(), renderArgs(c.more), c.together);
         EXPECT_TRUE(exitedWith(run.status, 2)) << describeStatus(run.status);
+        // The tool's own lines (a sanitizer's runtime may add its own).
         const std::string said = c.together ? run.out : run.err;
         EXPECT_EQ(said.rfind(c.says, 0), 0u) << said;
-        EXPECT_EQ(std::count(said.begin(), said.end(), '\n'), 1) << said;
+        size_t own = 0;
+        for (size_t at = 0; (at = said.find("tamrel-host: ", at)) != std::string::npos; ++at)
+            own += at == 0 || said[at - 1] == '\n';
+        EXPECT_EQ(own, 1u) << said;
     }
 }
 
