@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -81,6 +82,16 @@ extern "C" int ftruncate(int descriptor, off_t length)
     return real(descriptor, length);
 }
 
+extern "C" ssize_t flistxattr(int descriptor, char* list, size_t size)
+{
+    static const auto real = next<ssize_t (*)(int, char*, size_t)>("flistxattr");
+    if (gActive && gBehaviour.listAttributesError != 0) {
+        errno = gBehaviour.listAttributesError;
+        return -1;
+    }
+    return real(descriptor, list, size);
+}
+
 namespace HostTest {
 
 FileSystemShim::FileSystemShim(const Behaviour& behaviour)
@@ -102,7 +113,7 @@ int FileSystemShim::writes()
     return gWrites;
 }
 
-int FileSystemShim::beforeSync()
+int FileSystemShim::beforeSync(int descriptor)
 {
     if (!gActive)
         return 0;
@@ -111,6 +122,9 @@ int FileSystemShim::beforeSync()
         gBehaviour.atFirstSync = nullptr;
         due();
     }
+    struct stat file {};
+    if (gBehaviour.folderSyncError != 0 && fstat(descriptor, &file) == 0 && S_ISDIR(file.st_mode))
+        return gBehaviour.folderSyncError;
     return gBehaviour.syncError;
 }
 

@@ -4,11 +4,11 @@
 // runs out, a disk that fails in mid-write, a file that cannot be cut
 // (ftruncate fails), one that reports no room only when flushed (fsync,
 // fdatasync), one without unnamed files, a signal that comes while the
-// bytes go in. The test binary
-// defines fallocate, pwrite, ftruncate and openat itself (fsync and fdatasync in
-// SyncRecorder.cpp, which asks beforeSync()), so the host library's calls
-// pass through here on their way to the C library; they behave as the C
-// library's unless a FileSystemShim lives.
+// bytes go in, attributes that cannot be read. The test binary defines
+// fallocate, pwrite, ftruncate, openat and flistxattr itself (fsync and
+// fdatasync in SyncRecorder.cpp, which asks beforeSync()), so the host
+// library's calls pass through here on their way to the C library; they
+// behave as the C library's unless a FileSystemShim lives.
 
 #include <signal.h>
 
@@ -32,14 +32,18 @@ public:
         // What every ftruncate fails with, without cutting; 0: it cuts.
         int ftruncateError = 0;
         // What every fsync and fdatasync fails with, without flushing; 0:
-        // they flush.
+        // they flush. The same for a folder's alone.
         int syncError = 0;
+        int folderSyncError = 0;
         // Run once, at the first fsync or fdatasync, before it: what
         // another process does at that moment.
         std::function<void()> atFirstSync = nullptr;
         // A file system without unnamed files: an open with O_TMPFILE
         // fails with EOPNOTSUPP.
         bool noUnnamedFiles = false;
+        // What every flistxattr fails with (a disk that cannot be read);
+        // 0: it lists.
+        int listAttributesError = 0;
     };
 
     explicit FileSystemShim(const Behaviour& behaviour);
@@ -49,9 +53,9 @@ public:
 
     // The pwrite calls that put bytes in, while this lived.
     static int writes();
-    // For an fsync or fdatasync about to be made: runs what is due at the
-    // first, and says what it fails with; 0: it goes on.
-    static int beforeSync();
+    // For an fsync or fdatasync of `descriptor` about to be made: runs what
+    // is due at the first, and says what it fails with; 0: it goes on.
+    static int beforeSync(int descriptor);
 };
 
 } // namespace HostTest

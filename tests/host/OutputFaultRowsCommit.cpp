@@ -584,21 +584,25 @@ std::vector<std::string> temporariesIn(const std::string& folder)
 }
 
 // A file of one name, larger than the picture, on a disk whose flushes
-// fail (EIO), with and without unnamed files: the replacement's flush
-// fails, and that ends the write: the old bytes stay whole, no temporary
-// is left, and the message says the error and no more.
+// fail (EIO), with and without unnamed files, or whose attributes cannot
+// be read: the replacement fails, and that ends the write: the old bytes
+// stay whole, no temporary is left, and the message says the error and no
+// more.
 void ioErrorKeepsTheOldFile()
 {
     const World picture = noiseWorld(64, 64);
     const std::string old(100000, 'o');
-    for (const bool unnamed : {true, false}) {
-        SCOPED_TRACE(unnamed ? "unnamed files" : "no unnamed files");
+    struct Case { const char* what; bool unnamed; bool flushFails; };
+    for (const Case& c : {Case{"a flush, unnamed files", true, true}, Case{"a flush, no unnamed files", false, true},
+                          Case{"the attributes read", true, false}}) {
+        SCOPED_TRACE(c.what);
         const TempDir dir;
         const std::string path = dir.file("out.png");
         writeBytes(path, old);
         FileSystemShim::Behaviour disk;
-        disk.syncError = EIO;
-        disk.noUnnamedFiles = !unnamed;
+        disk.syncError = c.flushFails ? EIO : 0;
+        disk.listAttributesError = c.flushFails ? 0 : EIO;
+        disk.noUnnamedFiles = !c.unnamed;
         std::string said;
         {
             const FileSystemShim failing(disk);
@@ -606,6 +610,31 @@ void ioErrorKeepsTheOldFile()
         }
         EXPECT_EQ(said, writeError(path, EIO));
         EXPECT_TRUE(holdsBytes(path, old));
+        EXPECT_EQ(dir.files(), std::vector<std::string>{"out.png"});
+    }
+}
+
+// A folder whose flush fails (EIO) once the picture is in place, for a new
+// file and a replaced one: the picture is at the name, and the message
+// says the folder could not be flushed (exit 1), not a success.
+void folderFlushFailureSaid()
+{
+    const World picture = noiseWorld(16, 16);
+    for (const bool replaced : {false, true}) {
+        SCOPED_TRACE(replaced ? "a replaced file" : "a new file");
+        const TempDir dir;
+        const std::string path = dir.file("out.png");
+        if (replaced)
+            writeBytes(path, "old picture");
+        FileSystemShim::Behaviour disk;
+        disk.folderSyncError = EIO;
+        std::string said;
+        {
+            const FileSystemShim failing(disk);
+            said = hostErrorOf([&] { writePng(path, picture); });
+        }
+        EXPECT_EQ(said, path + " is written, but its folder could not be flushed: " + std::strerror(EIO));
+        EXPECT_TRUE(holdsPicture(path, picture));
         EXPECT_EQ(dir.files(), std::vector<std::string>{"out.png"});
     }
 }
@@ -718,9 +747,10 @@ void parallelRunsOntoOneFile()
 // writer swaps its new file in (the hook runs just before the kernel's
 // rename), or at its swap back: an access-list entry taken away, an
 // attribute changed, a second name made, a chmod and then the folder made
-// immutable so that no swap back can be made. None is undone: the file at
-// the name has the change and the new picture (at both names, for a second
-// one), and a temporary left is named.
+// immutable so that no swap back can be made; or to the new file at the
+// name just after the swap (as the writer first reads attributes after
+// it). None is undone: the file at the name has the change and the new
+// picture (at both names, for a second one), and a temporary left is named.
 void changesAtTheSwapKept()
 {
     LoopMountedFolder fs(LoopMountedFolder::Ext4, 16 * 1024);
@@ -732,6 +762,7 @@ void changesAtTheSwapKept()
         std::function<void(const std::string&)> atSwap;        // given the path
         std::function<void(const std::string&)> atSwapBack;    // given the folder
         std::function<void(const std::string&)> check;         // given the folder
+        std::function<void(const std::string&)> afterSwap = nullptr;   // given the path
     };
     const auto acl = [](const std::string& path) { return attributesOf(path, "system.posix_acl_access"); };
     const Case cases[] = {
@@ -748,7 +779,12 @@ void changesAtTheSwapKept()
          [](const std::string& path) { chmod(path.c_str(), 0600); },
          [](const std::string& folder) { changeFlags(folder, FS_IMMUTABLE_FL); },
          [](const std::string& folder) { EXPECT_EQ(statusOf(folder + "/out.png").st_mode & 07777, 0600u); }},
+        {"a chmod of the new file just after the swap", [](const std::string&) {}, nullptr,
+         [](const std::string& folder) { EXPECT_EQ(statusOf(folder + "/out.png").st_mode & 07777, 0600u); },
+         [](const std::string& path) { chmod(path.c_str(), 0600); }},
     };
+    std::vector<int> calls = renameCalls();
+    calls.push_back(SYS_flistxattr);
     int number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -762,12 +798,17 @@ void changesAtTheSwapKept()
         ASSERT_EQ(std::system(("setfacl -m u:1234:r '" + path + "'").c_str()), 0);
         ASSERT_EQ(statusOf(path).st_mode & 07777, 0644u);
         std::atomic<int> renames {0};
+        bool changedAfter = false;
         const ChildEnd end = hookedInChild(
-            renameCalls(),
+            calls,
             [&](SyscallHook& self, const SyscallHook::Call* call) {
                 if (!call)
                     return;
-                if (baseName(renameTarget(*call)) == "out.png") {
+                if (call->number == SYS_flistxattr) {
+                    if (renames == 1 && c.afterSwap && !changedAfter)
+                        c.afterSwap(path);
+                    changedAfter = changedAfter || renames == 1;
+                } else if (baseName(renameTarget(*call)) == "out.png") {
                     const int seen = ++renames;
                     if (seen == 1)
                         c.atSwap(path);
@@ -870,34 +911,46 @@ void temporaryIsPrivate()
 }
 
 // A file of one name on XFS given a project id (xfs_io's chproj 42) keeps
-// it when replaced.
+// it when replaced. In a folder whose files take its own project (chproj 7,
+// chattr +P), where XFS refuses to name a file of another project, such a
+// file is rewritten in place instead, its project kept.
 void projectIdKept()
 {
     LoopMountedFolder fs(LoopMountedFolder::Xfs, 300 * 1024);
     SKIP_UNLESS_MOUNTED(fs);
     const World picture = noiseWorld(40, 30);
-    const std::string path = fs.file("out.png");
-    writeBytes(path, "old picture");
-    const auto project = [&] {
+    // Sets the project of `path` (and, for a folder, that its files take it).
+    const auto setProject = [](const std::string& path, unsigned project, bool inherited) {
+        fsxattr inode {};
+        const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        EXPECT_EQ(ioctl(file, FS_IOC_FSGETXATTR, &inode), 0) << std::strerror(errno);
+        inode.fsx_projid = project;
+        inode.fsx_xflags |= inherited ? FS_XFLAG_PROJINHERIT : 0;
+        EXPECT_EQ(ioctl(file, FS_IOC_FSSETXATTR, &inode), 0) << std::strerror(errno);
+        close(file);
+    };
+    const auto project = [](const std::string& path) {
         fsxattr inode {};
         const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
         ioctl(file, FS_IOC_FSGETXATTR, &inode);
         close(file);
         return inode.fsx_projid;
     };
-    {
-        fsxattr inode {};
-        const int file = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-        ASSERT_EQ(ioctl(file, FS_IOC_FSGETXATTR, &inode), 0) << std::strerror(errno);
-        inode.fsx_projid = 42;
-        ASSERT_EQ(ioctl(file, FS_IOC_FSSETXATTR, &inode), 0) << std::strerror(errno);
-        close(file);
+    for (const bool inherited : {false, true}) {
+        SCOPED_TRACE(inherited ? "in a folder of project 7 that its files take" : "in a plain folder");
+        const std::string folder = fs.file(inherited ? "project" : "plain");
+        ASSERT_EQ(mkdir(folder.c_str(), 0755), 0);
+        if (inherited)
+            setProject(folder, 7, true);
+        const std::string path = folder + "/out.png";
+        writeBytes(path, "old picture");
+        setProject(path, 42, false);
+        const ino_t replaced = statusOf(path).st_ino;
+        EXPECT_EQ(hostErrorOf([&] { writePng(path, picture); }), "");
+        EXPECT_EQ(statusOf(path).st_ino == replaced, inherited) << "replaced, or rewritten in place";
+        EXPECT_TRUE(holdsBytes(path, pictureBytes(picture)));
+        EXPECT_EQ(project(path), 42u);
     }
-    const ino_t replaced = statusOf(path).st_ino;
-    EXPECT_EQ(hostErrorOf([&] { writePng(path, picture); }), "");
-    EXPECT_NE(statusOf(path).st_ino, replaced) << "rewritten in place, not replaced";
-    EXPECT_TRUE(holdsBytes(path, pictureBytes(picture)));
-    EXPECT_EQ(project(), 42u);
 }
 
 // Another program holds a flock(2) lock on the file, of one name or of
@@ -968,6 +1021,7 @@ std::vector<OutputFaultRow> commitFaultRows()
         {"WithoutUnnamedFilesAFileAppearingAtANewNameIsKept", fileAppearingWithoutUnnamedFiles},
         {"ASignalEndsAWaitForAnotherProgramsLock", signalEndsAWaitForALock},
         {"AnIOErrorWhileReplacingKeepsTheOldFile", ioErrorKeepsTheOldFile},
+        {"AFolderThatCannotBeFlushedIsSaid", folderFlushFailureSaid},
         {"ParallelRunsOntoOneFileCommitOneAtATime", parallelRunsOntoOneFile},
         {"AChangeAtTheSwapIsNotUndone", changesAtTheSwapKept},
         {"AChangeDuringTheFlushIsNotUndone", changesDuringTheFlushKept},

@@ -585,6 +585,46 @@ void namedPipeThatLostItsNameIsRefused()
     }
 }
 
+// A named pipe output removed while the picture renders, with nothing
+// holding it, and a file or another pipe made at its name at once: on a
+// disk of its own, the newcomer would take the freed inode's number. The
+// tool refuses it as another, and writes nothing into it (the new pipe has
+// a reader, so that a write shows at once rather than a wait for ever).
+void pipesInodeNumberTakenByANewcomer()
+{
+    const World picture = gatePicture();
+    for (const bool pipe : {false, true}) {
+        SCOPED_TRACE(pipe ? "a new pipe" : "a file");
+        LoopMountedFolder fs(LoopMountedFolder::Ext4, 4096);
+        SKIP_UNLESS_MOUNTED(fs);
+        const std::string out = fs.file("out.png");
+        ASSERT_EQ(mkfifo(out.c_str(), 0600), 0);
+        const TempDir dir;
+        setUpRender(dir, picture);
+        const Collected err;
+        const pid_t tool = startGatedRender(dir, out, err);
+        const int gate = openGate(dir.file("gate.png"), tool);
+        EXPECT_GE(gate, 0) << "the tool ended before its render";
+        EXPECT_EQ(unlink(out.c_str()), 0);
+        if (pipe) {
+            EXPECT_EQ(mkfifo(out.c_str(), 0600), 0);
+        } else {
+            writeBytes(out, "another file");
+        }
+        const std::unique_ptr<FifoReader> reader(pipe ? new FifoReader(out) : nullptr);
+        if (gate >= 0)
+            feedGate(gate, slurp(dir.file("noise.png")));
+        const int status = waitFor(tool);
+        EXPECT_TRUE(exitedWith(status, 1)) << describeStatus(status) << ": " << err.text();
+        EXPECT_NE(err.text().find(writeError(out, ENXIO)), std::string::npos) << err.text();
+        if (pipe) {
+            EXPECT_EQ(reader->finish().size(), 0u) << "the picture went into the new pipe";
+        } else {
+            EXPECT_TRUE(sameBytes(slurp(out), "another file"));
+        }
+    }
+}
+
 // A new file's folder the tool may not write (a read-only mount) is
 // refused before the render, not after it: the tool never opens the gate
 // to read its layer.
@@ -711,6 +751,7 @@ std::vector<OutputFaultRow> roadFaultRows()
         {"SignalsIgnoredAtStartStayIgnored", ignoredAtStartStayIgnored},
         {"NamedPipeSwappedWithoutProcIsRefusedNotWaitedOn", namedPipeSwappedWithoutProc},
         {"DescriptorNamesReachedThroughALinkGetTheirChecks", descriptorNamesReachedThroughALinkGetTheirChecks},
+        {"APipesInodeNumberTakenByANewcomerIsRefused", pipesInodeNumberTakenByANewcomer},
         {"NamedPipeThatLostItsNameIsRefusedNotOpenedAgain", namedPipeThatLostItsNameIsRefused},
         {"NewFilesFolderNotWritableRefusedBeforeRender", newFilesFolderNotWritableRefusedBeforeRender},
         {"PathsShownWithoutControlsOrBrokenText", pathsShownWithoutControlsOrBrokenText},

@@ -41,7 +41,7 @@ template <typename Function> Function next(const char* name)
 int flush(const char* what, int (*real)(int), int descriptor)
 {
     record(std::string(what) + " " + pathOf(descriptor));
-    if (const int error = HostTest::FileSystemShim::beforeSync()) {
+    if (const int error = HostTest::FileSystemShim::beforeSync(descriptor)) {
         errno = error;
         return -1;
     }

@@ -209,7 +209,9 @@ OutputDestination OutputDestination::open(const std::string& path)
             if (::faccessat(found.get(), "", W_OK, AT_EMPTY_PATH | AT_EACCESS) != 0 && errno != EINVAL
                 && errno != ENOSYS)
                 throw cannotWrite(path, errno);
+            // Held, so that its inode number, compared at the open, is no newcomer's.
             where.kind = Pipe;
+            where.file = std::move(found);
             return where;
         }
         // A file or a device, opened for writing now.

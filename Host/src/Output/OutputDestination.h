@@ -19,7 +19,7 @@ struct OutputDestination {
         Given,      // a descriptor the process was given, `given`
         Regular,    // an existing file, open for writing in `file`
         Device,     // a device, open for writing in `file`
-        Pipe,       // a named pipe, opened at the first bytes (openPipe)
+        Pipe,       // a named pipe, `file` a path only, opened at the first bytes (openPipe)
         Missing,    // nothing yet at `name` in `folder`
     };
 

@@ -23,13 +23,13 @@ namespace {
 // Bytes of a stream gathered before they go out in one write.
 constexpr size_t kHeldBytes = 64 * 1024;
 
-// The folder's entry for a file put in place on the disk too. A folder
-// that cannot be flushed (or read) costs nothing but this guarantee.
-void syncFolder(int folder)
+// The folder's entry for a file put in place on the disk too: "", or why
+// not. A folder that cannot be read costs nothing but this guarantee.
+std::string syncFolder(int folder)
 {
     const FileDescriptor readable(openRetrying(folder, ".", O_RDONLY | O_DIRECTORY));
-    if (readable.isOpen())
-        ::fsync(readable.get());
+    return !readable.isOpen() || flushed(::fsync(readable.get()))
+               ? "" : std::string("its folder could not be flushed: ") + std::strerror(errno);
 }
 
 // Locks the whole file for writing while its open file lives, as fcntl and
@@ -53,11 +53,12 @@ int lockWhole(int descriptor)
 }
 
 // Whether a rewrite in place gets past what kept a replace from being made: the
-// file changed or not alone at its name (ESTALE), what a new file cannot be
-// given or a folder refuses, no exchange here, no room for a copy, a mount.
+// file changed or not alone at its name (ESTALE, ENODATA), what a new file
+// cannot be given or a folder refuses (EXDEV: another project's folder), no
+// exchange here, no room for a copy, a mount.
 bool rewriteGetsPast(int error)
 {
-    const int past[] = {ESTALE, EPERM, EACCES, EINVAL, ENOSPC, EDQUOT, ENOENT, EMLINK, EBUSY};
+    const int past[] = {ESTALE, ENODATA, EPERM, EACCES, EXDEV, EINVAL, ENOSPC, EDQUOT, ENOENT, EMLINK, EBUSY};
     return std::find(std::begin(past), std::end(past), error) != std::end(past);
 }
 
@@ -145,15 +146,14 @@ int OutputFile::makeWhole()
     ReplacementFile file(folder, replaces ? 0600 : 0666);
     WriteSignals signals;
     int error = file.error();
-    error = error ? error : (!replaces || file.takeFlagsOf(old) ? 0 : EPERM);
+    error = error ? error : (!replaces || file.takeFlagsOf(old) ? 0 : errno);
     error = error ? error : (signals.writeAll(file.get(), mHeld.data(), mHeld.size(), 0) ? 0 : errno);
-    error = error ? error : (!replaces || file.takeAttributesOf(old) ? 0 : EPERM);
+    error = error ? error : (!replaces || file.takeAttributesOf(old) ? 0 : errno);
     error = error ? error : (flushed(::fsync(file.get())) ? 0 : errno);
     error = error ? error : (replaces ? file.exchangeWith(mWhere.name, old) : file.linkAs(mWhere.name));
     file.discard();
-    mLeftover = file.leftover();
-    if (error == 0)
-        syncFolder(folder);
+    const std::string unflushed = error == 0 ? syncFolder(folder) : "";
+    mLeftover = file.leftover() + (file.leftover().empty() || unflushed.empty() ? "" : "; ") + unflushed;
     return error;
 }
 

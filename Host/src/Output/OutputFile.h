@@ -45,7 +45,7 @@ private:
     FileDescriptor mStream;   // a pipe or a device open for writing
     std::vector<char> mHeld;
     std::string mFailure;
-    std::string mLeftover;   // a temporary name that could not be removed
+    std::string mLeftover;   // a temporary name not removed, a folder not flushed
     bool mBegun = false;
 };
 

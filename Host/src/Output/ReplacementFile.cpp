@@ -120,7 +120,8 @@ std::string stateOf(int file)
 }
 
 // Gives `to` the owner, group, extended attributes (access lists among them)
-// and mode of `from`, those it lacks taken away; the state, "" if not alike.
+// and mode of `from`, those it lacks taken away; the state, or "" with errno
+// the failed call's (EIO) or EPERM where the two are not alike.
 std::string carry(int from, int to)
 {
     struct stat was {}, is {};
@@ -136,8 +137,9 @@ std::string carry(int from, int to)
     // After the owner and the access list: a change of owner clears the
     // set-id bits, and the mode sets the list's mask as the old one has it.
     ::fchmod(to, was.st_mode & 07777);
-    const std::string state = stateOf(from);
-    return stateOf(to) == state ? state : "";
+    const std::string state = stateOf(from), now = state.empty() ? "" : stateOf(to);
+    errno = !now.empty() && now != state ? EPERM : errno;
+    return !now.empty() && now == state ? state : "";
 }
 
 } // namespace
@@ -203,7 +205,10 @@ bool ReplacementFile::takeFlagsOf(int old)
 bool ReplacementFile::takeAttributesOf(int old)
 {
     mCarried = carry(old, mFile.get());
-    return !mCarried.empty() && ::fstat(mFile.get(), &mGiven) == 0 && unchanged(old, mTaken);
+    if (mCarried.empty() || ::fstat(mFile.get(), &mGiven) != 0)
+        return false;
+    errno = ESTALE;   // unless `old` is as its flags were taken
+    return unchanged(old, mTaken);
 }
 
 int ReplacementFile::exchangeWith(const std::string& name, int old)
@@ -224,12 +229,12 @@ int ReplacementFile::exchangeWith(const std::string& name, int old)
     // keep the old picture, as carried (a rename moves the change time).
     struct stat cameOut {};
     const bool same = nameLeadsTo(mFolder, mTemporary, mTaken, &cameOut);
-    const bool kept = (same && cameOut.st_nlink == 1 && stateOf(old) == mCarried)
-                      || ::renameat2(mFolder, mTemporary.c_str(), mFolder, name.c_str(), RENAME_EXCHANGE) != 0;
-    if (kept && same) {
+    const bool alike = same && cameOut.st_nlink == 1 && stateOf(old) == mCarried;
+    const bool kept = alike || ::renameat2(mFolder, mTemporary.c_str(), mFolder, name.c_str(), RENAME_EXCHANGE) != 0;
+    if (kept && same && !alike)
         carry(old, mFile.get());
+    if (kept && same)
         mNamed = cameOut;
-    }
     return kept ? 0 : ESTALE;
 }
 

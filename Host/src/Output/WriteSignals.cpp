@@ -8,21 +8,6 @@
 
 namespace TamrelHost {
 
-namespace {
-
-// Takes `signal` off this thread's pending set, when it is there.
-void takeOff(int signal)
-{
-    sigset_t only;
-    sigemptyset(&only);
-    sigaddset(&only, signal);
-    const timespec now {};
-    while (sigtimedwait(&only, nullptr, &now) < 0 && errno == EINTR) {
-    }
-}
-
-} // namespace
-
 WriteSignals::WriteSignals()
 {
     sigset_t raised;
@@ -36,10 +21,16 @@ WriteSignals::WriteSignals()
 WriteSignals::~WriteSignals()
 {
     const int error = errno;
+    // Those the calls raised, not pending before, off this thread's pending set.
+    sigset_t raised;
+    sigemptyset(&raised);
     if (mBrokenPipe && sigismember(&mPendingBefore, SIGPIPE) != 1)
-        takeOff(SIGPIPE);
+        sigaddset(&raised, SIGPIPE);
     if (mTooLarge && sigismember(&mPendingBefore, SIGXFSZ) != 1)
-        takeOff(SIGXFSZ);
+        sigaddset(&raised, SIGXFSZ);
+    const timespec now {};
+    while (sigtimedwait(&raised, nullptr, &now) > 0 || errno == EINTR) {
+    }
     pthread_sigmask(SIG_SETMASK, &mPrevious, nullptr);
     errno = error;
 }
