@@ -27,7 +27,7 @@ std::shared_ptr<PluginLibrary> PluginLibrary::open(const std::string& path)
 {
     struct stat info {};
     if (::stat(path.c_str(), &info) != 0)
-        throw HostError("plug-in " + path + " does not exist");
+        throw HostError("plug-in " + printablePath(path) + " does not exist");
 
     std::shared_ptr<PluginLibrary> library(new PluginLibrary());
     library->mPath = path;
@@ -51,13 +51,14 @@ std::shared_ptr<PluginLibrary> PluginLibrary::open(const std::string& path)
     library->mHandle = dlopen(loadPath.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
     if (!library->mHandle) {
         const char* reason = dlerror();
-        throw HostError("cannot load plug-in " + path + ": " + (reason ? reason : "unknown error"));
+        throw HostError("cannot load plug-in " + printablePath(path) + ": "
+                        + (reason ? printablePath(reason) : "unknown error"));
     }
     const std::string& symbol = library->mDescription.entryPoint;
     dlerror();
     void* entry = dlsym(library->mHandle, symbol.c_str());
     if (!entry)
-        throw HostError("plug-in " + path + " has no " + symbol);
+        throw HostError("plug-in " + printablePath(path) + " has no " + printablePath(symbol));
     library->mEntry = reinterpret_cast<PF_EntryPointFunc>(entry);
     return library;
 }

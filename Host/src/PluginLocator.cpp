@@ -83,7 +83,7 @@ std::string resolvePlugin(const std::string& nameOrPath)
 {
     if (nameOrPath.find('/') != std::string::npos || endsWith(nameOrPath, ".so")) {
         if (!isFile(nameOrPath))
-            throw HostError("plug-in " + nameOrPath + " does not exist");
+            throw HostError("plug-in " + printablePath(nameOrPath) + " does not exist");
         return nameOrPath;
     }
     for (const std::string& folder : pluginFolders()) {
@@ -97,7 +97,8 @@ std::string resolvePlugin(const std::string& nameOrPath)
     std::string folders;
     for (const std::string& folder : pluginFolders())
         folders += (folders.empty() ? "" : ":") + folder;
-    throw HostError("no plug-in named " + nameOrPath + " in " + (folders.empty() ? "(no folder)" : folders)
+    throw HostError("no plug-in named " + printablePath(nameOrPath) + " in "
+                    + (folders.empty() ? "(no folder)" : printablePath(folders))
                     + "; known: " + (known.empty() ? "none" : known));
 }
 

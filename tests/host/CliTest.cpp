@@ -85,6 +85,9 @@ TEST(Cli, WrongNamesAndValuesAreOneLineErrors)
         {"render " + kFake + " --size 10", 2, "WxH"},
         {"render " + kFake + " --frobnicate", 2, "-p/--param"},
         {"render /nonexistent/X.so", 1, "/nonexistent/X.so"},
+        // Names shown escaped, as paths are.
+        {"render '/nonexistent/a\xc2\xad" "b/X.so'", 1, "plug-in /nonexistent/a\\u00adb/X.so does not exist"},
+        {"about 'no\xe2\x80\x8bplug'", 1, "no plug-in named no\\u200bplug in "},
         {"about '" + HostTest::noEntryPath() + "'", 1, "EntryPointFunc"},
         {"render " + kFake + " -i missing.png", 1, "missing.png"},
         {"render " + kFake + " -p Count=99 -o refused.png", 1, "512"},
