@@ -183,12 +183,6 @@ bool lockedByAnother(const std::string& path)
 }
 
 // Whether the process `pid` has ended (it is left to be waited for).
-bool hasEnded(pid_t pid)
-{
-    siginfo_t info {};
-    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
-}
-
 // Two runs write one file with a second name (rewritten in place) at
 // once: the first (writePng in a child) is stopped at its first call on
 // the file after a write into it (a flush, or a second write), where some

@@ -614,6 +614,18 @@ void pipesInodeNumberTakenByANewcomer()
         const std::unique_ptr<FifoReader> reader(pipe ? new FifoReader(out) : nullptr);
         if (gate >= 0)
             feedGate(gate, slurp(dir.file("noise.png")));
+        // The tool ends at once, or is seen (twice in a row) waiting in the
+        // open of a pipe no reader can reach: ended then. Not a measure of
+        // time, the bound: what should come at once.
+        int waiting = 0;
+        for (int polls = 0; polls < 20000 && waiting < 2 && !hasEnded(tool); ++polls) {
+            const std::string call = slurp("/proc/" + std::to_string(tool) + "/syscall");
+            waiting = call.rfind(std::to_string(SYS_openat) + " ", 0) == 0 ? waiting + 1 : 0;
+            usleep(1000);
+        }
+        if (!hasEnded(tool))
+            kill(tool, SIGKILL);
+        EXPECT_LT(waiting, 2) << "the tool waits in the open of a pipe no reader can reach";
         const int status = waitFor(tool);
         EXPECT_TRUE(exitedWith(status, 1)) << describeStatus(status) << ": " << err.text();
         EXPECT_NE(err.text().find(writeError(out, ENXIO)), std::string::npos) << err.text();

@@ -121,6 +121,13 @@ inline pid_t startProgram(const std::string& folder, const std::vector<std::stri
     _exit(127);
 }
 
+// Whether the child `pid` has ended (it is not reaped here).
+inline bool hasEnded(pid_t pid)
+{
+    siginfo_t info {};
+    return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
+}
+
 // The status waitpid gives for `child`.
 inline int waitFor(pid_t child)
 {
