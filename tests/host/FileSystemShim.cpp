@@ -2,6 +2,7 @@
 
 #include <dlfcn.h>
 #include <fcntl.h>
+#include <linux/fs.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,6 +107,11 @@ FileSystemShim::~FileSystemShim()
 {
     gActive = false;
     gBehaviour = Behaviour();
+}
+
+int FileSystemShim::beforeRename(unsigned int flags)
+{
+    return gActive && (flags & RENAME_EXCHANGE) ? gBehaviour.exchangeError : 0;
 }
 
 int FileSystemShim::writes()

@@ -4,9 +4,10 @@
 // runs out, a disk that fails in mid-write, a file that cannot be cut
 // (ftruncate fails), one that reports no room only when flushed (fsync,
 // fdatasync), one without unnamed files, a signal that comes while the
-// bytes go in, attributes that cannot be read. The test binary defines
-// fallocate, pwrite, ftruncate, openat and flistxattr itself (fsync and
-// fdatasync in SyncRecorder.cpp, which asks beforeSync()), so the host
+// bytes go in, attributes that cannot be read, names that cannot be
+// swapped. The test binary defines fallocate, pwrite, ftruncate, openat
+// and flistxattr itself (fsync, fdatasync and renameat2 in SyncRecorder.cpp,
+// which asks beforeSync() and beforeRename()), so the host
 // library's calls pass through here on their way to the C library; they
 // behave as the C library's unless a FileSystemShim lives.
 
@@ -41,9 +42,12 @@ public:
         // A file system without unnamed files: an open with O_TMPFILE
         // fails with EOPNOTSUPP.
         bool noUnnamedFiles = false;
-        // What every flistxattr fails with (a disk that cannot be read);
-        // 0: it lists.
+        // What every flistxattr fails with (a disk that cannot be read, a
+        // file system without attributes); 0: it lists.
         int listAttributesError = 0;
+        // What a rename that swaps two names fails with (a file system
+        // without the swap); 0: it swaps.
+        int exchangeError = 0;
     };
 
     explicit FileSystemShim(const Behaviour& behaviour);
@@ -56,6 +60,9 @@ public:
     // For an fsync or fdatasync of `descriptor` about to be made: runs what
     // is due at the first, and says what it fails with; 0: it goes on.
     static int beforeSync(int descriptor);
+    // For a renameat2 with `flags` about to be made: what it fails with; 0:
+    // it goes on.
+    static int beforeRename(unsigned int flags);
 };
 
 } // namespace HostTest

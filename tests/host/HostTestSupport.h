@@ -103,6 +103,15 @@ private:
     std::string mPath;
 };
 
+// The status of `path` itself (a link's own, not where it leads); zeroes
+// where there is nothing.
+inline struct stat statusOf(const std::string& path)
+{
+    struct stat info {};
+    lstat(path.c_str(), &info);
+    return info;
+}
+
 inline std::string fakeEffectPath() { return std::string(HOST_FAKE_DIR) + "/FakeEffect.so"; }
 inline std::string noEntryPath() { return std::string(HOST_FAKE_DIR) + "/NoEntry.so"; }
 

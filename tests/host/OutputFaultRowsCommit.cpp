@@ -64,13 +64,6 @@ ChildEnd hookedInChild(const std::vector<int>& numbers, const SyscallHook::Decid
     if ((end).message.rfind(kNoHook, 0) == 0)                                                                 \
     GTEST_SKIP() << (end).message
 
-struct stat statusOf(const std::string& path)
-{
-    struct stat info {};
-    lstat(path.c_str(), &info);
-    return info;
-}
-
 // The inode flags (chattr's) of the file or folder at `path`; -1 when
 // they cannot be read.
 int flagsOf(const std::string& path)
@@ -330,8 +323,9 @@ void flagsSetDuringRender()
     }
 }
 
-// A file of one name whose inode flags (chattr's) are set, replaced: the
-// file at its name has exactly the flags it had, none lost (nodump,
+// A file of one name whose inode flags (chattr's) are set, replaced (a new
+// file, not the old rewritten): the file at its name has exactly the flags
+// it had, none lost (nodump,
 // noatime, sync on ext4; no copy-on-write, given while the file was empty,
 // and compression on btrfs) and none taken from its folder (no
 // copy-on-write, compression) that it had not.
@@ -366,9 +360,11 @@ void inodeFlagsKept()
         ASSERT_EQ(changeFlags(folder, c.folderFlags), "");
         const int flags = flagsOf(path);
         ASSERT_EQ(flags & (c.fileFlags | c.folderFlags), c.fileFlags) << hex(flags);
+        const ino_t old = statusOf(path).st_ino;
 
         EXPECT_EQ(hostErrorOf([&] { writePng(path, picture); }), "");
         EXPECT_TRUE(holdsBytes(path, expected));
+        EXPECT_NE(statusOf(path).st_ino, old) << "rewritten in place, not replaced";
         EXPECT_EQ(hex(flagsOf(path)), hex(flags));
         EXPECT_EQ(namesIn(folder), std::vector<std::string>{"out.png"});
     }
@@ -605,6 +601,47 @@ void ioErrorKeepsTheOldFile()
         EXPECT_EQ(said, writeError(path, EIO));
         EXPECT_TRUE(holdsBytes(path, old));
         EXPECT_EQ(dir.files(), std::vector<std::string>{"out.png"});
+    }
+}
+
+// A file of one name where a replace cannot be made, for a reason a
+// rewrite in place gets past: a file system without the swap of two names,
+// a disk too full for a second copy (the picture fits in the old file's
+// room). The file is rewritten where it stands, without a word. A file
+// system without extended attributes has none to carry: the file is
+// replaced.
+void reasonsToRewriteInPlace()
+{
+    const World picture = noiseWorld(64, 64);
+    const std::string expected = pictureBytes(picture);
+    struct Case { const char* what; int exchangeError; int listError; bool full; bool inPlace; };
+    const Case cases[] = {
+        {"no swap of two names", EINVAL, 0, false, true},
+        {"no room for a second copy", 0, 0, true, true},
+        {"no extended attributes", 0, ENOTSUP, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        LoopMountedFolder fs(LoopMountedFolder::Ext4, 4 * 1024);
+        SKIP_UNLESS_MOUNTED(fs);
+        const std::string path = fs.file("out.png");
+        writeBytes(path, std::string(expected.size() * 2, 'o'));
+        if (c.full) {
+            ASSERT_TRUE(fs.fill());
+        }
+        const ino_t old = statusOf(path).st_ino;
+        FileSystemShim::Behaviour disk;
+        disk.exchangeError = c.exchangeError;
+        disk.listAttributesError = c.listError;
+        std::string said;
+        {
+            const FileSystemShim shim(disk);
+            said = hostErrorOf([&] { writePng(path, picture); });
+        }
+        EXPECT_EQ(said, "");
+        EXPECT_TRUE(holdsBytes(path, expected));
+        EXPECT_EQ(statusOf(path).st_ino == old, c.inPlace) << "replaced, or rewritten in place";
+        EXPECT_EQ(temporariesIn(fs.path()), std::vector<std::string>{});
     }
 }
 
@@ -1016,6 +1053,7 @@ std::vector<OutputFaultRow> commitFaultRows()
         {"ASignalEndsAWaitForAnotherProgramsLock", signalEndsAWaitForALock},
         {"AnIOErrorWhileReplacingKeepsTheOldFile", ioErrorKeepsTheOldFile},
         {"AFolderThatCannotBeFlushedIsSaid", folderFlushFailureSaid},
+        {"WhatARewriteInPlaceGetsPastLeadsToIt", reasonsToRewriteInPlace},
         {"ParallelRunsOntoOneFileCommitOneAtATime", parallelRunsOntoOneFile},
         {"AChangeAtTheSwapIsNotUndone", changesAtTheSwapKept},
         {"AChangeDuringTheFlushIsNotUndone", changesDuringTheFlushKept},

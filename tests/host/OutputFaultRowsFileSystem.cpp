@@ -61,13 +61,6 @@ std::map<std::string, std::string> attributesOf(const std::string& path)
     return attributes;
 }
 
-struct stat statusOf(const std::string& path)
-{
-    struct stat info {};
-    lstat(path.c_str(), &info);
-    return info;
-}
-
 // The blocks the file system at `path` has free.
 fsblkcnt_t freeBlocksOf(const std::string& path)
 {
@@ -420,16 +413,25 @@ void copyOnWriteDiskNearlyFull()
 // before, and the disk's free blocks all back. Room is reserved first on
 // ext4; on ext2 (1 KiB blocks) the first write takes the few blocks left,
 // fewer than a page needs, and puts nothing in. A file smaller than the
-// picture grows first.
+// picture grows first; its bytes after the holes stay.
 void roomInHolesGivenBack()
 {
     TempDir work;
     writePng(work.file("noise.png"), noiseWorld(160, 160));
-    struct Case { const char* what; LoopMountedFolder::Kind kind; std::string start; off_t size; size_t room; };
+    struct Case {
+        const char* what;
+        LoopMountedFolder::Kind kind;
+        std::string start;
+        off_t size;
+        size_t room;
+        std::string end = "";   // the file's last bytes, after its holes
+    };
     const Case cases[] = {
         {"ext4, 1 MiB of holes", LoopMountedFolder::Ext4, "", 1024 * 1024, 32 * 1024},
         {"ext2, 1 MiB of holes", LoopMountedFolder::Ext2, "", 1024 * 1024, 3 * 1024},
         {"ext4, 64 KiB, holes after a start", LoopMountedFolder::Ext4, "old picture", 64 * 1024, 32 * 1024},
+        {"ext4, 64 KiB, holes between a start and an end", LoopMountedFolder::Ext4, "old picture", 64 * 1024,
+         32 * 1024, "the end of the old picture"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -437,7 +439,11 @@ void roomInHolesGivenBack()
         SKIP_UNLESS_MOUNTED(fs);
         const std::string path = fs.file("out.png");
         writeBytes(path, c.start);
-        ASSERT_EQ(truncate(path.c_str(), c.size), 0);
+        ASSERT_EQ(truncate(path.c_str(), c.size - static_cast<off_t>(c.end.size())), 0);
+        {
+            std::ofstream(path, std::ios::app | std::ios::binary) << c.end;
+        }
+        ASSERT_EQ(statusOf(path).st_size, c.size);
         const std::string old = slurp(path);
         ASSERT_EQ(link(path.c_str(), fs.file("second.png").c_str()), 0);
         writeBytes(fs.file("spare"), std::string(c.room, 's'));

@@ -38,9 +38,10 @@ using TamrelHost::World;
 using TamrelHost::writePng;
 
 // Standard output appended to a log that holds lines already (`>> log`),
-// reached by another spelling of /dev/stdout or through a link: the
-// picture follows the lines, as the shell's append gives it, and no line
-// is lost to a write from the log's start.
+// reached by another spelling of /dev/stdout, through a link, or by the
+// log's own path: the picture follows the lines, as the shell's append
+// gives it, and no line is lost to a write from the log's start or a new
+// file in the log's place.
 void appendedOutputKeptHoweverReached()
 {
     const World picture = noiseWorld(40, 30);
@@ -52,6 +53,7 @@ void appendedOutputKeptHoweverReached()
         {"-o /dev/../dev/stdout", "/dev/../dev/stdout", nullptr},
         {"a link to /dev/stdout", "out.png", "/dev/stdout"},
         {"a link to /proc/self/fd/1", "out.png", "/proc/self/fd/1"},
+        {"the log's own path", nullptr, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -63,15 +65,17 @@ void appendedOutputKeptHoweverReached()
         const std::vector<std::string> listing = dir.tree();
         const Collected log, err;
         writeBytes(log.path(), lines);
+        const ino_t logFile = statusOf(log.path()).st_ino;
         const int in = open("/dev/null", O_RDONLY | O_CLOEXEC);
         const int out = log.open(O_WRONLY | O_APPEND);
         const int error = err.open();
-        const pid_t tool = startProgram(dir.path(), renderArgs({"-o", c.out}), in, out, error);
+        const pid_t tool = startProgram(dir.path(), renderArgs({"-o", c.out ? c.out : log.path()}), in, out, error);
         for (int descriptor : {in, out, error})
             close(descriptor);
         const int status = waitFor(tool);
         EXPECT_TRUE(exitedWith(status, 0)) << describeStatus(status) << ": " << err.text();
         EXPECT_TRUE(sameBytes(log.text(), lines + expected));
+        EXPECT_EQ(statusOf(log.path()).st_ino, logFile);
         EXPECT_EQ(dir.tree(), listing);
     }
 }
@@ -169,19 +173,33 @@ void danglingLinkFollowedAsTheKernelDoes()
         GTEST_SKIP() << "the case gives a link to another user";
     // Whether the kernel follows such a link itself, to a file that is there.
     const bool kernelFollows = slurp("/proc/sys/fs/protected_symlinks") == "0\n";
-    struct Case { const char* what; uid_t owner; int chain; bool written; bool existing; };
+    struct Case {
+        const char* what;
+        uid_t owner;   // of the links (only the first, with `firstOnly`; the others root's)
+        int chain;
+        bool written;
+        bool existing = false;
+        mode_t folderMode = 01777;
+        uid_t folderOwner = 0;
+        bool firstOnly = false;
+    };
     const Case cases[] = {
-        {"another user's link in a sticky folder", 65534, 1, false, false},
-        {"the folder owner's link there", 0, 1, true, false},
-        {"a chain of 20 links", 0, 20, true, false},
+        {"another user's link in a sticky folder", 65534, 1, false},
+        {"the folder owner's link there", 0, 1, true},
+        {"a chain of 20 links", 0, 20, true},
         {"another user's link to a file that is there", 65534, 1, kernelFollows, true},
+        {"another user's link in a sticky folder others may not write", 65534, 1, true, false, 01770},
+        {"the folder owner's link, the folder another user's", 1234, 1, true, false, 01777, 1234},
+        {"the writer's own link, the folder another user's", 0, 1, true, false, 01777, 1234},
+        {"another user's link leading to the writer's own", 65534, 2, false, false, 01777, 0, true},
     };
     const World picture = noiseWorld(8, 8);
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         const TempDir dir;
         ASSERT_EQ(mkdir(dir.file("shared").c_str(), 0777), 0);
-        ASSERT_EQ(chmod(dir.file("shared").c_str(), 01777), 0);
+        ASSERT_EQ(chmod(dir.file("shared").c_str(), c.folderMode), 0);
+        ASSERT_EQ(chown(dir.file("shared").c_str(), c.folderOwner, c.folderOwner), 0);
         ASSERT_EQ(mkdir(dir.file("kept").c_str(), 0755), 0);
         if (c.existing)
             writeBytes(dir.file("kept/made.png"), "old");
@@ -190,8 +208,10 @@ void danglingLinkFollowedAsTheKernelDoes()
                               dir.file("shared/link" + std::to_string(link)).c_str()), 0);
         const std::string last = dir.file("shared/link" + std::to_string(c.chain));
         ASSERT_EQ(symlink("../kept/made.png", last.c_str()), 0);
-        for (int link = 1; link <= c.chain; ++link)
-            ASSERT_EQ(lchown(dir.file("shared/link" + std::to_string(link)).c_str(), c.owner, c.owner), 0);
+        for (int link = 1; link <= c.chain; ++link) {
+            const uid_t owner = link == 1 || !c.firstOnly ? c.owner : 0;
+            ASSERT_EQ(lchown(dir.file("shared/link" + std::to_string(link)).c_str(), owner, owner), 0);
+        }
         const std::string path = dir.file("shared/link1");
         const std::string error = hostErrorOf([&] { writePng(path, picture); });
         if (c.written) {
@@ -698,6 +718,13 @@ void pathsShownWithoutControlsOrBrokenText()
         {"U+FFFB", "\xef\xbf\xbb", "\\ufffb"},
         {"tag U+E0001", "a\xf3\xa0\x80\x81" "b", "a\\U000e0001b"},
         {"cancel tag U+E007F", "\xf3\xa0\x81\xbf", "\\U000e007f"},
+        {"Hangul filler U+1160", "\xe1\x85\xa0", "\\u1160"},
+        {"U+206A", "\xe2\x81\xaa", "\\u206a"},
+        {"U+206F", "\xe2\x81\xaf", "\\u206f"},
+        {"variation selector U+FE00", "\xef\xb8\x80", "\\ufe00"},
+        {"shorthand format control U+1BCA0", "\xf0\x9b\xb2\xa0", "\\U0001bca0"},
+        {"musical format control U+1D173", "\xf0\x9d\x85\xb3", "\\U0001d173"},
+        {"an overlong slash in three bytes", "a\xe0\x80\xaf" "b", "a\\xe0\\x80\\xafb"},
         {"a surrogate as UTF-8", "a\xed\xa0\x80" "b", "a\\xed\\xa0\\x80b"},
         {"a letter beyond the basic plane", "\xf0\x9d\x90\x80", "\xf0\x9d\x90\x80"},
         {"0xff", "a\xff" "b", "a\\xffb"},

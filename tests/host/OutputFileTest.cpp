@@ -32,6 +32,7 @@ using HostTest::ChildEnd;
 using HostTest::runInChild;
 using HostTest::holdsPicture;
 using HostTest::slurp;
+using HostTest::statusOf;
 using HostTest::writeError;
 
 namespace {
@@ -45,13 +46,6 @@ constexpr gid_t kOtherGroup = 5678;
 #define SKIP_UNLESS_ROOT()                                                                                   \
     if (geteuid() != 0)                                                                                      \
     GTEST_SKIP() << "needs root: the files are given other owners"
-
-struct stat statusOf(const std::string& path)
-{
-    struct stat info {};
-    lstat(path.c_str(), &info);
-    return info;
-}
 
 void writeText(const std::string& path, const std::string& text, mode_t mode, uid_t owner = 0, gid_t group = 0)
 {

@@ -58,6 +58,11 @@ TEST(PngOutput, LinksAreFollowedToTheFileTheyName)
         ASSERT_EQ(mkdir(dir.file("sub").c_str(), 0755), 0);
         if (c.targetExists)
             std::ofstream(dir.file(c.target)) << "the old picture";
+        const auto inode = [&](const std::string& path) {
+            struct stat info {};
+            return stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
+        };
+        const ino_t before = inode(dir.file(c.target));
         std::vector<std::string> expected = {"sub", c.target};
         for (const Link& link : c.links) {
             const std::string text = link.absolute ? dir.file(link.text) : link.text;
@@ -69,6 +74,10 @@ TEST(PngOutput, LinksAreFollowedToTheFileTheyName)
         writePng(dir.file(c.links[0].path), picture);
 
         EXPECT_EQ(HostTest::differingPixels(readPng(dir.file(c.target), Depth::Eight), picture), 0);
+        // A file reached through a link is written where it stands.
+        if (c.targetExists) {
+            EXPECT_EQ(inode(dir.file(c.target)), before) << "replaced, not rewritten in place";
+        }
         for (const Link& link : c.links) {
             char text[4096] = {0};
             EXPECT_GT(readlink(dir.file(link.path).c_str(), text, sizeof(text) - 1), 0) << link.path;

@@ -89,6 +89,10 @@ extern "C" int renameat2(int fromFolder, const char* from, int toFolder, const c
 {
     static const auto real = next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
     record("rename " + pathIn(fromFolder, from) + " " + pathIn(toFolder, to));
+    if (const int error = HostTest::FileSystemShim::beforeRename(flags)) {
+        errno = error;
+        return -1;
+    }
     return real(fromFolder, from, toFolder, to, flags);
 }
 
