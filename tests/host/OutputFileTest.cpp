@@ -5,7 +5,9 @@
 // id, which takes root to set up.
 #include <fcntl.h>
 #include <grp.h>
+#include <pthread.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -23,6 +25,7 @@
 #include "FileSystemShim.h"
 #include "HostTestSupport.h"
 #include "OutputFile.h"
+#include "WriteSignals.h"
 #include "SyncRecorder.h"
 #include "TamrelHost/PngIO.h"
 #include "ToolRun.h"
@@ -289,5 +292,46 @@ TEST(Interrupt, ASignalBeforeTheCommitLeavesTheOldFileAndEndsTheProcess)
             EXPECT_EQ(slurp(dir.file("old.png")), "old");
         }
         EXPECT_EQ(dir.tree(), std::vector<std::string>{"old.png"});
+    }
+}
+
+// A write's own SIGPIPE or SIGXFSZ is taken off once it is an error, but one
+// that was pending before the write (blocked by the program around it)
+// stays pending for that program: a reader gone, and a file-size limit.
+TEST(WriteSignals, ASignalPendingBeforeTheWriteStaysPending)
+{
+    const HostTest::TempDir dir;
+    for (const int signal : {SIGPIPE, SIGXFSZ}) {
+        SCOPED_TRACE(strsignal(signal));
+        const ChildEnd end = runInChild([&] {
+            sigset_t only;
+            sigemptyset(&only);
+            sigaddset(&only, signal);
+            pthread_sigmask(SIG_BLOCK, &only, nullptr);
+            raise(signal);
+            int into = -1;
+            if (signal == SIGPIPE) {
+                int ends[2];
+                if (pipe(ends) != 0)
+                    throw HostError("no pipe");
+                close(ends[0]);
+                into = ends[1];
+            } else {
+                const rlimit small = {1, RLIM_INFINITY};
+                setrlimit(RLIMIT_FSIZE, &small);
+                into = open(dir.file("limited").c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+            }
+            {
+                TamrelHost::WriteSignals signals;
+                if (signals.writeAll(into, "bytes", 5))
+                    throw HostError("the write went through");
+            }
+            sigset_t pending;
+            sigpending(&pending);
+            if (sigismember(&pending, signal) != 1)
+                throw HostError("the signal pending before the write was taken off");
+        });
+        EXPECT_TRUE(endedWell(end)) << "status " << end.status;
+        EXPECT_EQ(end.message, "");
     }
 }

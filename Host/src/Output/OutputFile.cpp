@@ -58,7 +58,7 @@ int lockWhole(int descriptor)
 // exchange here, no room for a copy, a mount.
 bool rewriteGetsPast(int error)
 {
-    const int past[] = {ESTALE, ENODATA, EPERM, EACCES, EXDEV, EINVAL, ENOSPC, EDQUOT, ENOENT, EMLINK, EBUSY};
+    const int past[] = {ESTALE, ENODATA, EPERM, EACCES, EXDEV, EINVAL, ENOSPC, EDQUOT, ENOENT, EBUSY};
     return std::find(std::begin(past), std::end(past), error) != std::end(past);
 }
 
