@@ -48,6 +48,7 @@ using TamrelHost::writePng;
 constexpr uid_t kUser = 65534;
 constexpr gid_t kUserGroup = 65534;
 
+// How a child begins to say the machine cannot make what its case needs.
 const char kNoNamespace[] = "skipped: ";
 
 struct stat statusOf(const std::string& path)
