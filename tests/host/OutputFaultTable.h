@@ -35,5 +35,8 @@ std::vector<OutputFaultRow> commitFaultRows();
 // Rows about the roads a path takes: links, descriptors reached by other
 // spellings, pipes without /proc, signals, names shown.
 std::vector<OutputFaultRow> roadFaultRows();
+// Rows about what a user's write can do: another user's replace that
+// cannot carry everything, a named pipe waited on for its reader.
+std::vector<OutputFaultRow> userFaultRows();
 
 } // namespace HostTest

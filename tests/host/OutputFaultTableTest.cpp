@@ -8,7 +8,8 @@ namespace {
 std::vector<HostTest::OutputFaultRow> allRows()
 {
     std::vector<HostTest::OutputFaultRow> rows = HostTest::processFaultRows();
-    for (auto more : {HostTest::fileSystemFaultRows, HostTest::commitFaultRows, HostTest::roadFaultRows})
+    for (auto more : {HostTest::fileSystemFaultRows, HostTest::commitFaultRows, HostTest::roadFaultRows,
+                       HostTest::userFaultRows})
         for (HostTest::OutputFaultRow& row : more())
             rows.push_back(std::move(row));
     return rows;
