@@ -156,3 +156,21 @@ TEST(CliDescriptors, ANumberNotGivenIsABadDescriptor)
         EXPECT_EQ(slurp(dir.file("out.bin")), "");
     }
 }
+
+// Names that look like a descriptor's but are none: another folder of the
+// process's own (/proc/self/fdinfo), a number with a leading zero. Each is
+// the file (or no file) the kernel finds there, refused as such, and
+// nothing reaches standard output.
+TEST(CliDescriptors, NamesLikeADescriptorsAreNotOne)
+{
+    HostTest::TempDir dir;
+    TamrelHost::writePng(dir.file("noise.png"), HostTest::noiseWorld(40, 30));
+    for (const char* output : {"/proc/self/fdinfo/1", "/dev/fd/01", "/proc/self/fd/01"}) {
+        SCOPED_TRACE(output);
+        const HostTest::ScriptRun run = HostTest::runRenderScript(dir, std::string("render -o ") + output + " > out.bin");
+        EXPECT_EQ(run.exitCode, 1) << run.err;
+        EXPECT_EQ(run.err.rfind("tamrel-host: cannot write " + std::string(output) + ": ", 0), 0u) << run.err;
+        EXPECT_EQ(run.err.find(std::strerror(EBADF)), std::string::npos) << run.err;
+        EXPECT_EQ(slurp(dir.file("out.bin")), "");
+    }
+}
