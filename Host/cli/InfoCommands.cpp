@@ -47,10 +47,10 @@ int runList()
             session.setUp();
             const std::string headline = aboutHeadline(aboutText(session));
             session.setDown();
-            line = plugin.deliverable + "\t" + headline + "\n";
+            line = TamrelHost::printablePath(plugin.deliverable) + "\t" + headline + "\n";
         } catch (const std::exception& error) {
             ++failures;
-            line = plugin.deliverable + "\t(error: " + error.what() + ")\n";
+            line = TamrelHost::printablePath(plugin.deliverable) + "\t(error: " + error.what() + ")\n";
         }
         printResult(line);
     }

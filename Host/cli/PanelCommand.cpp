@@ -9,6 +9,7 @@
 #include "TamrelHost/DrawbotHost.h"
 #include "TamrelHost/PanelCanvas.h"
 #include "TamrelHost/PanelEvent.h"
+#include "TamrelHost/PluginLocator.h"
 
 namespace TamrelCli {
 
@@ -67,11 +68,14 @@ PanelOptions parsePanelOptions(const std::vector<std::string>& args)
 
 int runPanel(const PanelOptions& options)
 {
+    // An output that cannot be written is found before the panel is drawn,
+    // and before the plug-in loads (as for render).
+    const std::string output = options.output.empty()
+                                   ? TamrelHost::deliverableOf(TamrelHost::resolvePlugin(options.plugin)) + "-panel.png"
+                                   : options.output;
+    const auto picture = openPicture(output);
     PluginSession session(options.plugin);
     TamrelHost::EffectInstance& instance = session.instance();
-    const std::string output = options.output.empty() ? session.deliverable() + "-panel.png" : options.output;
-    // An output that cannot be written is found before the panel is drawn.
-    const auto picture = openPicture(output);
     session.setUp();
     session.setUpParams();
     const int index = findPanelParam(instance);

@@ -4,6 +4,7 @@
 #include "Commands.h"
 #include "FrameSetup.h"
 #include "ResultOutput.h"
+#include "TamrelHost/PluginLocator.h"
 
 namespace TamrelCli {
 
@@ -12,11 +13,16 @@ int runRender(const RenderOptions& options)
     // The input first: a bad file is reported before the plug-in is loaded.
     TamrelHost::World full = loadFullInput(options);
 
+    // An output that cannot be written is found now, not after the render;
+    // and before the plug-in loads, so that nothing it or its loading
+    // prints comes ahead of the picture where the picture shares standard
+    // error.
+    const std::string output = options.output.empty()
+                                   ? TamrelHost::deliverableOf(TamrelHost::resolvePlugin(options.plugin)) + ".png"
+                                   : options.output;
+    const auto picture = openPicture(output);
     PluginSession session(options.plugin);
     TamrelHost::EffectInstance& instance = session.instance();
-    const std::string output = options.output.empty() ? session.deliverable() + ".png" : options.output;
-    // An output that cannot be written is found now, not after the render.
-    const auto picture = openPicture(output);
     FrameWorlds worlds = configureSession(session, options, full);
 
     session.clearMessage();

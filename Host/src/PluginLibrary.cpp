@@ -6,20 +6,11 @@
 #include <iostream>
 
 #include "TamrelHost/HostError.h"
+#include "TamrelHost/PluginLocator.h"
 
 namespace TamrelHost {
 
 namespace {
-
-std::string baseName(const std::string& path)
-{
-    size_t slash = path.find_last_of('/');
-    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
-    const std::string suffix = ".so";
-    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
-        name.resize(name.size() - suffix.size());
-    return name;
-}
 
 } // namespace
 
@@ -31,7 +22,7 @@ std::shared_ptr<PluginLibrary> PluginLibrary::open(const std::string& path)
 
     std::shared_ptr<PluginLibrary> library(new PluginLibrary());
     library->mPath = path;
-    library->mDeliverable = baseName(path);
+    library->mDeliverable = deliverableOf(path);
 
     const std::string descriptionPath = descriptionPathFor(path);
     struct stat descriptionInfo {};
@@ -39,7 +30,7 @@ std::shared_ptr<PluginLibrary> PluginLibrary::open(const std::string& path)
         library->mDescription = readPluginDescription(descriptionPath);
         library->mHasDescription = true;
     } else {
-        std::cerr << "warning: no resource description " << descriptionPath << "\n";
+        std::cerr << "warning: no resource description " << printablePath(descriptionPath) << "\n";
     }
 
     // dlopen wants a path with a slash to skip the library search.

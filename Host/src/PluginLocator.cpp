@@ -79,6 +79,16 @@ std::vector<FoundPlugin> findPlugins()
     return found;
 }
 
+std::string deliverableOf(const std::string& path)
+{
+    const size_t slash = path.find_last_of('/');
+    std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+    const std::string suffix = ".so";
+    if (name.size() > suffix.size() && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+        name.resize(name.size() - suffix.size());
+    return name;
+}
+
 std::string resolvePlugin(const std::string& nameOrPath)
 {
     if (nameOrPath.find('/') != std::string::npos || endsWith(nameOrPath, ".so")) {

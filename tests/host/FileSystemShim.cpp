@@ -13,6 +13,7 @@
 namespace {
 
 bool gActive = false;
+bool gSwapped = false;
 HostTest::FileSystemShim::Behaviour gBehaviour;
 size_t gFallocateCalls = 0;
 int gWrites = 0;
@@ -86,8 +87,11 @@ extern "C" int ftruncate(int descriptor, off_t length)
 extern "C" ssize_t flistxattr(int descriptor, char* list, size_t size)
 {
     static const auto real = next<ssize_t (*)(int, char*, size_t)>("flistxattr");
-    if (gActive && gBehaviour.listAttributesError != 0) {
-        errno = gBehaviour.listAttributesError;
+    const int error = !gActive ? 0 : gSwapped && gBehaviour.listAttributesErrorAfterSwap != 0
+                                         ? gBehaviour.listAttributesErrorAfterSwap
+                                         : gBehaviour.listAttributesError;
+    if (error != 0) {
+        errno = error;
         return -1;
     }
     return real(descriptor, list, size);
@@ -100,6 +104,7 @@ FileSystemShim::FileSystemShim(const Behaviour& behaviour)
     gBehaviour = behaviour;
     gFallocateCalls = 0;
     gWrites = 0;
+    gSwapped = false;
     gActive = true;
 }
 
@@ -111,7 +116,10 @@ FileSystemShim::~FileSystemShim()
 
 int FileSystemShim::beforeRename(unsigned int flags)
 {
-    return gActive && (flags & RENAME_EXCHANGE) ? gBehaviour.exchangeError : 0;
+    if (!gActive || !(flags & RENAME_EXCHANGE))
+        return 0;
+    gSwapped = gBehaviour.exchangeError == 0;
+    return gBehaviour.exchangeError;
 }
 
 int FileSystemShim::writes()

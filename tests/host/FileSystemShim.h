@@ -45,6 +45,9 @@ public:
         // What every flistxattr fails with (a disk that cannot be read, a
         // file system without attributes); 0: it lists.
         int listAttributesError = 0;
+        // The same, only once two names were swapped (the look at what
+        // came out of a swap).
+        int listAttributesErrorAfterSwap = 0;
         // What a rename that swaps two names fails with (a file system
         // without the swap); 0: it swaps.
         int exchangeError = 0;

@@ -575,23 +575,26 @@ std::vector<std::string> temporariesIn(const std::string& folder)
 
 // A file of one name, larger than the picture, on a disk whose flushes
 // fail (EIO), with and without unnamed files, or whose attributes cannot
-// be read: the replacement fails, and that ends the write: the old bytes
-// stay whole, no temporary is left, and the message says the error and no
-// more.
+// be read (before the swap, or in the look at what came out of it): the
+// replacement fails, and that ends the write: the old bytes stay whole,
+// no temporary is left, and the message says the error and no more.
 void ioErrorKeepsTheOldFile()
 {
     const World picture = noiseWorld(64, 64);
     const std::string old(100000, 'o');
-    struct Case { const char* what; bool unnamed; bool flushFails; };
-    for (const Case& c : {Case{"a flush, unnamed files", true, true}, Case{"a flush, no unnamed files", false, true},
-                          Case{"the attributes read", true, false}}) {
+    struct Case { const char* what; bool unnamed; bool flushFails; bool afterSwap; };
+    for (const Case& c : {Case{"a flush, unnamed files", true, true, false},
+                          Case{"a flush, no unnamed files", false, true, false},
+                          Case{"the attributes read", true, false, false},
+                          Case{"the attributes read after the swap", true, false, true}}) {
         SCOPED_TRACE(c.what);
         const TempDir dir;
         const std::string path = dir.file("out.png");
         writeBytes(path, old);
         FileSystemShim::Behaviour disk;
         disk.syncError = c.flushFails ? EIO : 0;
-        disk.listAttributesError = c.flushFails ? 0 : EIO;
+        disk.listAttributesError = c.flushFails || c.afterSwap ? 0 : EIO;
+        disk.listAttributesErrorAfterSwap = c.afterSwap ? EIO : 0;
         disk.noUnnamedFiles = !c.unnamed;
         std::string said;
         {

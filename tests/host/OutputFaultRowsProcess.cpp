@@ -228,6 +228,37 @@ void pictureAloneWhereStandardErrorGoes()
     }
 }
 
+// A plug-in whose loading prints (here the host's warning for a library
+// without its description beside it), with the picture going where
+// standard error goes: nothing printed comes ahead of the picture, which
+// is alone there, byte for byte.
+void loadingTextStaysOutOfThePicture()
+{
+    const TempDir dir;
+    writePng(dir.file("noise.png"), noiseWorld(8, 6));
+    const std::string lone = dir.file("Lone.so");
+    writeBytes(lone, slurp(fakeEffectPath()));
+    const auto args = [&](const std::string& out) {
+        return std::vector<std::string>{toolPath(), "render", lone, "-i", "noise.png", "-o", out};
+    };
+    const ProgramEnd plain = runProgram(dir.path(), args("plain.png"));
+    ASSERT_TRUE(exitedWith(plain.status, 0)) << describeStatus(plain.status) << ": " << plain.err;
+    ASSERT_NE(plain.err.find("warning: no resource description"), std::string::npos) << plain.err;
+    const std::string expected = slurp(dir.file("plain.png"));
+    {
+        SCOPED_TRACE("-o /dev/stderr");
+        const ProgramEnd run = runProgram(dir.path(), args("/dev/stderr"));
+        EXPECT_TRUE(exitedWith(run.status, 0)) << describeStatus(run.status);
+        EXPECT_TRUE(sameBytes(run.err, expected));
+    }
+    {
+        SCOPED_TRACE("-o - 2>&1");
+        const ProgramEnd run = runProgram(dir.path(), args("-"), true);
+        EXPECT_TRUE(exitedWith(run.status, 0)) << describeStatus(run.status);
+        EXPECT_TRUE(sameBytes(run.out, expected));
+    }
+}
+
 // A run that fails before a byte of its picture goes out says its one
 // line, also where the picture was to go where standard error goes: a
 // wrong parameter or layer is found after the output is opened.
@@ -637,6 +668,7 @@ std::vector<OutputFaultRow> processFaultRows()
         {"DescriptorSpellingsNotGivenAreRefused", descriptorSpellingsNotGiven},
         {"PictureAloneWhereStandardErrorGoes", pictureAloneWhereStandardErrorGoes},
         {"AFailureBeforeThePictureIsSaidWhereverStandardErrorGoes", failureBeforeThePictureSaid},
+        {"WhatLoadingAPlugInPrintsStaysOutOfThePicture", loadingTextStaysOutOfThePicture},
         {"FileAppearingAtANewOutputsNameIsKept", fileAppearingAtNewName},
         {"FileMovedOntoTheNameAtTheRenameIsKept", fileMovedOntoNameAtRename},
         {kCommitRaceRow, signalOnAnotherThreadAtCommit},

@@ -24,4 +24,8 @@ std::vector<FoundPlugin> findPlugins();
 // name is not found, or naming the path when it does not exist.
 std::string resolvePlugin(const std::string& nameOrPath);
 
+// The deliverable's name of the library at `path`: its file name without
+// folder and ".so".
+std::string deliverableOf(const std::string& path);
+
 } // namespace TamrelHost

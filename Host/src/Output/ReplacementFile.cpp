@@ -229,13 +229,15 @@ int ReplacementFile::exchangeWith(const std::string& name, int old)
     // keep the old picture, as carried (a rename moves the change time).
     struct stat cameOut {};
     const bool same = nameLeadsTo(mFolder, mTemporary, mTaken, &cameOut);
-    const bool alike = same && cameOut.st_nlink == 1 && stateOf(old) == mCarried;
+    const std::string state = same ? stateOf(old) : "";
+    const int unread = same && state.empty() ? errno : 0;   // an I/O error: swapped back, and said
+    const bool alike = same && cameOut.st_nlink == 1 && state == mCarried;
     const bool kept = alike || ::renameat2(mFolder, mTemporary.c_str(), mFolder, name.c_str(), RENAME_EXCHANGE) != 0;
     if (kept && same && !alike)
         carry(old, mFile.get());
     if (kept && same)
         mNamed = cameOut;
-    return kept ? 0 : ESTALE;
+    return kept ? 0 : unread ? unread : ESTALE;
 }
 
 } // namespace TamrelHost

@@ -40,8 +40,9 @@ public:
     // Puts the file in place of `name` where `name` is the file open at
     // `old`, neither changed since takeAttributesOf: the two are swapped,
     // and swapped back (ESTALE) unless what came out is that file with one
-    // name, all as carried; where it cannot go back, what changed is carried
-    // onto this file. 0, or the error: the name then leads where it led.
+    // name, all as carried (or with the error that kept it from being read);
+    // where it cannot go back, what changed is carried onto this file. 0,
+    // or the error: the name then leads where it led.
     int exchangeWith(const std::string& name, int old);
 
     // Removes the temporary name, where this file (or the one swapped out)
