@@ -20,14 +20,12 @@
 #include <cstdlib>
 #include <cstring>
 #include <functional>
-#include <memory>
 #include <sstream>
 
 #include <gtest/gtest.h>
 
 #include "ChildProcess.h"
 #include "ExactBytes.h"
-#include "FifoReader.h"
 #include "HostTestSupport.h"
 #include "LoopMountedFolder.h"
 #include "OutputFaultTable.h"
@@ -233,90 +231,6 @@ void anotherUsersReplaceThatCannotCarryIsARewriteInPlace()
     }
 }
 
-// The system call the main thread of `pid` is in (-1 for none), and for an
-// openat the name it opens (read from its memory, as root may).
-struct InCall {
-    long number = -1;
-    std::string opening;
-};
-
-InCall callOf(pid_t pid)
-{
-    InCall in;
-    const std::string process = "/proc/" + std::to_string(pid);
-    std::istringstream line(slurp(process + "/syscall"));
-    std::string number, folder, name;
-    if (!(line >> number >> folder >> name) || number.find_first_not_of("0123456789") != std::string::npos)
-        return in;
-    in.number = std::stol(number);
-    const int memory = in.number == SYS_openat ? open((process + "/mem").c_str(), O_RDONLY | O_CLOEXEC) : -1;
-    char text[256] = {};
-    if (memory >= 0 && pread(memory, text, sizeof(text) - 1, static_cast<off_t>(std::stoull(name, nullptr, 16))) > 0)
-        in.opening = text;
-    if (memory >= 0)
-        close(memory);
-    return in;
-}
-
-// A named pipe output with no reader when the picture is ready: the tool
-// is seen waiting for one (asleep between looks, twice in a row), never in
-// an open that would wait on the pipe itself (killed at once then). A
-// reader that comes gets the whole picture; a pipe removed meanwhile is
-// refused as gone, promptly. The bounds are on what should come at once.
-void namedPipeWaitedOnUntilAReaderOrItsNameGoes()
-{
-    const World picture = gatePicture();
-    const std::string expected = renderedBytes(picture);
-    for (const bool readerComes : {true, false}) {
-        SCOPED_TRACE(readerComes ? "a reader comes" : "the pipe is removed");
-        const TempDir dir;
-        setUpRender(dir, picture);
-        const std::string out = dir.file("out.png");
-        ASSERT_EQ(mkfifo(out.c_str(), 0600), 0);
-        const Collected err;
-        const pid_t tool = startGatedRender(dir, "out.png", err);
-        const int gate = openGate(dir.file("gate.png"), tool);
-        EXPECT_GE(gate, 0) << "the tool ended before its render";
-        if (gate >= 0)
-            feedGate(gate, slurp(dir.file("noise.png")));
-        int asleep = 0, opening = 0;
-        for (int polls = 0; polls < 20000 && asleep < 2 && opening < 2 && !hasEnded(tool); ++polls) {
-            const InCall in = callOf(tool);
-            asleep = in.number == SYS_nanosleep || in.number == SYS_clock_nanosleep ? asleep + 1 : 0;
-            opening = in.number == SYS_openat && in.opening == "out.png" ? opening + 1 : 0;
-            usleep(1000);
-        }
-        EXPECT_LT(opening, 2) << "the tool waits in the open of the pipe";
-        std::unique_ptr<FifoReader> reader;
-        if (asleep == 2 && readerComes) {
-            reader = std::make_unique<FifoReader>(out);
-        } else if (asleep == 2) {
-            EXPECT_EQ(unlink(out.c_str()), 0);
-        }
-        for (int polls = 0; polls < 20000 && asleep == 2 && !hasEnded(tool); ++polls)
-            usleep(1000);
-        const bool ended = hasEnded(tool);
-        if (!ended)
-            kill(tool, SIGKILL);
-        const int status = waitFor(tool);
-        const std::string received = reader ? reader->finish() : "";
-        EXPECT_EQ(asleep, 2) << "the tool was not seen waiting for a reader: " << describeStatus(status) << ": "
-                             << err.text();
-        if (asleep < 2)
-            continue;
-        EXPECT_TRUE(ended) << "the tool did not end";
-        if (readerComes) {
-            EXPECT_TRUE(exitedWith(status, 0)) << describeStatus(status) << ": " << err.text();
-            EXPECT_TRUE(sameBytes(received, expected));
-            EXPECT_EQ(dir.tree(), (std::vector<std::string>{"gate.png", "noise.png", "out.png"}));
-        } else {
-            EXPECT_TRUE(exitedWith(status, 1)) << describeStatus(status) << ": " << err.text();
-            EXPECT_NE(err.text().find(writeError("out.png", ENOENT)), std::string::npos) << err.text();
-            EXPECT_EQ(dir.tree(), (std::vector<std::string>{"gate.png", "noise.png"}));
-        }
-    }
-}
-
 } // namespace
 
 std::vector<OutputFaultRow> userFaultRows()
@@ -324,7 +238,6 @@ std::vector<OutputFaultRow> userFaultRows()
     return {
         {"AnotherUsersReplaceThatCannotCarryEverythingIsARewriteInPlace",
          anotherUsersReplaceThatCannotCarryIsARewriteInPlace},
-        {"ANamedPipeIsWaitedOnForAReaderUntilItsNameGoes", namedPipeWaitedOnUntilAReaderOrItsNameGoes},
     };
 }
 

@@ -83,8 +83,8 @@ int followLinks(const std::string& path, OutputDestination& where, struct stat& 
     std::string text = path;
     std::string read(PATH_MAX, '\0');
     for (int depth = 0;; ++depth) {
-        if (spelledDescriptor(text) != kNotADescriptorName)
-            return spelledDescriptor(text);
+        if (const int spelled = spelledDescriptor(text); spelled != kNotADescriptorName)
+            return spelled;
         const FileDescriptor from(std::move(where.folder));
         placeAt(where, from.isOpen() ? from.get() : AT_FDCWD, text);
         // On /proc a link is the kernel's own, not text to follow.

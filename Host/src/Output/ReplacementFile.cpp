@@ -205,10 +205,7 @@ bool ReplacementFile::takeFlagsOf(int old)
 bool ReplacementFile::takeAttributesOf(int old)
 {
     mCarried = carry(old, mFile.get());
-    if (mCarried.empty() || ::fstat(mFile.get(), &mGiven) != 0)
-        return false;
-    errno = ESTALE;   // unless `old` is as its flags were taken
-    return unchanged(old, mTaken);
+    return !mCarried.empty() && ::fstat(mFile.get(), &mGiven) == 0;
 }
 
 int ReplacementFile::exchangeWith(const std::string& name, int old)

@@ -29,8 +29,8 @@ public:
     // byte, as some apply to bytes as they are written; then its owner, group,
     // mode with set-id bits and extended attributes (access lists among them),
     // those it lacks taken away: true when the two files are then alike in
-    // all, `old` unchanged since the first; else false, errno the failed
-    // call's (EIO), EPERM where not alike, ESTALE where `old` changed.
+    // all; else false, errno the failed call's (EIO) or EPERM where not
+    // alike. (Whether `old` changed since is exchangeWith's to see.)
     bool takeFlagsOf(int old);
     bool takeAttributesOf(int old);
 
