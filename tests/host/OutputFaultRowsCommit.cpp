@@ -782,7 +782,7 @@ void parallelRunsOntoOneFile()
 // rename), or at its swap back: an access-list entry taken away, an
 // attribute changed, a second name made, a chmod and then the folder made
 // immutable so that no swap back can be made; or to the new file at the
-// name just after the swap (as the writer first reads attributes after
+// name just after the swap (at the writer's first look at a name after
 // it). None is undone: the file at the name has the change and the new
 // picture (at both names, for a second one), and a temporary left is named.
 void changesAtTheSwapKept()
@@ -818,7 +818,7 @@ void changesAtTheSwapKept()
          [](const std::string& path) { chmod(path.c_str(), 0600); }},
     };
     std::vector<int> calls = renameCalls();
-    calls.push_back(SYS_flistxattr);
+    calls.push_back(SYS_newfstatat);
     int number = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -838,7 +838,7 @@ void changesAtTheSwapKept()
             [&](SyscallHook& self, const SyscallHook::Call* call) {
                 if (!call)
                     return;
-                if (call->number == SYS_flistxattr) {
+                if (call->number == SYS_newfstatat) {
                     if (renames == 1 && c.afterSwap && !changedAfter)
                         c.afterSwap(path);
                     changedAfter = changedAfter || renames == 1;

@@ -639,7 +639,7 @@ void pipesInodeNumberTakenByANewcomer()
         // time, the bound: what should come at once.
         int waiting = 0;
         for (int polls = 0; polls < 20000 && waiting < 2 && !hasEnded(tool); ++polls) {
-            waiting = callOf(tool).number == SYS_openat ? waiting + 1 : 0;
+            waiting = callOf(tool) == SYS_openat ? waiting + 1 : 0;
             usleep(1000);
         }
         if (!hasEnded(tool))
@@ -679,9 +679,9 @@ void namedPipeWaitedOnUntilAReaderOrItsNameGoes()
             feedGate(gate, slurp(dir.file("noise.png")));
         int asleep = 0, opening = 0;
         for (int polls = 0; polls < 20000 && asleep < 2 && opening < 2 && !hasEnded(tool); ++polls) {
-            const InCall in = callOf(tool);
-            asleep = in.number == SYS_nanosleep || in.number == SYS_clock_nanosleep ? asleep + 1 : 0;
-            opening = in.number == SYS_openat && in.opening == "out.png" ? opening + 1 : 0;
+            const long in = callOf(tool);
+            asleep = in == SYS_nanosleep || in == SYS_clock_nanosleep ? asleep + 1 : 0;
+            opening = in == SYS_openat ? opening + 1 : 0;
             usleep(1000);
         }
         EXPECT_LT(opening, 2) << "the tool waits in the open of the pipe";

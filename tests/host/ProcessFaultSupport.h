@@ -129,29 +129,12 @@ inline bool hasEnded(pid_t pid)
     return waitid(P_PID, static_cast<id_t>(pid), &info, WEXITED | WNOHANG | WNOWAIT) == 0 && info.si_pid == pid;
 }
 
-// The system call the main thread of `pid` is in (-1 for none), and for an
-// openat the name it opens (read from its memory, as root may).
-struct InCall {
-    long number = -1;
-    std::string opening;
-};
-
-inline InCall callOf(pid_t pid)
+// The system call the main thread of `pid` is in, or -1 for none.
+inline long callOf(pid_t pid)
 {
-    InCall in;
-    const std::string process = "/proc/" + std::to_string(pid);
-    std::istringstream line(slurp(process + "/syscall"));
-    std::string number, folder, name;
-    if (!(line >> number >> folder >> name) || number.find_first_not_of("0123456789") != std::string::npos)
-        return in;
-    in.number = std::stol(number);
-    const int memory = in.number == SYS_openat ? open((process + "/mem").c_str(), O_RDONLY | O_CLOEXEC) : -1;
-    char text[256] = {};
-    if (memory >= 0 && pread(memory, text, sizeof(text) - 1, static_cast<off_t>(std::stoull(name, nullptr, 16))) > 0)
-        in.opening = text;
-    if (memory >= 0)
-        close(memory);
-    return in;
+    std::istringstream line(slurp("/proc/" + std::to_string(pid) + "/syscall"));
+    std::string number;
+    return line >> number && number.find_first_not_of("0123456789") == std::string::npos ? std::stol(number) : -1;
 }
 
 // The status waitpid gives for `child`.
