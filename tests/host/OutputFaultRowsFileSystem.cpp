@@ -407,6 +407,27 @@ void copyOnWriteDiskNearlyFull()
     }
 }
 
+// A file of one name on a copy-on-write disk (btrfs) with room for part of
+// the picture but not for a copy of it: the new file does not fit, and
+// neither would an overwrite, which takes new room there just as a copy
+// does. The write is refused with the old picture whole and no temporary.
+void copyOnWriteDiskWithoutRoomForACopy()
+{
+    const World picture = noiseWorld(128, 128);
+    LoopMountedFolder fs(LoopMountedFolder::Btrfs, 16 * 1024);
+    SKIP_UNLESS_MOUNTED(fs);
+    const std::string path = fs.file("out.png");
+    const std::string old(200 * 1024, 'o');
+    writeBytes(path, old);
+    writeBytes(fs.file("spare"), std::string(32 * 1024, 's'));
+    ASSERT_TRUE(fs.fill());
+    ASSERT_EQ(unlink(fs.file("spare").c_str()), 0);
+    sync();
+    EXPECT_EQ(hostErrorOf([&] { writePng(path, picture); }), writeError(path, ENOSPC));
+    EXPECT_TRUE(holdsBytes(path, old));
+    EXPECT_EQ(namesIn(fs.path()), (std::vector<std::string>{"filler", "out.png"}));
+}
+
 // A file with holes and a second name (so rewritten in place) on a nearly
 // full disk, where the picture (about 100 KiB) does not fit: the tool says
 // so with the old content whole, the file holding no more blocks than
@@ -586,6 +607,7 @@ std::vector<OutputFaultRow> fileSystemFaultRows()
         {"ASetIdBitRemovedWhileTheFileIsWrittenInPlaceStaysRemoved", setIdBitRemovedDuringTheWriteStaysRemoved},
         {"AnAppendOnlyFolderIsWrittenAsCpWritesIt", appendOnlyFolder},
         {"ACopyOnWriteDiskNearlyFullNeverChangesTheOldPictureUnsaid", copyOnWriteDiskNearlyFull},
+        {"ACopyOnWriteDiskWithoutRoomForACopyKeepsTheOldPicture", copyOnWriteDiskWithoutRoomForACopy},
         {"RoomTakenInAFilesHolesIsGivenBackWhenThePictureDoesNotFit", roomInHolesGivenBack},
         {"AFirstOverwriteThatWroteNothingIsAPlainError", failedFirstOverwriteIsPlain},
         {"AFailedCutBackToTheOldSizeIsReported", failedCutBackIsReported},

@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <linux/fs.h>
+#include <linux/magic.h>
 #include <sys/ioctl.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -72,16 +74,20 @@ std::string giveBackRoom(int descriptor, const std::vector<Span>& holes, off_t o
 
 } // namespace
 
-std::string rewriteInPlace(int descriptor, const char* data, size_t size)
+std::string rewriteInPlace(int descriptor, const char* data, size_t size, int noRoom)
 {
     WriteSignals signals;
     struct stat old {};
+    struct statfs system {};
     int flags = 0;
     if (::fstat(descriptor, &old) != 0)
         return std::strerror(errno);
     // The kernel checks these at the open only; they may be newer.
     if (::ioctl(descriptor, FS_IOC_GETFLAGS, &flags) == 0 && (flags & (FS_APPEND_FL | FS_IMMUTABLE_FL)))
         return std::strerror(EPERM);
+    if (noRoom != 0 && ::fstatfs(descriptor, &system) == 0 && system.f_type == BTRFS_SUPER_MAGIC
+        && !(flags & FS_NOCOW_FL))
+        return std::strerror(noRoom);
     const off_t newSize = static_cast<off_t>(size);
     rlimit limit {};
     if (::getrlimit(RLIMIT_FSIZE, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY

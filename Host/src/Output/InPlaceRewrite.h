@@ -17,6 +17,7 @@ namespace TamrelHost {
 // "" when the file holds the new content, else why not, as said to the
 // user ("… (the file may hold part of the new picture)" once old bytes
 // may have changed: on a copy-on-write disk, room may run out then).
-std::string rewriteInPlace(int descriptor, const char* data, size_t size);
+// `noRoom` (a copy's ENOSPC, EDQUOT) refuses it where overwrites take room.
+std::string rewriteInPlace(int descriptor, const char* data, size_t size, int noRoom = 0);
 
 } // namespace TamrelHost

@@ -185,8 +185,7 @@ OutputDestination OutputDestination::open(const std::string& path)
             if (!where.folder.isOpen() || where.name.empty()
                 || ::faccessat(where.folder.get(), ".", W_OK | X_OK, AT_EACCESS) != 0)
                 throw cannotWrite(path, errno);
-            where.kind = Missing;
-            return where;
+            return where;   // Missing, as made
         }
         // What the kernel found is where the links ended, or it changed
         // between the looks.

@@ -54,8 +54,7 @@ bool sameFile(const struct stat& a, const struct stat& b);
 // its status goes to `named`.
 bool nameLeadsTo(int folder, const std::string& name, const struct stat& file, struct stat* named = nullptr);
 
-// openat(`folder`, `path`, `flags` | O_CLOEXEC, `mode`), made again when a
-// signal interrupts it (a pipe's open waits for its reader).
+// openat(`folder`, `path`, `flags` | O_CLOEXEC, `mode`), made again when a signal interrupts it.
 int openRetrying(int folder, const std::string& path, int flags, mode_t mode = 0);
 
 // "cannot write PATH: WHY", with "-" named as standard output and the path

@@ -127,7 +127,7 @@ void OutputFile::commitFile()
     const int locked = mWhere.kind == OutputDestination::Missing ? 0 : lockWhole(mWhere.file.get());
     const int error = locked == EINTR ? EINTR : makeWhole();
     const bool rewrites = error != 0 && mWhere.kind == OutputDestination::Regular && rewriteGetsPast(error);
-    const std::string why = rewrites ? rewrite(locked == EAGAIN) : error != 0 ? std::strerror(error) : "";
+    const std::string why = rewrites ? rewrite(locked == EAGAIN, error) : error != 0 ? std::strerror(error) : "";
     if (!why.empty())
         fail(why);
     mWhere.file.reset();   // and with it the lock
@@ -158,7 +158,7 @@ int OutputFile::makeWhole()
 }
 
 // The one road into a rewrite in place: "" once the file holds the picture, else why not.
-std::string OutputFile::rewrite(bool afterAnotherRun)
+std::string OutputFile::rewrite(bool afterAnotherRun, int why)
 {
     // A file that lost its last name meanwhile would take the picture out of
     // every folder's reach (lost to another run's replace, after its lock).
@@ -166,7 +166,7 @@ std::string OutputFile::rewrite(bool afterAnotherRun)
     if (mWhere.info.st_nlink > 0 && ::fstat(mWhere.file.get(), &now) == 0 && now.st_nlink == 0)
         return afterAnotherRun ? "the file was replaced by another run meanwhile"
                                : "the file was removed while the picture was made";
-    return rewriteInPlace(mWhere.file.get(), mHeld.data(), mHeld.size());
+    return rewriteInPlace(mWhere.file.get(), mHeld.data(), mHeld.size(), why == ENOSPC || why == EDQUOT ? why : 0);
 }
 
 } // namespace TamrelHost

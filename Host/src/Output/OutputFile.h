@@ -38,7 +38,7 @@ private:
     bool flushStream();
     void commitFile();
     int makeWhole();
-    std::string rewrite(bool afterAnotherRun);
+    std::string rewrite(bool afterAnotherRun, int why);
 
     std::string mPath;   // as given, for messages
     OutputDestination mWhere;

@@ -1,6 +1,5 @@
 #include <algorithm>
 #include <cstdio>
-#include <iterator>
 
 #include "TamrelHost/HostError.h"
 

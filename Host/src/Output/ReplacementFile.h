@@ -28,9 +28,8 @@ public:
     // compressed) and project id of the file open at `old`, given before any
     // byte, as some apply to bytes as they are written; then its owner, group,
     // mode with set-id bits and extended attributes (access lists among them),
-    // those it lacks taken away: true when the two files are then alike in
-    // all; else false, errno the failed call's (EIO) or EPERM where not
-    // alike. (Whether `old` changed since is exchangeWith's to see.)
+    // those it lacks taken away: true when the two are then alike in all;
+    // else false, errno the failed call's (EIO) or EPERM where not alike.
     bool takeFlagsOf(int old);
     bool takeAttributesOf(int old);
 
